@@ -1,0 +1,7 @@
+#include "config/bank_config.h"
+
+BankConfigRecord BankConfig;
+
+void LoadBankConfig() {}
+void SaveBankConfig() {}
+void BankConfigScreen() {}

@@ -1,0 +1,18 @@
+#pragma once
+// tcbank.cfg: six capacity limits of the bank, the fairy shop and the stables.
+#include <string>
+
+struct BankConfigRecord {
+  std::string MaxBankMoney;
+  std::string MaxBankGems;
+  std::string MaxBankForestFights;
+  std::string MaxBankPlayerFights;
+  std::string MaxShopFairies;
+  std::string MaxStableHorses;
+};
+
+extern BankConfigRecord BankConfig;
+
+void LoadBankConfig();
+void SaveBankConfig();
+void BankConfigScreen();

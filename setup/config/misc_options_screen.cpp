@@ -1,0 +1,3 @@
+#include "config/misc_options_screen.h"
+
+void MiscOptionsScreen() {}

@@ -1,0 +1,34 @@
+#pragma once
+// TC.Cfg: the module's prices, refunds, rewards and daily limits and its two
+// directories, one field per line in this order.
+#include <string>
+
+struct ModuleConfigRecord {
+  std::string RedDragonDir;
+  std::string ModuleDir;
+  std::string HorseCost;
+  std::string HorseRefund;
+  std::string FairyCost;
+  std::string FairyRefund;
+  std::string RenameWeaponCost;
+  std::string RenameArmourCost;
+  std::string ChangeAliasCost;
+  std::string ChildCost;
+  std::string ChildRefund;
+  std::string TrainingHitPoints;
+  std::string TrainingCharm;
+  std::string TrainingDefense;
+  std::string TrainingStrength;
+  std::string GenieCharm;
+  std::string GenieDefense;
+  std::string GenieStrength;
+  std::string InnCost;
+  std::string CavernFightsPerDay;
+  std::string RemoveFairyShop;
+  std::string MaxRandomEvents;
+};
+
+extern ModuleConfigRecord ModuleConfig;
+
+void LoadModuleConfig(const std::string& fileName);
+void SaveModuleConfig(const std::string& fileName);

@@ -1,0 +1,72 @@
+#pragma once
+// The text console: the 80 x 25 screen of cells, the current attribute, the
+// output window, the cursor and the keyboard, as the program sees them.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/display.h"
+
+constexpr int ScreenCols = 80;
+constexpr int ScreenRows = 25;
+constexpr uint8_t CharHeight = 16;  // the VGA's 16-line font
+
+struct Cell {
+  uint8_t Char = ' ';
+  uint8_t Attr = 0x07;
+};
+
+struct ConsoleWindowCorners {
+  uint8_t Left = 0, Top = 0, Right = ScreenCols - 1, Bottom = ScreenRows - 1;  // 0-based, inclusive
+};
+
+struct ConsoleState {
+  uint8_t CurrentAttr = 0x07;
+  uint8_t NormalAttr = 0x07;
+  ConsoleWindowCorners ConsoleWindow;
+  Cell Screen[ScreenRows][ScreenCols];
+  uint8_t CursorX = 0, CursorY = 0;  // 0-based screen cell
+  uint8_t CursorStart = CharHeight - 2, CursorEnd = CharHeight - 1;  // scan lines; bit 5 of the start hides it
+  uint8_t PendingScan = 0;
+  uint16_t LineLimit = 126;
+  // ConsoleIn's buffer: the last line entered stays in it for recall.
+  char LineBuffer[128] = {};
+  uint16_t LineMark = 0;
+  std::atomic<bool> BreakSeen{false};
+  std::atomic<int> EndSignal{0};  // a signal that asks for an orderly end
+  Display* Binding = nullptr;
+};
+
+extern ConsoleState Console;
+
+// Start: takes the display, makes the window the whole screen, takes the
+// attribute from the screen and registers the console's exit step.
+void ConsoleStart(Display& display);
+
+void MoveCursor(int col, int row);
+int CursorCol();
+int CursorRow();
+void SetWindow(int left, int top, int right, int bottom);
+void ClearWindow();
+void SetForeground(uint8_t colour);
+void SetBackground(uint8_t colour);
+bool KeyWaiting();
+uint8_t GetKey();
+void PutTextAt(std::string_view text, int row, int col);
+void WaitMs(uint16_t ms);
+void HideCursor();
+void RestoreCursor();
+bool CursorVisible(const ConsoleState& console);
+
+// The write routine behind ConsoleOut: one piece of text by the console's rules.
+void ConsoleWrite(std::string_view piece);
+// The line editor behind ConsoleIn; returns the bytes now in LineBuffer
+// (the line, carriage return and line feed).
+int ReadConsoleLine();
+
+// Safe to call from a signal handler.
+void NotifyBreak();
+void NotifyEndSignal(int signalNumber);
+// Acted on at the end of every GetKey and after every piece written.
+void CheckBreak();

@@ -1,0 +1,5 @@
+#include "docs/doc_menu.h"
+
+#include "frame/frame_state.h"
+
+void DocMenu() { Frame.MenuRow = 4; }

@@ -1,0 +1,54 @@
+#include "frame/program.h"
+
+#include "config/bank_config.h"
+#include "config/module_config.h"
+#include "console/console.h"
+#include "console/console_streams.h"
+#include "dos/program_end.h"
+#include "frame/frame_state.h"
+#include "frame/main_menu.h"
+#include "frame/program_dir.h"
+
+FrameState Frame;
+
+namespace {
+
+// Every program-wide record starts zeroed in each run, so that in-process
+// runs do not see each other.
+void ResetProgramState(const std::string& executablePath) {
+  for (auto& row : Console.Screen)
+    for (Cell& cell : row) cell = Cell{};
+  Console.CursorX = Console.CursorY = 0;
+  RestoreCursor();
+  ResetConsoleStreams();
+  Frame = FrameState{};
+  Frame.ExecutablePath = executablePath;
+  ModuleConfig = ModuleConfigRecord{};
+  BankConfig = BankConfigRecord{};
+}
+
+void ExitHandler() {
+  Console.CurrentAttr = 0x07;
+  RestoreCursor();
+}
+
+void StartUp(Display& display) {
+  ConsoleStart(display);
+  RegisterExitStep(ExitHandler);
+  HideCursor();
+  Frame.MenuRow = 4;
+  ClearWindow();
+  DrawMainMenu();
+  LoadModuleConfig(ProgramDir() + "tc.cfg");
+  LoadBankConfig();
+}
+
+}  // namespace
+
+int RunIgmsetup(Display& display, const std::string& executablePath) {
+  ResetProgramState(executablePath);
+  return RunWithExitSteps([&] {
+    StartUp(display);
+    MainMenuLoop();
+  });
+}

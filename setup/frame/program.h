@@ -1,0 +1,9 @@
+#pragma once
+// The whole of igmsetup, from start-up to its exit code, on any display.
+#include <string>
+
+#include "console/display.h"
+
+// executablePath is the running program's own file; its directory is the
+// program's directory.
+int RunIgmsetup(Display& display, const std::string& executablePath);

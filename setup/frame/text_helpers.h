@@ -1,0 +1,17 @@
+#pragma once
+// Small text helpers. Texts are at most 255 characters of code page 437.
+#include <bitset>
+#include <string>
+#include <string_view>
+
+constexpr size_t MaxTextLength = 255;
+using CharSet = std::bitset<256>;
+
+CharSet CharSetOf(std::string_view chars);
+std::string PadLeft(std::string_view text, int width);
+std::string TrimSpaces(std::string_view text);
+char UpCaseChar(char c);
+std::string UpCaseString(std::string_view text);
+// 1-based position of the n-th word's first character; 0 when there is none.
+int FindWordStart(int n, std::string_view text, const CharSet& delimiters);
+std::string NthWord(int n, std::string_view text, const CharSet& delimiters);

@@ -1,0 +1,48 @@
+#include "testing/run_program.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "frame/program.h"
+
+ProgramRun::ProgramRun() {
+  char pattern[] = "/tmp/igmsetup-test-XXXXXX";
+  Root = mkdtemp(pattern);
+  std::filesystem::create_directories(ProgramDir());
+  WorkDirectory = ProgramDir();
+  PreviousDir = std::filesystem::current_path();
+}
+
+ProgramRun::~ProgramRun() {
+  std::filesystem::current_path(PreviousDir);
+  std::error_code ignored;
+  std::filesystem::remove_all(Root, ignored);
+}
+
+void ProgramRun::StartFrom(const std::filesystem::path& workDir) {
+  WorkDirectory = workDir.is_absolute() ? workDir : Root / workDir;
+  std::filesystem::create_directories(WorkDirectory);
+}
+
+void ProgramRun::WriteFile(const std::filesystem::path& path, const std::string& bytes) const {
+  const auto full = path.is_absolute() ? path : WorkDirectory / path;
+  std::filesystem::create_directories(full.parent_path());
+  std::ofstream(full, std::ios::binary) << bytes;
+}
+
+std::string ProgramRun::ReadFile(const std::filesystem::path& path) const {
+  const auto full = path.is_absolute() ? path : WorkDirectory / path;
+  std::ifstream in(full, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+int ProgramRun::Run() {
+  std::filesystem::current_path(WorkDirectory);
+  ExitCode = RunIgmsetup(Screen, (ProgramDir() / "igmsetup").string());
+  std::filesystem::current_path(PreviousDir);
+  return ExitCode;
+}
