@@ -1,0 +1,48 @@
+#include "dos/dos_error.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "console/console_streams.h"
+#include "dos/program_end.h"
+
+int DosErrorFromErrno(int err, IoDirection direction) {
+  switch (err) {
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EEXIST:
+    case ETXTBSY:
+      return 5;
+    case EBADF:
+      return 103;
+    case EROFS:
+      return 150;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 101;
+    default:
+      return direction == IoDirection::Writing ? 101 : 100;
+  }
+}
+
+void RunTimeError(int dosError, std::string_view location) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%03d", dosError % 1000);
+  ConsoleOut << LineEnd << "Runtime error " << number << " at " << location << "." << LineEnd;
+  EndProgram(dosError);
+}
+
+void InOutCheck(int dosError, std::string_view location) {
+  if (dosError != 0) RunTimeError(dosError, location);
+}

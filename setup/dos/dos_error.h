@@ -1,0 +1,14 @@
+#pragma once
+// DOS error numbers and the run-time error stop for unchecked input/output.
+#include <string_view>
+
+enum class IoDirection { Reading, Writing };
+
+// The DOS error number that matches a system error.
+int DosErrorFromErrno(int err, IoDirection direction);
+
+// Writes "Runtime error NNN at LOCATION." and ends the program with NNN.
+[[noreturn]] void RunTimeError(int dosError, std::string_view location);
+
+// The input/output check: a non-zero DOS error stops the program.
+void InOutCheck(int dosError, std::string_view location);

@@ -1,0 +1,89 @@
+#include "dos/file_ops.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+struct Fault {
+  int Countdown = 0;  // 0: none planned
+  int Err = 0;
+};
+
+Fault Faults[static_cast<int>(FileOp::Count)];
+
+bool Fails(FileOp op) {
+  Fault& fault = Faults[static_cast<int>(op)];
+  if (fault.Countdown == 0 || --fault.Countdown != 0) return false;
+  errno = fault.Err;
+  return true;
+}
+
+}  // namespace
+
+void InjectFileFault(FileOp op, int nth, int err) { Faults[static_cast<int>(op)] = Fault{nth, err}; }
+
+void ClearFileFaults() {
+  for (Fault& fault : Faults) fault = Fault{};
+}
+
+int SysOpen(const char* path, int flags, mode_t mode) {
+  if (Fails(FileOp::Open)) return -1;
+  int fd;
+  do fd = open(path, flags | O_CLOEXEC, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+ssize_t SysRead(int fd, void* buffer, size_t count) {
+  if (Fails(FileOp::Read)) return -1;
+  ssize_t n;
+  do n = read(fd, buffer, count);
+  while (n < 0 && errno == EINTR);
+  return n;
+}
+
+bool SysWriteAll(int fd, const void* buffer, size_t count) {
+  if (Fails(FileOp::Write)) return false;
+  auto bytes = static_cast<const char*>(buffer);
+  while (count > 0) {
+    const ssize_t n = write(fd, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    bytes += n;
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+int SysFsync(int fd) {
+  if (Fails(FileOp::Flush)) return -1;
+  return fsync(fd);
+}
+
+int SysClose(int fd) {
+  if (Fails(FileOp::Close)) {
+    const int err = errno;
+    close(fd);  // the descriptor is gone either way
+    errno = err;
+    return -1;
+  }
+  return close(fd);
+}
+
+int SysRename(const char* from, const char* to) {
+  if (Fails(FileOp::Rename)) return -1;
+  return rename(from, to);
+}
+
+int SysTruncate(int fd, off_t length) {
+  if (Fails(FileOp::Truncate)) return -1;
+  return ftruncate(fd, length);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The system calls behind every file operation of the program, in one place
+// so that tests can make any one of them fail (root ignores permission bits,
+// so failures cannot be staged on disk).
+#include <sys/types.h>
+
+enum class FileOp { Open, Read, Write, Flush, Close, Rename, Truncate, Count };
+
+// The nth call (1 = the next one) of op from now on fails with err.
+void InjectFileFault(FileOp op, int nth, int err);
+void ClearFileFaults();
+
+int SysOpen(const char* path, int flags, mode_t mode = 0);
+ssize_t SysRead(int fd, void* buffer, size_t count);
+// Writes all of count bytes or fails; a short write counts as a full disk.
+bool SysWriteAll(int fd, const void* buffer, size_t count);
+int SysFsync(int fd);
+int SysClose(int fd);
+int SysRename(const char* from, const char* to);
+int SysTruncate(int fd, off_t length);
