@@ -143,9 +143,11 @@ void DrawMainMenu() {
   ClearWindow();
   Console.CurrentAttr = 0x07;
   WriteAt(3, 2, "");
-  for (int i = 0; i < LastEntryRow - FirstEntryRow + 1; ++i) WriteAt(3, FirstEntryRow + i, Entries[i].Text);
+  for (int i = 0; i < LastEntryRow - FirstEntryRow + 1; ++i) {
+    WriteAt(3, FirstEntryRow + i, Entries[i].Text);
+    if (i == 0 && !Frame.ConfigSaved) WriteColored(" `5<= DO FIRST!");
+  }
   WriteAt(3, 12, "`2 Make your choice, mortal: `5");
-  if (!Frame.ConfigSaved) WriteAt(63, 4, " `5<= DO FIRST!");
   DrawMarker(Frame.MenuRow);
 }
 

@@ -1,0 +1,146 @@
+#include "frame/colour_text.h"
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/console_streams.h"
+#include "console/memory_display.h"
+#include "frame/read_field.h"
+
+namespace {
+
+class ColourTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (auto& row : Console.Screen)
+      for (Cell& cell : row) cell = Cell{};
+    Console.CursorX = Console.CursorY = 0;
+    ResetConsoleStreams();
+    ConsoleStart(Screen);
+  }
+  std::string Text(int col, int row, int length) {
+    std::string text;
+    for (int c = col; c < col + length; ++c) text += static_cast<char>(Console.Screen[row - 1][c - 1].Char);
+    return text;
+  }
+  uint8_t Attr(int col, int row) { return Console.Screen[row - 1][col - 1].Attr; }
+  int Col() { return Console.CursorX + 1; }
+  int Row() { return Console.CursorY + 1; }
+  MemoryDisplay Screen;
+};
+
+TEST_F(ColourTextTest, CodesSetTheForegroundAndAreNotWritten) {
+  Console.CurrentAttr = 0x17;
+  WriteColored("`2 (`5Q`2)uit to Dos");
+  EXPECT_EQ(Text(1, 1, 15), " (Q)uit to Dos ");
+  EXPECT_EQ(Col(), 15);
+  EXPECT_EQ(Attr(1, 1), 0x12);
+  EXPECT_EQ(Attr(3, 1), 0x15);
+  EXPECT_EQ(Attr(4, 1), 0x12);
+}
+
+TEST_F(ColourTextTest, OddCodes) {
+  const struct {
+    const char* text;
+    const char* written;
+    uint8_t attrAfter;
+  } cases[] = {
+      {"``5x", "5x", 0x87},  // the second accent is the code character, and it is none
+      {"`zab", "ab", 0x87},
+      {"`%hi", "hi", 0x0F},  // a colour clears the blink bit
+      {"end`", "end", 0x87},
+      {"", "", 0x87},
+  };
+  for (auto c : cases) {
+    SetUp();
+    Console.CurrentAttr = 0x87;
+    WriteColored(c.text);
+    EXPECT_EQ(Text(1, 1, static_cast<int>(strlen(c.written))), c.written) << c.text;
+    EXPECT_EQ(Col(), 1 + static_cast<int>(strlen(c.written))) << c.text;
+    EXPECT_EQ(Console.CurrentAttr, c.attrAfter) << c.text;
+  }
+}
+
+TEST_F(ColourTextTest, WrappedUnknownCodeSetsBlackAndEmptyTextStillMoves) {
+  Console.CurrentAttr = 0x17;
+  WriteWrapped(5, 3, 20, "`zab");
+  EXPECT_EQ(Text(5, 3, 2), "ab");
+  EXPECT_EQ(Attr(5, 3), 0x10);
+  WriteWrapped(9, 9, 20, "");
+  EXPECT_EQ(Col(), 9);
+  EXPECT_EQ(Row(), 9);
+}
+
+TEST_F(ColourTextTest, NoticeWrapsAsTheSysopSeesIt) {
+  WriteWrapped(4, 14, 65,
+               "`5PLEASE READ: `2Configuration has already been set to a medium charge, meaning that the current "
+               "settings will not unbalance the game.");
+  EXPECT_EQ(Text(4, 14, 65), "PLEASE READ: Configuration has already been set to a medium      ");
+  EXPECT_EQ(Attr(4, 14), 0x05);
+  EXPECT_EQ(Attr(16, 14), 0x05);
+  EXPECT_EQ(Attr(17, 14), 0x02);
+  EXPECT_EQ(Text(4, 15, 65), "charge, meaning that the current settings will not unbalance     ");
+  EXPECT_EQ(Text(4, 16, 65), "the game." + std::string(56, ' '));
+  EXPECT_EQ(Text(1, 15, 3), "   ");
+  EXPECT_EQ(Col(), 13);
+  EXPECT_EQ(Row(), 16);
+}
+
+TEST_F(ColourTextTest, WrapCasesInANarrowColumn) {
+  const struct {
+    const char* text;
+    const char* rows[3];
+    int endCol, endRow;
+  } cases[] = {
+      {"abcd efgh", {"abcd ", "efgh", ""}, 5, 2},
+      {"abcd efg", {"abcd efg", "", ""}, 9, 1},
+      {"abcdefghijkl", {"abcdefghi", "jkl", ""}, 4, 2},
+      {"abcd-efghi jklmn", {"abcd-", "efghi ", "jklmn"}, 6, 3},
+  };
+  for (auto c : cases) {
+    SetUp();
+    WriteWrapped(1, 1, 10, c.text);
+    for (int r = 0; r < 3; ++r) {
+      std::string row = Text(1, r + 1, 10);
+      row.erase(row.find_last_not_of(' ') + 1);
+      std::string expected = c.rows[r];
+      expected.erase(expected.find_last_not_of(' ') + 1);
+      EXPECT_EQ(row, expected) << c.text << " row " << r + 1;
+    }
+    EXPECT_EQ(Col(), c.endCol) << c.text;
+    EXPECT_EQ(Row(), c.endRow) << c.text;
+  }
+}
+
+TEST_F(ColourTextTest, ReadFieldEditsAtTheEndOnly) {
+  const struct {
+    const char* name;
+    std::string start;
+    int limit;
+    std::function<void(MemoryDisplay&)> keys;
+    std::string result;
+    std::string shown;
+  } cases[] = {
+      {"typed and Enter", "", 20, [](MemoryDisplay& s) { s.Type("hello\r"); }, "hello", "hello"},
+      {"over the limit takes no key but shortens", "abc", 2, [](MemoryDisplay& s) { s.Type("xy\b\r"); }, "ab",
+       "ab"},
+      {"Escape keeps what was typed", "a", 9, [](MemoryDisplay& s) { s.Type("bc\x1b"); }, "abc", "abc"},
+      {"Ctrl-C ends it too", "", 9, [](MemoryDisplay& s) { s.Type("z\x03"); }, "z", "z"},
+      {"arrows and control codes do nothing", "ab", 9,
+       [](MemoryDisplay& s) { s.Extended(0x4B).Extended(0x53).Type("\t\x01" "c\r"); }, "abc", "abc"},
+      {"127 erases, empty field stays", "a", 9, [](MemoryDisplay& s) { s.Type("\x7f\x7f\b\r"); }, "", ""},
+      {"characters up to 255", "", 9, [](MemoryDisplay& s) { s.Type("\x80\xff\r"); }, "\x80\xff", "\x80\xff"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    c.keys(Screen);
+    std::string field = c.start;
+    ReadField(field, c.limit);
+    EXPECT_EQ(field, c.result) << c.name;
+    EXPECT_EQ(Text(1, 1, static_cast<int>(c.shown.size()) + 1), c.shown + " ") << c.name;
+    EXPECT_EQ(Row(), 2) << c.name;
+    EXPECT_EQ(Col(), 1) << c.name;
+  }
+}
+
+}  // namespace
