@@ -30,6 +30,9 @@ int RunWithExitSteps(const std::function<void()>& body) {
     body();
   } catch (const ProgramEnd& end) {
     exitCode = end.ExitCode;
+  } catch (...) {
+    RunExitSteps();  // the terminal is given back even on a fault
+    throw;
   }
   RunExitSteps();
   return exitCode;

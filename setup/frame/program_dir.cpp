@@ -6,7 +6,8 @@
 
 std::string ProgramDir() {
   if (Frame.ExecutablePath.empty()) return {};
-  const std::filesystem::path full = std::filesystem::absolute(Frame.ExecutablePath);
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(Frame.ExecutablePath, error);
   std::string dir = full.parent_path().string();
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
