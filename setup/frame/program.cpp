@@ -4,6 +4,7 @@
 #include "config/module_config.h"
 #include "console/console.h"
 #include "console/console_streams.h"
+#include "docs/browse_lines.h"
 #include "dos/program_end.h"
 #include "frame/frame_state.h"
 #include "frame/main_menu.h"
@@ -25,6 +26,7 @@ void ResetProgramState(const std::string& executablePath) {
   Frame.ExecutablePath = executablePath;
   ModuleConfig = ModuleConfigRecord{};
   BankConfig = BankConfigRecord{};
+  Browser = BrowserState{};
 }
 
 void ExitHandler() {

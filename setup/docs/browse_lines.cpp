@@ -1,0 +1,27 @@
+#include "docs/browse_lines.h"
+
+#include "console/console_streams.h"
+#include "dos/program_end.h"
+#include "dos/text_file.h"
+
+BrowserState Browser;
+
+void LoadBrowseFile(std::string_view fileName) {
+  TextReader reader;
+  if (OpenTextForReading(reader, fileName) != 0) {
+    ConsoleOut << "error loading browse file" << LineEnd;
+    EndProgram(0);
+  }
+  // Only the open is checked here; a read or close failure is a run-time error.
+  reader.Location = "LoadBrowseFile";
+  // Entries of a longer file loaded before must not show through.
+  for (std::string& line : Browser.BrowseLines) line.clear();
+  int count = 0;
+  do {
+    std::string line = ReadTextLine(reader);
+    if (line.size() > BrowseLineWidth) line.resize(BrowseLineWidth);
+    Browser.BrowseLines[count++] = std::move(line);
+  } while (!TextEof(reader) && count < MaxBrowseLines);
+  CloseText(reader);
+  Browser.LineCount = count;
+}
