@@ -1,0 +1,162 @@
+#include "docs/doc_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "frame/frame_state.h"
+#include "testing/run_program.h"
+
+namespace {
+
+constexpr uint8_t Marker = 251;
+constexpr uint8_t Up = 0x48, Down = 0x50, PageDown = 0x51;
+
+int MarkerRow(const MemoryDisplay& s) {
+  int found = 0;
+  for (int row = 1; row <= 25; ++row)
+    if (s.CharAt(1, row) == Marker) {
+      EXPECT_EQ(found, 0) << "a second marker on row " << row;
+      EXPECT_EQ(s.AttrAt(1, row), 0x0A);
+      found = row;
+    }
+  return found;
+}
+
+bool ShowsMainMenu(const MemoryDisplay& s) { return s.TextAt(3, 9, 14) == " (Q)uit to Dos"; }
+
+// A run in a directory with the three documents, each with its own first line.
+struct DocRun {
+  ProgramRun Run;
+  DocRun() {
+    Run.WriteFile("TC.Doc", "guide first line\r\nmore\r\n");
+    Run.WriteFile("WhatsNew.125", "news first line\r\n");
+    Run.WriteFile("History.Doc", "history first line\r\n");
+  }
+};
+
+TEST(DocMenu, LayoutCellByCell) {
+  DocRun run;
+  run.Run.Screen.Type("V");
+  EXPECT_EQ(run.Run.Run(), ScriptExhausted);
+  const MemoryDisplay& s = run.Run.Screen;
+  const struct {
+    int row;
+    std::string text;
+  } entries[] = {
+      {4, " (1) View The Tamberlyncitadel Documentation File"},
+      {5, " (2) View What's New In This Version of Tamberlyncitadel"},
+      {6, " (3) View The Tamberlyncitadel History"},
+      {7, " (Q)uit to Main Menu"},
+  };
+  for (const auto& e : entries) {
+    EXPECT_EQ(s.RowText(e.row).substr(2), e.text + std::string(78 - e.text.size(), ' ')) << e.row;
+    for (size_t i = 0; i < e.text.size(); ++i)
+      EXPECT_EQ(s.AttrAt(3 + static_cast<int>(i), e.row), i == 2 ? 0x05 : 0x02) << e.row << " col " << 3 + i;
+  }
+  EXPECT_EQ(s.RowText(9), "   Make your choice, mortal: " + std::string(51, ' '));
+  for (int col = 3; col <= 29; ++col) EXPECT_EQ(s.AttrAt(col, 9), 0x02) << col;
+  for (int row : {1, 2, 3, 8, 10, 11, 12, 18, 25}) {
+    EXPECT_EQ(s.RowText(row), std::string(80, ' ')) << row;
+    for (int col = 1; col <= 80; ++col) ASSERT_EQ(s.AttrAt(col, row), 0x07) << col << "," << row;
+  }
+  EXPECT_EQ(MarkerRow(s), 4);
+  EXPECT_EQ(s.CursorRow(), 4);
+  EXPECT_EQ(s.CursorCol(), 2);
+}
+
+TEST(DocMenu, MarkerMovesAndWrapsBetweenRowsFourAndSeven) {
+  const struct {
+    const char* name;
+    std::function<void(MemoryDisplay&)> keys;
+    int row;
+  } cases[] = {
+      {"up from row 4 wraps to 7", [](MemoryDisplay& s) { s.Extended(Up); }, 7},
+      {"down from row 7 wraps to 4", [](MemoryDisplay& s) { s.Extended(Up).Extended(Down); }, 4},
+      {"down three times", [](MemoryDisplay& s) { s.Extended(Down).Extended(Down).Extended(Down); }, 7},
+      {"letters p and h like the arrows", [](MemoryDisplay& s) { s.Type("pPph"); }, 6},
+      {"other keys change nothing", [](MemoryDisplay& s) { s.Type("p4x V"); }, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocRun run;
+    run.Run.Screen.Type("V");
+    c.keys(run.Run.Screen);
+    EXPECT_EQ(run.Run.Run(), ScriptExhausted);
+    EXPECT_EQ(MarkerRow(run.Run.Screen), c.row);
+    EXPECT_EQ(Frame.MenuRow, c.row);
+  }
+}
+
+TEST(DocMenu, KeysShowTheirDocumentFromTheFirstLine) {
+  const struct {
+    const char* name;
+    std::function<void(MemoryDisplay&)> keys;
+    std::string firstLine;
+  } cases[] = {
+      {"1", [](MemoryDisplay& s) { s.Type("1"); }, "guide first line"},
+      {"2", [](MemoryDisplay& s) { s.Type("2"); }, "news first line"},
+      {"3", [](MemoryDisplay& s) { s.Type("3"); }, "history first line"},
+      {"Enter on row 4", [](MemoryDisplay& s) { s.Key(13); }, "guide first line"},
+      {"Enter on row 5", [](MemoryDisplay& s) { s.Extended(Down).Key(13); }, "news first line"},
+      {"Enter on row 6", [](MemoryDisplay& s) { s.Type("ph").Extended(Up).Extended(Up).Key(13); }, "history first line"},
+      {"a direct key whatever the marker", [](MemoryDisplay& s) { s.Extended(Up).Type("2"); }, "news first line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocRun run;
+    run.Run.Screen.Type("V");
+    c.keys(run.Run.Screen);
+    EXPECT_EQ(run.Run.Run(), ScriptExhausted);
+    const MemoryDisplay& s = run.Run.Screen;
+    EXPECT_EQ(s.TextAt(1, 1, static_cast<int>(c.firstLine.size()) + 1), c.firstLine + " ");
+    EXPECT_EQ(s.AttrAt(1, 1), 112);
+    EXPECT_EQ(s.TextAt(69, 25, 10), "Line #   1");
+  }
+}
+
+TEST(DocMenu, EscapeInTheBrowserDrawsTheMenuAgainWithTheMarkerOnTheFirstEntry) {
+  DocRun run;
+  run.Run.Screen.Type("V").Extended(Down).Key(13).Key(27).Then([&] {
+    EXPECT_EQ(MarkerRow(run.Run.Screen), 4);
+    EXPECT_EQ(Frame.MenuRow, 4);
+    EXPECT_EQ(run.Run.Screen.TextAt(3, 7, 20), " (Q)uit to Main Menu");
+  });
+  // Several files in a row, then Quit goes straight to the main menu.
+  run.Run.Screen.Type("3").Key(27).Type("1").Key(27).Type("Q");
+  EXPECT_EQ(run.Run.Run(), ScriptExhausted);
+  EXPECT_TRUE(ShowsMainMenu(run.Run.Screen));
+  EXPECT_EQ(MarkerRow(run.Run.Screen), 4);
+}
+
+TEST(DocMenu, MainMenuMarkerReturnsOnTheRowTheMenuLeaves) {
+  const struct {
+    const char* name;
+    std::function<void(MemoryDisplay&)> keys;
+    int row;
+  } cases[] = {
+      {"Q", [](MemoryDisplay& s) { s.Type("Q"); }, 4},
+      {"q", [](MemoryDisplay& s) { s.Type("q"); }, 4},
+      {"Page Down is Q", [](MemoryDisplay& s) { s.Extended(PageDown); }, 4},
+      {"Enter on row 7", [](MemoryDisplay& s) { s.Extended(Up).Key(13); }, 4},
+      {"Q with the marker on row 6", [](MemoryDisplay& s) { s.Type("pp").Type("Q"); }, 4},
+      {"Escape on row 4", [](MemoryDisplay& s) { s.Key(27); }, 4},
+      {"Escape on row 5", [](MemoryDisplay& s) { s.Type("p").Key(27); }, 5},
+      {"Escape on row 6", [](MemoryDisplay& s) { s.Type("pp").Key(27); }, 6},
+      {"Escape on row 7", [](MemoryDisplay& s) { s.Extended(Up).Key(27); }, 7},
+      {"Escape after a file", [](MemoryDisplay& s) { s.Type("pp").Key(13).Key(27).Key(27); }, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocRun run;
+    run.Run.Screen.Type("V");
+    c.keys(run.Run.Screen);
+    EXPECT_EQ(run.Run.Run(), ScriptExhausted);
+    EXPECT_TRUE(ShowsMainMenu(run.Run.Screen));
+    EXPECT_EQ(MarkerRow(run.Run.Screen), c.row);
+    EXPECT_EQ(Frame.MenuRow, c.row);
+  }
+}
+
+}  // namespace
