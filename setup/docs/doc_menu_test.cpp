@@ -36,6 +36,18 @@ struct DocRun {
   }
 };
 
+using Keys = std::function<void(MemoryDisplay&)>;
+
+// V and then keys, in a run with the three documents; check sees the screen
+// as the run ends with the script.
+void AfterKeys(const Keys& keys, const std::function<void(const MemoryDisplay&)>& check) {
+  DocRun run;
+  run.Run.Screen.Type("V");
+  keys(run.Run.Screen);
+  EXPECT_EQ(run.Run.Run(), ScriptExhausted);
+  check(run.Run.Screen);
+}
+
 TEST(DocMenu, LayoutCellByCell) {
   DocRun run;
   run.Run.Screen.Type("V");
@@ -69,7 +81,7 @@ TEST(DocMenu, LayoutCellByCell) {
 TEST(DocMenu, MarkerMovesAndWrapsBetweenRowsFourAndSeven) {
   const struct {
     const char* name;
-    std::function<void(MemoryDisplay&)> keys;
+    Keys keys;
     int row;
   } cases[] = {
       {"up from row 4 wraps to 7", [](MemoryDisplay& s) { s.Extended(Up); }, 7},
@@ -80,19 +92,17 @@ TEST(DocMenu, MarkerMovesAndWrapsBetweenRowsFourAndSeven) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    DocRun run;
-    run.Run.Screen.Type("V");
-    c.keys(run.Run.Screen);
-    EXPECT_EQ(run.Run.Run(), ScriptExhausted);
-    EXPECT_EQ(MarkerRow(run.Run.Screen), c.row);
-    EXPECT_EQ(Frame.MenuRow, c.row);
+    AfterKeys(c.keys, [&](const MemoryDisplay& s) {
+      EXPECT_EQ(MarkerRow(s), c.row);
+      EXPECT_EQ(Frame.MenuRow, c.row);
+    });
   }
 }
 
 TEST(DocMenu, KeysShowTheirDocumentFromTheFirstLine) {
   const struct {
     const char* name;
-    std::function<void(MemoryDisplay&)> keys;
+    Keys keys;
     std::string firstLine;
   } cases[] = {
       {"1", [](MemoryDisplay& s) { s.Type("1"); }, "guide first line"},
@@ -105,14 +115,11 @@ TEST(DocMenu, KeysShowTheirDocumentFromTheFirstLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    DocRun run;
-    run.Run.Screen.Type("V");
-    c.keys(run.Run.Screen);
-    EXPECT_EQ(run.Run.Run(), ScriptExhausted);
-    const MemoryDisplay& s = run.Run.Screen;
-    EXPECT_EQ(s.TextAt(1, 1, static_cast<int>(c.firstLine.size()) + 1), c.firstLine + " ");
-    EXPECT_EQ(s.AttrAt(1, 1), 112);
-    EXPECT_EQ(s.TextAt(69, 25, 10), "Line #   1");
+    AfterKeys(c.keys, [&](const MemoryDisplay& s) {
+      EXPECT_EQ(s.TextAt(1, 1, static_cast<int>(c.firstLine.size()) + 1), c.firstLine + " ");
+      EXPECT_EQ(s.AttrAt(1, 1), 112);
+      EXPECT_EQ(s.TextAt(69, 25, 10), "Line #   1");
+    });
   }
 }
 
@@ -133,7 +140,7 @@ TEST(DocMenu, EscapeInTheBrowserDrawsTheMenuAgainWithTheMarkerOnTheFirstEntry) {
 TEST(DocMenu, MainMenuMarkerReturnsOnTheRowTheMenuLeaves) {
   const struct {
     const char* name;
-    std::function<void(MemoryDisplay&)> keys;
+    Keys keys;
     int row;
   } cases[] = {
       {"Q", [](MemoryDisplay& s) { s.Type("Q"); }, 4},
@@ -149,13 +156,11 @@ TEST(DocMenu, MainMenuMarkerReturnsOnTheRowTheMenuLeaves) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    DocRun run;
-    run.Run.Screen.Type("V");
-    c.keys(run.Run.Screen);
-    EXPECT_EQ(run.Run.Run(), ScriptExhausted);
-    EXPECT_TRUE(ShowsMainMenu(run.Run.Screen));
-    EXPECT_EQ(MarkerRow(run.Run.Screen), c.row);
-    EXPECT_EQ(Frame.MenuRow, c.row);
+    AfterKeys(c.keys, [&](const MemoryDisplay& s) {
+      EXPECT_TRUE(ShowsMainMenu(s));
+      EXPECT_EQ(MarkerRow(s), c.row);
+      EXPECT_EQ(Frame.MenuRow, c.row);
+    });
   }
 }
 
