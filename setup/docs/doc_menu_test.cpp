@@ -7,22 +7,11 @@
 
 #include "frame/frame_state.h"
 #include "testing/run_program.h"
+#include "testing/screen_checks.h"
 
 namespace {
 
-constexpr uint8_t Marker = 251;
 constexpr uint8_t Up = 0x48, Down = 0x50, PageDown = 0x51;
-
-int MarkerRow(const MemoryDisplay& s) {
-  int found = 0;
-  for (int row = 1; row <= 25; ++row)
-    if (s.CharAt(1, row) == Marker) {
-      EXPECT_EQ(found, 0) << "a second marker on row " << row;
-      EXPECT_EQ(s.AttrAt(1, row), 0x0A);
-      found = row;
-    }
-  return found;
-}
 
 bool ShowsMainMenu(const MemoryDisplay& s) { return s.TextAt(3, 9, 14) == " (Q)uit to Dos"; }
 

@@ -3,10 +3,10 @@
 #include "console/console.h"
 #include "frame/frame_state.h"
 #include "testing/run_program.h"
+#include "testing/screen_checks.h"
 
 namespace {
 
-constexpr uint8_t Marker = 251;
 constexpr uint8_t PageUp = 0x49, PageDown = 0x51, Up = 0x48, Down = 0x50, F8 = 0x42, F9 = 0x43;
 
 // The colours of a colour-coded entry as it stands on the screen from col.
@@ -17,23 +17,6 @@ void ExpectEntry(const MemoryDisplay& screen, int row, const std::string& text, 
     EXPECT_EQ(screen.AttrAt(3 + static_cast<int>(i), row), expected) << "row " << row << " col " << 3 + i;
   }
   EXPECT_EQ(screen.CharAt(5, row), letter);
-}
-
-int MarkerRow(const MemoryDisplay& screen) {
-  int found = 0;
-  for (int row = 1; row <= 25; ++row)
-    if (screen.CharAt(1, row) == Marker) {
-      EXPECT_EQ(found, 0) << "a second marker on row " << row;
-      EXPECT_EQ(screen.AttrAt(1, row), 0x0A);
-      found = row;
-    }
-  return found;
-}
-
-bool ScreenShows(const MemoryDisplay& screen, const std::string& text) {
-  for (int row = 1; row <= 25; ++row)
-    if (screen.RowText(row).find(text) != std::string::npos) return true;
-  return false;
 }
 
 TEST(MainMenu, LayoutCellByCell) {
