@@ -2,65 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "config/module_config.h"
 #include "console/console.h"
-#include "dos/file_ops.h"
-#include "testing/run_program.h"
+#include "lord/module_list_runs.h"
 
 namespace {
 
-using Bytes = std::optional<std::string>;  // nullopt: no such file
-constexpr std::nullopt_t Absent = std::nullopt;
-
-const std::string Entry = "mod\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n";
-const std::string News =
-    "`.  `!Warriors have spotted `0Tamberlyncitadel`! outside the town!\r\n"
-    "`.                                `2-`0=`2-`0=`2-`0=`2-\r\n";
-const std::string Examining = "   Examining 3RDPARTY.DAT file....";
-const std::string Prompt = "   Press <ENTER> to continue.";
-const std::string Installed = "   Tamberlyncitadel has been successfully installed.";
-const std::string Removed = "   Tamberlyncitadel has been successfully removed.";
-const std::string NotInstalled = "   Tamberlyncitadel has not yet been installed.";
-const std::string LongLine = std::string(300, 'x') + "`2 long";
-
-std::string TrimmedRow(const MemoryDisplay& screen, int row) {
-  std::string text = screen.RowText(row);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-Bytes ReadIfPresent(const ProgramRun& run, const std::string& path) {
-  if (!std::filesystem::exists(run.WorkDir() / path)) return Absent;
-  return run.ReadFile(path);
-}
-
-// A TC.Cfg of 22 lines naming the two directories.
-std::string ConfigFile(const std::string& lordDir, const std::string& moduleDir) {
-  std::string bytes = lordDir + "\r\n" + moduleDir + "\r\n";
-  for (int line = 3; line <= 22; ++line) bytes += "0\r\n";
-  return bytes;
-}
-
-// Sets up a run that presses one main-menu command with the two directories
-// in ModuleConfig; the run ends at the wait for Enter.
-void PrepareCommand(ProgramRun& run, char command, const std::string& lordDir, const std::string& moduleDir,
-                    bool withConfig = true) {
-  if (withConfig) run.WriteFile("TC.Cfg", ConfigFile(lordDir, moduleDir));
-  run.Screen
-      .Then([=] {
-        ModuleConfig.RedDragonDir = lordDir;
-        ModuleConfig.ModuleDir = moduleDir;
-      })
-      .Type(std::string(1, command));
-}
+using namespace module_list_runs;
 
 struct FixtureCase {
   const char* Name;
