@@ -47,7 +47,7 @@ std::string InLord(const char* name) { return ModuleConfig.RedDragonDir + name; 
 
 void CreateEmptyList() {
   FileReplacement list;
-  if (BeginReplacement(list, InLord(ListName), InLord(TempListName)) != 0) InOutCheck(list.Error, InstallLocation);
+  BeginReplacement(list, InLord(ListName), InLord(TempListName));
   InOutCheck(CommitReplacement(list), InstallLocation);
 }
 
