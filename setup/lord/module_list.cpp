@@ -1,4 +1,161 @@
 #include "lord/module_list.h"
 
-void InstallModule(const std::string&, const std::string&) {}
-void RemoveModule(const std::string&, const std::string&) {}
+#include <vector>
+
+#include "config/module_config.h"
+#include "console/console.h"
+#include "console/console_streams.h"
+#include "dos/append_by_replacement.h"
+#include "dos/dos_error.h"
+#include "dos/program_end.h"
+#include "dos/raw_lines.h"
+#include "dos/replacement_steps.h"
+#include "dos/text_file.h"
+#include "frame/colour_text.h"
+#include "frame/file_exists.h"
+#include "frame/text_helpers.h"
+
+namespace {
+
+constexpr const char* ListName = "3rdparty.dat";
+constexpr const char* TempListName = "3rdparty.tmp";
+constexpr const char* NewsName = "Lognow.txt";
+constexpr const char* InstallLocation = "InstallModule";
+constexpr const char* CopyFailed = "  Error deleting 3RDPARTY.DAT.";
+constexpr const char* RenameFailed = "  Error in configuration.";
+
+const std::vector<std::string> NewsLines = {
+    "`.  `!Warriors have spotted `0Tamberlyncitadel`! outside the town!",
+    "`.                                `2-`0=`2-`0=`2-`0=`2-",
+};
+
+void NormaliseDirectory(std::string& dir) {
+  if (!dir.empty() && dir.back() != '\\') dir += '\\';
+}
+
+void NormaliseDirectories() {
+  NormaliseDirectory(ModuleConfig.RedDragonDir);
+  NormaliseDirectory(ModuleConfig.ModuleDir);
+}
+
+void ShowExamining() {
+  WriteColored("`2   Examining `53RDPARTY.DAT`2 file....");
+  WaitMs(1500);
+}
+
+std::string InLord(const char* name) { return ModuleConfig.RedDragonDir + name; }
+
+void CreateEmptyList() {
+  FileReplacement list;
+  BeginReplacement(list, InLord(ListName), InLord(TempListName));
+  InOutCheck(CommitReplacement(list), InstallLocation);
+}
+
+// The entry is known by its bare command line or by its display name.
+bool ListHoldsEntry(const std::string& commandLine, const std::string& displayName) {
+  TextReader list;
+  bool found = false;
+  if (OpenTextForReading(list, InLord(ListName)) == 0)
+    while (!found && !TextEof(list)) {
+      const std::string line = ReadRawLine(list);
+      found = line == commandLine || line == displayName;
+    }
+  CloseText(list);
+  InOutCheck(list.Error, InstallLocation);
+  return found;
+}
+
+void AnnounceInNews() {
+  // The news are Lord's: appending never creates the file, and one that
+  // cannot be appended to is left alone without a word.
+  AppendTextLines(InLord(NewsName), NewsLines, "");
+}
+
+// Copies the list without every entry whose command line is matchLine,
+// together with the line after it. True when an entry was dropped.
+bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string& matchLine) {
+  bool removed = false;
+  while (!TextEof(list) && copy.Error == 0) {
+    const std::string line = ReadRawLine(list);
+    if (line != matchLine) {
+      WriteTextLine(copy, line);
+    } else {
+      if (!TextEof(list)) ReadRawLine(list);
+      removed = true;
+    }
+  }
+  return removed;
+}
+
+// The list is replaced in one step by its finished copy, so that Lord is
+// never left without one.
+bool ReplaceListWithoutEntry(const std::string& matchLine) {
+  TextReader list;
+  if (OpenTextForReading(list, InLord(ListName)) != 0) FatalError(CopyFailed);
+  FileReplacement copy;
+  BeginReplacement(copy, InLord(ListName), InLord(TempListName));
+  const bool removed = copy.Error == 0 && CopyWithoutEntry(list, copy, matchLine);
+  CloseText(list);
+  if (list.Error != 0 || copy.Error != 0) {
+    AbandonReplacement(copy);
+    FatalError(CopyFailed);
+  }
+  if (FinishReplacementCopy(copy) != 0) FatalError(CopyFailed);
+  if (PutReplacementInPlace(copy) != 0) FatalError(RenameFailed);
+  return removed;
+}
+
+}  // namespace
+
+void FatalError(std::string_view message) {
+  ConsoleOut << message << LineEnd;
+  EndProgram(1);
+}
+
+void InstallModule(const std::string& commandLine, const std::string& displayName) {
+  NormaliseDirectories();
+  ConsoleOut << LineEnd;
+  ShowExamining();
+  if (!FileExists(InLord(ListName))) {
+    CreateEmptyList();
+    ConsoleOut << "File not found.  Creating it.";
+  }
+  const std::string program = ModuleConfig.ModuleDir + NthWord(1, commandLine, CharSetOf(" "));
+  if (!FileExists(program)) {
+    ConsoleOut << program << " not found." << LineEnd << LineEnd;
+    ConsoleOut << "   Please check your paths carefully and try again." << LineEnd;
+    return;
+  }
+  if (ListHoldsEntry(commandLine, displayName)) {
+    ConsoleOut << LineEnd << LineEnd;
+    WriteColored("`2   Tamberlyncitadel has already been installed.  Please use the Uninstall");
+    ConsoleOut << LineEnd;
+    WriteColored("`2   feature before using this option.");
+    ConsoleOut << LineEnd;
+    return;
+  }
+  AppendLinesByReplacement(InLord(ListName), InLord(TempListName), {ModuleConfig.ModuleDir + commandLine, displayName},
+                           InstallLocation);
+  ConsoleOut << LineEnd << LineEnd;
+  WriteColored("`2   Tamberlyncitadel has been successfully installed.");
+  ConsoleOut << LineEnd;
+  AnnounceInNews();
+}
+
+void RemoveModule(const std::string& commandLine, const std::string&) {
+  NormaliseDirectories();
+  ShowExamining();
+  const std::string& lordDir = ModuleConfig.RedDragonDir;
+  if (!FileExists(InLord(ListName))) {
+    WriteColored("`5");
+    WriteColored(lordDir);
+    WriteColored("3RDPARTY.DAT `2not found.");
+    ConsoleOut << LineEnd << LineEnd;
+    return;
+  }
+  const bool removed = ReplaceListWithoutEntry(ModuleConfig.ModuleDir + commandLine);
+  ConsoleOut << LineEnd << LineEnd;
+  WriteColored(removed ? "`2   Tamberlyncitadel has been successfully removed."
+                       : "`2   Tamberlyncitadel has not yet been installed.");
+  ConsoleOut << LineEnd << LineEnd;
+}

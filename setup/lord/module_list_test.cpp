@@ -1,0 +1,245 @@
+#include "lord/module_list.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "config/module_config.h"
+#include "console/console.h"
+#include "lord/module_list_runs.h"
+
+namespace {
+
+using namespace module_list_runs;
+
+struct FixtureCase {
+  const char* Name;
+  char Command;
+  std::string LordDir, ModuleDir;
+  std::map<std::string, std::string> Before;
+  std::map<int, std::string> Rows;  // row: its text, trailing spaces trimmed
+  std::map<std::string, Bytes> After;
+  bool WithConfig = true;
+};
+
+void CheckFixture(const FixtureCase& c) {
+  SCOPED_TRACE(c.Name);
+  ProgramRun run;
+  for (const auto& [path, bytes] : c.Before) run.WriteFile(path, bytes);
+  PrepareCommand(run, c.Command, c.LordDir, c.ModuleDir, c.WithConfig);
+  EXPECT_EQ(run.Run(), ScriptExhausted);
+  for (const auto& [row, text] : c.Rows) EXPECT_EQ(TrimmedRow(run.Screen, row), text) << "row " << row;
+  for (const auto& [path, bytes] : c.After) EXPECT_EQ(ReadIfPresent(run, path), bytes) << path;
+}
+
+TEST(InstallModule, FixtureDirectories) {
+  const FixtureCase cases[] = {
+      {"missing list: created, then exactly the two entry lines",
+       'I', "lord", "mod",
+       {{"mod/TC.EXE", "MZ"}, {"lord/Lognow.txt", "Old news\r\n"}},
+       {{12, Examining + "File not found.  Creating it."}, {13, ""}, {14, Installed}, {15, ""}, {16, Prompt}},
+       {{"lord/3rdparty.dat", Entry}, {"lord/Lognow.txt", "Old news\r\n" + News}, {"lord/3rdparty.tmp", Absent}}},
+      {"other modules kept; no news file, none created",
+       'I', "lord", "mod",
+       {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat", "OTHER.EXE\r\n`4Other\r\n"}},
+       {{12, Examining}, {14, Installed}, {16, Prompt}},
+       {{"lord/3rdparty.dat", "OTHER.EXE\r\n`4Other\r\n" + Entry}, {"lord/Lognow.txt", Absent}}},
+      {"already installed through the display-name line",
+       'I', "lord", "mod",
+       {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat", "X\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n"}, {"lord/Lognow.txt", "n\r\n"}},
+       {{12, Examining}, {13, ""},
+        {14, "   Tamberlyncitadel has already been installed.  Please use the Uninstall"},
+        {15, "   feature before using this option."}, {16, ""}, {17, Prompt}},
+       {{"lord/3rdparty.dat", "X\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n"}, {"lord/Lognow.txt", "n\r\n"}}},
+      {"already installed through the bare command line",
+       'I', "lord", "mod",
+       {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat", "TC.EXE *\r\n`4Other\r\n"}, {"lord/Lognow.txt", "n\r\n"}},
+       {{14, "   Tamberlyncitadel has already been installed.  Please use the Uninstall"}, {17, Prompt}},
+       {{"lord/3rdparty.dat", "TC.EXE *\r\n`4Other\r\n"}, {"lord/Lognow.txt", "n\r\n"}}},
+      {"a command line with a directory and no display-name line is not the entry",
+       'I', "lord", "mod",
+       {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat", "C:\\OTHER\\TC.EXE *\r\n"}},
+       {{14, Installed}},
+       {{"lord/3rdparty.dat", "C:\\OTHER\\TC.EXE *\r\n" + Entry}}},
+      {"missing TC.EXE: list unchanged, no news",
+       'I', "lord", "mod",
+       {{"lord/3rdparty.dat", "A\r\n"}, {"lord/Lognow.txt", "n\r\n"}},
+       {{12, Examining + "mod\\TC.EXE not found."}, {13, ""},
+        {14, "   Please check your paths carefully and try again."}, {15, ""}, {16, Prompt}},
+       {{"lord/3rdparty.dat", "A\r\n"}, {"lord/Lognow.txt", "n\r\n"}}},
+      {"missing TC.EXE and missing list: the list is left empty",
+       'I', "lord", "mod",
+       {{"lord/readme", ""}},
+       // The row runs past column 80 and wraps, moving the later rows down.
+       {{12, Examining + "File not found.  Creating it.mod\\TC.EXE not fo"}, {13, "und."}, {14, ""},
+        {15, "   Please check your paths carefully and try again."}, {17, Prompt}},
+       {{"lord/3rdparty.dat", ""}}},
+      {"empty directories stand for the current directory",
+       'I', "", "",
+       {{"TC.EXE", ""}, {"3rdparty.dat", "A\r\n"}, {"Lognow.txt", ""}},
+       {{12, Examining}, {14, Installed}},
+       {{"3rdparty.dat", "A\r\nTC.EXE *\r\n`0Tamberlyncitadel!\r\n"}, {"Lognow.txt", News}}},
+      {"directories found whatever their case; the list keeps its name on disk",
+       'I', "LORD\\", "Mod",
+       {{"mod/tc.exe", ""}, {"lord/3RDPARTY.DAT", "A\r\n"}, {"lord/LOGNOW.TXT", "n\r\n"}},
+       {{14, Installed}},
+       {{"lord/3RDPARTY.DAT", "A\r\nMod\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n"}, {"lord/3rdparty.dat", Absent},
+        {"lord/LOGNOW.TXT", "n\r\n" + News}}},
+      {"a last line without a line end gets one before the entry",
+       'I', "lord", "mod",
+       {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat", "OTHER.EXE\r\n`4Other"}, {"lord/Lognow.txt", "n"}},
+       {{14, Installed}},
+       {{"lord/3rdparty.dat", "OTHER.EXE\r\n`4Other\r\n" + Entry}, {"lord/Lognow.txt", "n" + News}}},
+      {"a last line ended by a lone line feed is still open under the DOS rules",
+       'I', "lord", "mod",
+       {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat", "A\n"}},
+       {{14, Installed}},
+       {{"lord/3rdparty.dat", "A\n\r\n" + Entry}}},
+      {"an end-of-file mark near the end is replaced by the entry",
+       'I', "lord", "mod",
+       {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat", "A\r\n\x1a junk"}, {"lord/Lognow.txt", "n\r\n\x1a"}},
+       {{14, Installed}},
+       {{"lord/3rdparty.dat", "A\r\n" + Entry}, {"lord/Lognow.txt", "n\r\n" + News}}},
+      {"a line over 255 characters stays whole and is not taken for the entry",
+       'I', "lord", "mod",
+       {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat", LongLine + "\r\n"}},
+       {{14, Installed}},
+       {{"lord/3rdparty.dat", LongLine + "\r\n" + Entry}}},
+  };
+  for (const FixtureCase& c : cases) CheckFixture(c);
+}
+
+TEST(ModuleList, DirectoriesGetTheirBackslashAndKeepIt) {
+  struct Case {
+    std::string LordDir, ModuleDir, LordAfter, ModuleAfter;
+  };
+  const Case cases[] = {
+      {"lord", "mod", "lord\\", "mod\\"},
+      {"lord\\", "mod\\", "lord\\", "mod\\"},
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    for (char command : {'I', 'U'}) {
+      SCOPED_TRACE(c.LordDir + " " + command);
+      ProgramRun run;
+      PrepareCommand(run, command, c.LordDir, c.ModuleDir);
+      run.Run();
+      EXPECT_EQ(ModuleConfig.RedDragonDir, c.LordAfter);
+      EXPECT_EQ(ModuleConfig.ModuleDir, c.ModuleAfter);
+    }
+  }
+}
+
+TEST(InstallModule, TwiceInARowSaysAlreadyInstalled) {
+  ProgramRun run;
+  run.WriteFile("mod/TC.EXE", "");
+  run.WriteFile("lord/Lognow.txt", "");
+  PrepareCommand(run, 'I', "lord", "mod");
+  run.Screen.Type("\r").Type("I");
+  EXPECT_EQ(run.Run(), ScriptExhausted);
+  EXPECT_EQ(TrimmedRow(run.Screen, 14), "   Tamberlyncitadel has already been installed.  Please use the Uninstall");
+  EXPECT_EQ(run.ReadFile("lord/3rdparty.dat"), Entry);
+  EXPECT_EQ(run.ReadFile("lord/Lognow.txt"), News);
+}
+
+TEST(RemoveModule, FixtureDirectories) {
+  const std::string OurEntry = "mod\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n";
+  const FixtureCase cases[] = {
+      {"the entry between other modules",
+       'U', "lord", "mod",
+       {{"lord/3rdparty.dat", "A\r\n" + OurEntry + "B\r\n"}},
+       {{12, Examining}, {13, ""}, {14, Removed}, {15, ""}, {16, Prompt}},
+       {{"lord/3rdparty.dat", "A\r\nB\r\n"}, {"lord/3rdparty.tmp", Absent}}},
+      {"missing list: nothing created",
+       'U', "lord", "mod",
+       {{"lord/readme", ""}},
+       {{12, Examining + "lord\\3RDPARTY.DAT not found."}, {13, ""}, {14, Prompt}},
+       {{"lord/3rdparty.dat", Absent}, {"lord/3rdparty.tmp", Absent}}},
+      {"missing list in the current directory",
+       'U', "", "mod",
+       {},
+       {{12, Examining + "3RDPARTY.DAT not found."}, {14, Prompt}},
+       {{"3rdparty.dat", Absent}}},
+      {"another letter case of the module directory is not the entry; the list is still rewritten",
+       'U', "lord", "mod",
+       {{"lord/3rdparty.dat", "A\rB\r\nMOD\\TC.EXE *\r\n`0Tamberlyncitadel!\r\nC"}},
+       {{12, Examining}, {14, NotInstalled}, {16, Prompt}},
+       {{"lord/3rdparty.dat", "A\r\nB\r\nMOD\\TC.EXE *\r\n`0Tamberlyncitadel!\r\nC\r\n"}}},
+      {"the command line as the last line",
+       'U', "lord", "mod",
+       {{"lord/3rdparty.dat", "A\r\nmod\\TC.EXE *"}},
+       {{14, Removed}},
+       {{"lord/3rdparty.dat", "A\r\n"}}},
+      {"the entry twice: four lines go, whatever the line after the command line holds",
+       'U', "lord", "mod",
+       {{"lord/3rdparty.dat", "mod\\TC.EXE *\r\nx\r\nA\r\n" + OurEntry}},
+       {{14, Removed}, {15, ""}, {16, Prompt}},
+       {{"lord/3rdparty.dat", "A\r\n"}}},
+      {"the copy ends at an end-of-file mark in the middle",
+       'U', "lord", "mod",
+       {{"lord/3rdparty.dat", "A\r\n" + OurEntry + "B\r\n\x1a" + "C\r\n" + std::string(500, 'z')}},
+       {{14, Removed}},
+       {{"lord/3rdparty.dat", "A\r\nB\r\n"}}},
+      {"an old 3rdparty.tmp is overwritten and gone",
+       'U', "lord", "mod",
+       {{"lord/3rdparty.dat", OurEntry + "A\r\n"}, {"lord/3RDPARTY.TMP", std::string(70000, 'q')}},
+       {{14, Removed}},
+       {{"lord/3rdparty.dat", "A\r\n"}, {"lord/3RDPARTY.TMP", Absent}}},
+      {"lines over 255 characters go through byte for byte",
+       'U', "lord", "mod",
+       {{"lord/3rdparty.dat", LongLine + "\r\n" + OurEntry + std::string(70000, 'y') + "\r\n"}},
+       {{14, Removed}},
+       {{"lord/3rdparty.dat", LongLine + "\r\n" + std::string(70000, 'y') + "\r\n"}}},
+      {"a directory with a grave accent is shown in colour codes",
+       'U', "lo`2rd", "mod",
+       {},
+       {{12, Examining + "lord\\3RDPARTY.DAT not found."}},
+       {}},
+      {"without TC.Cfg nothing is looked at",
+       'U', "lord", "mod",
+       {{"lord/3rdparty.dat", OurEntry}},
+       {{11, NotInstalled}, {12, "   Make your choice, mortal:"}, {13, Prompt}},
+       {{"lord/3rdparty.dat", OurEntry}},
+       false},
+  };
+  for (const FixtureCase& c : cases) CheckFixture(c);
+}
+
+TEST(RemoveModule, NotFoundMessageColours) {
+  ProgramRun run;
+  PrepareCommand(run, 'U', "lord", "mod");
+  run.Run();
+  const int pathCol = static_cast<int>(Examining.size()) + 1;
+  EXPECT_EQ(run.Screen.AttrAt(pathCol, 12) & 0x0F, 5);                          // the directory
+  EXPECT_EQ(run.Screen.AttrAt(pathCol + 5, 12) & 0x0F, 5);                      // the file name
+  EXPECT_EQ(run.Screen.AttrAt(pathCol + 5 + 13, 12) & 0x0F, 2);                 // "not found."
+}
+
+TEST(RemoveModule, InstallThenRemoveGivesTheListBackAndTwiceSaysNotInstalled) {
+  const std::string list = "A\r\n" + LongLine + "\r\n";
+  ProgramRun run;
+  run.WriteFile("mod/TC.EXE", "");
+  run.WriteFile("lord/3rdparty.dat", list);
+  PrepareCommand(run, 'I', "lord", "mod");
+  run.Screen.Type("\rU").Then([&] { EXPECT_EQ(TrimmedRow(run.Screen, 14), Removed); }).Type("\rU");
+  EXPECT_EQ(run.Run(), ScriptExhausted);
+  EXPECT_EQ(TrimmedRow(run.Screen, 14), NotInstalled);
+  EXPECT_EQ(run.ReadFile("lord/3rdparty.dat"), list);
+}
+
+TEST(FatalError, WritesInTheCurrentColourAndEndsWithOne) {
+  ProgramRun run;
+  run.Screen.Then([] {
+    MoveCursor(5, 20);
+    Console.CurrentAttr = 0x0C;
+    FatalError("  Error in configuration.");
+  });
+  EXPECT_EQ(run.Run(), 1);
+  EXPECT_EQ(TrimmedRow(run.Screen, 20), "      Error in configuration.");
+  EXPECT_EQ(run.Screen.AttrAt(7, 20), 0x0C);
+  EXPECT_EQ(run.Screen.CursorRow(), 21);
+  EXPECT_EQ(run.Screen.CursorCol(), 1);
+}
+
+}  // namespace
