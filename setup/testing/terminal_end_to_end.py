@@ -4,6 +4,7 @@ keys, the ends of the program and the terminal given back.
 Usage: terminal_end_to_end.py PATH_TO_IGMSETUP"""
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -106,6 +107,13 @@ class TerminalEndToEndTest(unittest.TestCase):
         run.wait_for_menu()
         run.terminal.process.terminate()
         self.assertEqual(run.terminal.wait_exit(), 128 + 15)
+        self.assertEqual(run.terminal.stty(), run.settings_before)
+
+    def test_crash_signal_gives_the_terminal_back(self):
+        run = self.run_program()
+        run.wait_for_menu()
+        run.terminal.process.send_signal(signal.SIGSEGV)
+        self.assertEqual(run.terminal.wait_exit(), -signal.SIGSEGV)
         self.assertEqual(run.terminal.stty(), run.settings_before)
 
     def test_small_terminal_asks_to_be_enlarged(self):
