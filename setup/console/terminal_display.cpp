@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "console/pc_colours.h"
 #include "console/cell_changes.h"
+#include "console/pc_colours.h"
 #include "console/terminal_farewell.h"
 #include "console/terminal_signals.h"
 
 namespace {
 
-constexpr const char* DefaultEscDelayMs = "25";
+constexpr int DefaultEscDelayMs = 25;
 
 [[noreturn]] void FailToStart(const std::string& why) {
   RemoveSignalHandlers();
@@ -38,7 +38,6 @@ void WriteAll(int fd, const std::string& bytes) {
   }
 }
 
-
 }  // namespace
 
 TerminalDisplay::TerminalDisplay() {
@@ -48,10 +47,13 @@ TerminalDisplay::TerminalDisplay() {
   if (TtyFd < 0 || tcgetattr(TtyFd, &Found) != 0) FailToStart("needs a terminal to run in");
   Tty = fdopen(TtyFd, "r+");
   setlocale(LC_CTYPE, "");
-  // Escape is a key of its own here: answer it at once unless the user says otherwise.
-  setenv("ESCDELAY", DefaultEscDelayMs, 0);
   Terminal = newterm(nullptr, Tty, Tty);
-  if (Terminal == nullptr) FailToStart("cannot use this terminal (TERM=" + std::string(getenv("TERM") ?: "") + ")");
+  if (Terminal == nullptr) {
+    const char* term = getenv("TERM");
+    FailToStart("cannot use this terminal (TERM=" + std::string(term ? term : "") + ")");
+  }
+  // Escape is a key of its own here: answer it at once unless the user says otherwise.
+  if (getenv("ESCDELAY") == nullptr) set_escdelay(DefaultEscDelayMs);
   SetUpModes();
   SetUpColours();
   Kind.Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
