@@ -1,0 +1,227 @@
+#include "console/terminal_display.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/cell_changes.h"
+#include "console/pc_colours.h"
+#include "console/terminal_farewell.h"
+#include "console/terminal_signals.h"
+
+namespace {
+
+constexpr int DefaultEscDelayMs = 25;
+
+[[noreturn]] void FailToStart(const std::string& why) {
+  RemoveSignalHandlers();
+  const std::string message = "igmsetup: " + why + "\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message.data(), message.size());
+  std::exit(1);
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+    if (written <= 0 && errno != EINTR) return;
+    if (written > 0) done += static_cast<size_t>(written);
+  }
+}
+
+}  // namespace
+
+TerminalDisplay::TerminalDisplay() {
+  // Before the terminal library starts, so that it installs none of its own.
+  InstallSignalHandlers();
+  TtyFd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (TtyFd < 0 || tcgetattr(TtyFd, &Found) != 0) FailToStart("needs a terminal to run in");
+  Tty = fdopen(TtyFd, "r+");
+  setlocale(LC_CTYPE, "");
+  Terminal = newterm(nullptr, Tty, Tty);
+  if (Terminal == nullptr) {
+    const char* term = getenv("TERM");
+    FailToStart("cannot use this terminal (TERM=" + std::string(term ? term : "") + ")");
+  }
+  // Escape is a key of its own here: answer it at once unless the user says otherwise.
+  if (getenv("ESCDELAY") == nullptr) set_escdelay(DefaultEscDelayMs);
+  SetUpModes();
+  SetUpColours();
+  Kind.Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  Kind.LineDrawing = !Capability("acsc").empty();
+  Kind.AltScreen = !Capability("smcup").empty();
+  SetCrashRestore(TtyFd, Capability("rmkx") + Capability("sgr0") + Capability("cnorm") + Capability("rmcup"), Found);
+}
+
+TerminalDisplay::~TerminalDisplay() { Stop(); }
+
+void TerminalDisplay::SetUpModes() {
+  // cbreak keeps ISIG: Ctrl-C stays the interrupt key and reaches us as SIGINT.
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  // Lets the library send rows that moved as a scroll.
+  idlok(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  // Ctrl-S, Ctrl-Q and Ctrl-V are keys of the line editor, not flow control.
+  termios modes;
+  tcgetattr(TtyFd, &modes);
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
+  tcsetattr(TtyFd, TCSANOW, &modes);
+  def_prog_mode();
+}
+
+void TerminalDisplay::SetUpColours() {
+  if (!has_colors() || start_color() != OK) return;
+  if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8)
+    Kind.ColourCount = 16;
+  else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8)
+    Kind.ColourCount = 8;
+  else
+    return;
+  const int needed = Kind.ColourCount * 8;
+  if (COLOR_PAIRS > needed) {
+    // Pair 0, the library's state between updates, becomes the terminal's
+    // own colours: the cheapest to return to. The screen never uses it.
+    use_default_colors();
+    Kind.PairOffset = 1;
+    Kind.PairCount = needed + 1;
+  } else {
+    // No pair to spare: pair 0 is light grey on black, the commonest.
+    Kind.PairCount = needed;
+    Kind.PairOffset = needed - ColourPairIndex(TerminalColoursOf(0x07, Kind.ColourCount));
+  }
+  for (int index = 0; index < needed; ++index) {
+    const int pair = (index + Kind.PairOffset) % Kind.PairCount;
+    if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(index / 8), static_cast<short>(index % 8));
+  }
+}
+
+bool TerminalDisplay::Fits() const { return LINES >= ScreenRows && COLS >= ScreenCols; }
+
+void TerminalDisplay::Show(const ConsoleState& console) {
+  Current = &console;
+  if (!Fits()) {
+    DrawEnlargeRequest();
+    // The program waits here until the terminal is large enough or is told to end.
+    while (!Fits() && !Console.BreakSeen && !Console.EndSignal) WaitForWakeUp(false, nullptr);
+  }
+  if (Fits()) Draw(console);
+}
+
+void TerminalDisplay::Draw(const ConsoleState& console) {
+  std::vector<CellChange> changes;
+  for (int y = 0; y < ScreenRows; ++y)
+    for (int x = 0; x < ScreenCols; ++x) {
+      const Cell& cell = console.Screen[y][x];
+      if (ShownValid && LooksSame(Shown[y][x], cell)) continue;
+      changes.push_back(CellChange{y, x, cell});
+      Shown[y][x] = cell;
+    }
+  ShownValid = true;
+  ChooseBlankPens(changes);
+  for (const CellChange& change : changes) {
+    const cchar_t glyph = GlyphOf(change.Look, Kind);
+    mvwadd_wch(stdscr, change.Row, change.Col, &glyph);
+  }
+  const bool visible = CursorVisible(console);
+  curs_set(visible ? 1 : 0);
+  // A hidden cursor need not be carried along.
+  leaveok(stdscr, visible ? FALSE : TRUE);
+  wmove(stdscr, console.CursorY, console.CursorX);
+  wrefresh(stdscr);
+}
+
+void TerminalDisplay::DrawEnlargeRequest() {
+  const std::string lines[] = {
+      "This program needs a terminal of at least 80 x 25 characters;",
+      "this one has " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
+      "Please make it larger: the program goes on as soon as it fits.",
+  };
+  werase(stdscr);
+  for (int row = 0; row < 3 && row < LINES; ++row)
+    for (int col = 0; col < COLS && col < static_cast<int>(lines[row].size()); ++col) {
+      const cchar_t glyph = GlyphOf(Cell{static_cast<uint8_t>(lines[row][col]), 0x07}, Kind);
+      mvwadd_wch(stdscr, row, col, &glyph);
+    }
+  ShownValid = false;
+  curs_set(0);
+  wrefresh(stdscr);
+}
+
+void TerminalDisplay::Redraw() {
+  winsize size = {};
+  if (ioctl(TtyFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resizeterm(size.ws_row, size.ws_col);
+  // What the terminal shows after a resize is unknown: everything goes out again.
+  ShownValid = false;
+  clearok(curscr, TRUE);
+  if (Current == nullptr) return;
+  if (Fits())
+    Draw(*Current);
+  else
+    DrawEnlargeRequest();
+}
+
+void TerminalDisplay::WaitForWakeUp(bool watchKeys, const timespec* timeout) {
+  pollfd fds[2] = {{SignalWakeFd(), POLLIN, 0}, {TtyFd, POLLIN, 0}};
+  if (ppoll(fds, watchKeys ? 2 : 1, timeout, nullptr) <= 0) return;
+  if ((fds[0].revents & POLLIN) && TakeSignalWakeUps()) Redraw();
+  // A terminal that has gone away ends the program as a hang-up does.
+  if (watchKeys && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) NotifyEndSignal(SIGHUP);
+}
+
+void TerminalDisplay::Beep() { beep(); }
+
+uint64_t TerminalDisplay::NowNs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000 + static_cast<uint64_t>(now.tv_nsec);
+}
+
+void TerminalDisplay::SleepNs(uint64_t ns) {
+  // Signals wake the sleep early; a resize is redrawn, and the sleep goes on.
+  const uint64_t deadline = NowNs() + ns;
+  for (uint64_t now = NowNs(); now < deadline; now = NowNs()) {
+    const uint64_t left = deadline - now;
+    const timespec timeout = {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+    WaitForWakeUp(false, &timeout);
+  }
+}
+
+void TerminalDisplay::Finish(const ConsoleState& console) {
+  if (Terminal == nullptr) return;
+  const bool fits = Fits();
+  if (fits) Draw(console);
+  // Without a screen of its own the terminal still shows the last screen;
+  // otherwise, or when it showed the request to enlarge, the last screen's
+  // rows are written out again once the library has let go.
+  Stop(Kind.AltScreen || !fits ? LastScreenText(console, Kind) : CursorBelowLastScreen(console, LINES));
+}
+
+void TerminalDisplay::Stop(const std::string& farewell) {
+  if (Terminal == nullptr) return;
+  endwin();
+  WriteAll(TtyFd, farewell);
+  tcsetattr(TtyFd, TCSADRAIN, &Found);
+  delscreen(Terminal);
+  Terminal = nullptr;
+  fclose(Tty);
+  Tty = nullptr;
+  TtyFd = -1;
+  RemoveSignalHandlers();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The console shown in a terminal through ncursesw, with the terminal's
+// keys. Output reaches the terminal only in Show and Finish, and only as
+// the cells that changed since the last time.
+#include <termios.h>
+
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "console/terminal_glyph.h"
+
+class TerminalDisplay : public Display {
+ public:
+  // Takes the terminal (/dev/tty, so redirecting the output changes
+  // nothing); without one the process ends with a message and exit code 1.
+  TerminalDisplay();
+  ~TerminalDisplay() override;
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+  void Show(const ConsoleState& console) override;
+  bool KeyWaiting() override;
+  KeyPress TakeKey() override;
+  void Beep() override;
+  uint64_t NowNs() override;
+  void SleepNs(uint64_t ns) override;
+  void Finish(const ConsoleState& console) override;
+
+ private:
+  void SetUpModes();
+  void SetUpColours();
+  bool Fits() const;
+  void Draw(const ConsoleState& console);
+  void DrawEnlargeRequest();
+  void Redraw();
+  // Blocks until a signal arrives, a key is there (when keys are watched)
+  // or the timeout has passed.
+  void WaitForWakeUp(bool watchKeys, const timespec* timeout);
+  std::optional<KeyPress> ReadKey();
+  // Gives the terminal back as it was found, then writes farewell to it.
+  void Stop(const std::string& farewell = {});
+
+  int TtyFd = -1;
+  FILE* Tty = nullptr;
+  SCREEN* Terminal = nullptr;
+  termios Found = {};
+  TerminalKind Kind;
+  Cell Shown[ScreenRows][ScreenCols];
+  bool ShownValid = false;
+  const ConsoleState* Current = nullptr;
+  std::optional<KeyPress> Lookahead;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// A console cell as the terminal library draws it.
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+
+#include "console/console.h"
+
+// What this terminal can show, found once at start.
+struct TerminalKind {
+  bool Utf8 = false;         // the locale's character set is UTF-8
+  bool LineDrawing = false;  // the terminal has a line-drawing set
+  int ColourCount = 0;       // 16, 8 or 0
+  // Colour pair = (ColourPairIndex + PairOffset) mod PairCount.
+  int PairOffset = 0;
+  int PairCount = 1;
+  bool AltScreen = false;    // the terminal has a screen of its own for full-screen programs
+};
+
+cchar_t GlyphOf(const Cell& cell, const TerminalKind& kind);
+
+// A terminal capability string; empty where the terminal has none.
+std::string Capability(const char* name);

@@ -1,0 +1,91 @@
+#include "console/terminal_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "console/console.h"
+
+namespace {
+
+constexpr int EndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+// SIGQUIT (Ctrl-\) dumps core like a crash, so it restores like one.
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+
+int WakePipe[2] = {-1, -1};
+std::atomic<bool> Resized{false};
+struct sigaction Previous[64];
+
+// Filled once at start; read by the crash handler, which may not allocate.
+char CrashReset[256];
+size_t CrashResetLength = 0;
+int CrashFd = -1;
+termios CrashSettings;
+bool CrashSettingsKept = false;
+
+void OnSignal(int signalNumber) {
+  const int savedErrno = errno;
+  if (signalNumber == SIGINT)
+    NotifyBreak();
+  else if (signalNumber == SIGWINCH)
+    Resized.store(true);
+  else
+    NotifyEndSignal(signalNumber);
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t written = write(WakePipe[1], &byte, 1);
+  errno = savedErrno;
+}
+
+void OnCrash(int signalNumber) {
+  if (CrashFd >= 0) {
+    [[maybe_unused]] const ssize_t written = write(CrashFd, CrashReset, CrashResetLength);
+    if (CrashSettingsKept) tcsetattr(CrashFd, TCSANOW, &CrashSettings);
+  }
+  // The handler was reset on entry: this ends the process the default way.
+  raise(signalNumber);
+}
+
+void Install(int signalNumber, void (*handler)(int), int flags) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(signalNumber, &action, &Previous[signalNumber]);
+}
+
+}  // namespace
+
+void InstallSignalHandlers() {
+  if (WakePipe[0] < 0 && pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) WakePipe[0] = WakePipe[1] = -1;
+  // No SA_RESTART: a signal must end the key wait's poll.
+  for (int signalNumber : EndSignals) Install(signalNumber, OnSignal, 0);
+  for (int signalNumber : CrashSignals) Install(signalNumber, OnCrash, SA_RESETHAND | SA_NODEFER);
+}
+
+void RemoveSignalHandlers() {
+  for (int signalNumber : EndSignals) sigaction(signalNumber, &Previous[signalNumber], nullptr);
+  for (int signalNumber : CrashSignals) sigaction(signalNumber, &Previous[signalNumber], nullptr);
+  CrashFd = -1;
+}
+
+int SignalWakeFd() { return WakePipe[0]; }
+
+bool TakeSignalWakeUps() {
+  char bytes[64];
+  while (read(WakePipe[0], bytes, sizeof bytes) > 0) {
+  }
+  return Resized.exchange(false);
+}
+
+void SetCrashRestore(int fd, const std::string& resetBytes, const termios& settings) {
+  CrashResetLength = std::min(resetBytes.size(), sizeof CrashReset);
+  std::memcpy(CrashReset, resetBytes.data(), CrashResetLength);
+  CrashSettings = settings;
+  CrashSettingsKept = true;
+  CrashFd = fd;
+}

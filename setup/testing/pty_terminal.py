@@ -1,0 +1,138 @@
+"""A program in a pseudo-terminal, its output read through pyte.
+
+Shared by the end-to-end test and the benchmark."""
+import copy
+import fcntl
+import os
+import select
+import struct
+import subprocess
+import termios
+import time
+
+import pyte
+from pyte.graphics import FG_AIXTERM, BG_AIXTERM
+
+
+class XtermScreen(pyte.Screen):
+    """pyte with two things of xterm it lacks: the alternate screen
+    (private mode 1049) and bright colours kept apart from dark ones."""
+
+    def __init__(self, columns, lines):
+        super().__init__(columns, lines)
+        self.saved = None
+
+    def set_mode(self, *modes, **kwargs):
+        if kwargs.get("private") and 1049 in modes:
+            self.saved = (copy.deepcopy(self.buffer), copy.copy(self.cursor))
+            self.erase_in_display(2)
+            modes = tuple(m for m in modes if m != 1049)
+        super().set_mode(*modes, **kwargs)
+
+    def reset_mode(self, *modes, **kwargs):
+        if kwargs.get("private") and 1049 in modes:
+            if self.saved:
+                self.buffer, self.cursor = self.saved
+                self.saved = None
+                self.dirty.update(range(self.lines))
+            modes = tuple(m for m in modes if m != 1049)
+        super().reset_mode(*modes, **kwargs)
+
+    def select_graphic_rendition(self, *attrs, **kwargs):
+        attrs = list(attrs) or [0]
+        while attrs:
+            attr = attrs.pop(0)
+            if attr in (38, 48):
+                super().select_graphic_rendition(attr, *attrs)
+                return
+            if attr in FG_AIXTERM:
+                self.cursor.attrs = self.cursor.attrs._replace(fg="bright" + FG_AIXTERM[attr])
+            elif attr in BG_AIXTERM:
+                self.cursor.attrs = self.cursor.attrs._replace(bg="bright" + BG_AIXTERM[attr])
+            else:
+                super().select_graphic_rendition(attr)
+
+
+def colour_of(char):
+    """The foreground as a PC user names it: bold on 8 colours is bright."""
+    if char.bold and char.fg != "default" and not char.fg.startswith("bright"):
+        return "bright" + char.fg
+    return char.fg
+
+
+class Terminal:
+    def __init__(self, term="xterm-256color", columns=80, lines=25, lang="C.UTF-8"):
+        self.master, self.slave = os.openpty()
+        self.process = None
+        self.resize(columns, lines)
+        self.screen = XtermScreen(columns, lines)
+        self.stream = pyte.ByteStream(self.screen)
+        self.output = bytearray()
+        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": term, "LANG": lang, "LC_ALL": lang,
+                    "HOME": os.environ.get("HOME", "/tmp")}
+
+    def resize(self, columns, lines):
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", lines, columns, 0, 0))
+        if self.process:
+            self.process.send_signal(28)  # SIGWINCH, as the terminal would send it
+
+    def stty(self):
+        return subprocess.run(["stty", "-g"], stdin=self.slave, capture_output=True, text=True, check=True).stdout.strip()
+
+    def start(self, argv, cwd):
+        def take_terminal():
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        self.started = time.monotonic()
+        self.process = subprocess.Popen(argv, cwd=cwd, stdin=self.slave, stdout=self.slave, stderr=self.slave,
+                                        env=self.env, start_new_session=True, preexec_fn=take_terminal)
+
+    def read(self, timeout):
+        """Reads what has come within timeout seconds; returns its length."""
+        ready, _, _ = select.select([self.master], [], [], timeout)
+        if not ready:
+            return 0
+        data = os.read(self.master, 65536)
+        self.output += data
+        self.stream.feed(data)
+        return len(data)
+
+    def wait_for(self, condition, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while not condition():
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError("timed out; the screen shows:\n" + "\n".join(self.screen.display))
+            self.read(min(left, 0.05))
+
+    def settle(self, quiet=0.15):
+        """Reads until nothing has come for quiet seconds."""
+        while self.read(quiet):
+            pass
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def wait_exit(self, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while self.process.poll() is None:
+            if time.monotonic() > deadline:
+                self.process.kill()
+                raise AssertionError("the program did not end; the screen shows:\n" + "\n".join(self.screen.display))
+            self.read(0.05)
+        self.settle(0.05)
+        return self.process.returncode
+
+    def text(self, col, row, length):
+        line = self.screen.buffer[row - 1]
+        return "".join(line[c].data for c in range(col - 1, col - 1 + length))
+
+    def char(self, col, row):
+        return self.screen.buffer[row - 1][col - 1]
+
+    def close(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        os.close(self.master)
+        os.close(self.slave)

@@ -1,0 +1,136 @@
+"""igmsetup in a real pseudo-terminal of 80 x 25: what the user sees, the
+keys, the ends of the program and the terminal given back.
+
+Usage: terminal_end_to_end.py PATH_TO_IGMSETUP"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pty_terminal import Terminal, colour_of  # noqa: E402
+
+PROGRAM = None
+MARKER = "\u221a"
+
+
+def key(term, capability):
+    """The bytes the terminal sends for a key, from its terminfo entry."""
+    return subprocess.run(["tput", "-T", term, capability], capture_output=True, check=True).stdout
+
+
+class Run:
+    """The program started from a scratch copy, so that it writes nothing into the tree."""
+
+    def __init__(self, term="xterm-256color", lang="C.UTF-8", lines=25):
+        self.directory = tempfile.TemporaryDirectory()
+        shutil.copy(PROGRAM, self.directory.name)
+        self.terminal = Terminal(term=term, lang=lang, lines=lines)
+        self.term = term
+        self.settings_before = self.terminal.stty()
+        self.terminal.start(["./" + os.path.basename(PROGRAM)], self.directory.name)
+
+    def wait_for_menu(self):
+        self.terminal.wait_for(lambda: "mortal:" in self.terminal.text(4, 12, 25) and self.marker_row() == 4)
+
+    def marker_row(self):
+        for row in range(4, 10):
+            if self.terminal.char(1, row).data not in (" ", ""):
+                return row
+        return None
+
+    def close(self):
+        self.terminal.close()
+        self.directory.cleanup()
+
+
+class TerminalEndToEndTest(unittest.TestCase):
+    def run_program(self, **kwargs):
+        run = Run(**kwargs)
+        self.addCleanup(run.close)
+        return run
+
+    def check_menu(self, run, marker):
+        t = run.terminal
+        self.assertEqual(t.text(4, 4, 59), "(C)onfiguration of Tamberlyncitadel's Miscellaneous Options")
+        self.assertEqual(t.text(64, 4, 12), "<= DO FIRST!")
+        self.assertEqual(t.text(4, 9, 13), "(Q)uit to Dos")
+        self.assertEqual(t.text(4, 12, 25), "Make your choice, mortal:")
+        self.assertEqual(t.char(1, 4).data, marker)
+        for col, row, colour in [(1, 4, "brightgreen"), (4, 4, "green"), (5, 4, "magenta"), (6, 4, "green"),
+                                 (64, 4, "magenta"), (4, 12, "green")]:
+            with self.subTest(col=col, row=row):
+                self.assertEqual(colour_of(t.char(col, row)), colour)
+                self.assertEqual(t.char(col, row).bg, "black")
+
+    def quit_with_closing_line(self, run):
+        t = run.terminal
+        t.send(b"q")
+        t.wait_for(lambda: t.text(28, 25, 26) == "Press <ENTER> to continue.")
+        self.assertEqual(run.terminal.process.poll(), None, "the closing screen waits for Enter")
+        t.send(b"\r")
+        self.assertEqual(t.wait_exit(), 0)
+        self.assertEqual(t.text(24, 2, 33), "Thank you for using this product.")
+        self.assertEqual(colour_of(t.char(24, 2)), "brightgreen")
+        self.assertEqual(t.stty(), run.settings_before)
+
+    def test_menu_marker_and_quit(self):
+        for term, lang, marker in [("xterm-256color", "C.UTF-8", MARKER), ("linux", "C.UTF-8", MARKER),
+                                   ("xterm-256color", "C", "v")]:
+            with self.subTest(term=term, lang=lang):
+                run = self.run_program(term=term, lang=lang)
+                run.wait_for_menu()
+                self.check_menu(run, marker)
+                run.terminal.send(key(term, "kcud1"))
+                run.terminal.wait_for(lambda: run.marker_row() == 5)
+                run.terminal.send(key(term, "kcuu1") * 2)
+                run.terminal.wait_for(lambda: run.marker_row() == 9)
+                self.quit_with_closing_line(run)
+
+    def test_ctrl_c_is_ctrl_break(self):
+        for term in ["xterm-256color", "linux"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term)
+                run.wait_for_menu()
+                run.terminal.send(b"\x03")
+                self.assertEqual(run.terminal.wait_exit(), 255)
+                # Written at the cursor, which waits at column 2 of the marker's row.
+                self.assertEqual(run.terminal.text(2, 4, 2), "^C")
+                self.assertEqual(run.terminal.text(4, 4, 15), "(C)onfiguration")
+                self.assertEqual(run.terminal.stty(), run.settings_before)
+
+    def test_sigterm_ends_in_order(self):
+        run = self.run_program()
+        run.wait_for_menu()
+        run.terminal.process.terminate()
+        self.assertEqual(run.terminal.wait_exit(), 128 + 15)
+        self.assertEqual(run.terminal.stty(), run.settings_before)
+
+    def test_crash_signal_gives_the_terminal_back(self):
+        run = self.run_program()
+        run.wait_for_menu()
+        run.terminal.process.send_signal(signal.SIGSEGV)
+        self.assertEqual(run.terminal.wait_exit(), -signal.SIGSEGV)
+        self.assertEqual(run.terminal.stty(), run.settings_before)
+
+    def test_small_terminal_asks_to_be_enlarged(self):
+        run = self.run_program(lines=24)
+        t = run.terminal
+        t.wait_for(lambda: "80 x 25" in t.text(1, 1, 80))
+        self.assertIn("80 x 24", t.text(1, 2, 80))
+        # Keys typed meanwhile wait; the program goes on once the terminal fits.
+        t.send(b"p")
+        t.settle(0.2)
+        t.screen.resize(25, 80)
+        t.resize(80, 25)
+        t.wait_for(lambda: run.marker_row() == 5)
+        self.assertEqual(t.text(4, 12, 25), "Make your choice, mortal:")
+        self.assertNotIn("80 x 25", t.text(1, 1, 80))
+
+
+if __name__ == "__main__":
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
