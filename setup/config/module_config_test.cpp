@@ -7,14 +7,9 @@
 
 #include "frame/frame_state.h"
 #include "testing/run_program.h"
+#include "testing/screen_checks.h"
 
 namespace {
-
-std::string DosLines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
 
 // Lines 3 to 22 of a file, numbered so that each field shows its line.
 std::vector<std::string> NumberedLines(int first, int count) {
