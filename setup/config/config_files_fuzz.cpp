@@ -1,6 +1,8 @@
 // Fuzz target for the DOS text line reader and the two configuration
 // loaders: any bytes as a file must read by the line rules, and the loaders
-// must fill their records from them without failing.
+// must fill their records from them without failing. The target works in
+// a scratch directory of its own, so give libFuzzer absolute paths:
+//   config_files_fuzz -artifact_prefix=$PWD/ $PWD/corpus
 #include <unistd.h>
 
 #include <cstdint>

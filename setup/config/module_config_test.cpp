@@ -123,4 +123,20 @@ TEST(ModuleConfigFile, SaveReplacesTheFileUnderItsCaseOnDisk) {
   EXPECT_FALSE(std::filesystem::exists(scratch.WorkDir() / "TC.Cfg"));
 }
 
+TEST(ModuleConfigFile, DeliveredFileHoldsTwentyValuesAndNoDirectories) {
+  ProgramRun scratch;
+  const std::string bytes = scratch.ReadFile(std::filesystem::path(PROJECT_SOURCE_DIR) / "dist" / "TC.Cfg");
+  const std::vector<std::string> lines = SplitDosLines(bytes);
+  ASSERT_EQ(lines.size(), 22u);
+  EXPECT_EQ(DosLines(lines), bytes);
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1], "");
+  for (int n = 3; n <= 22; ++n) {
+    if (n == 21) continue;
+    const std::string& value = lines[n - 1];
+    EXPECT_TRUE(!value.empty() && value.find_first_not_of("0123456789") == std::string::npos) << "line " << n;
+  }
+  EXPECT_EQ(lines[20], "NO") << "the fairy shop open";
+}
+
 }  // namespace
