@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "dos/dos_path.h"
+#include "dos/file_ops.h"
+#include "dos/program_end.h"
+#include "console/memory_display.h"
 
 namespace {
 
@@ -91,6 +95,21 @@ TEST_F(TextFileTest, ReplacementKeepsPermissionsAndSymbolicLinks) {
   EXPECT_EQ(Read("real.cfg"), "new\r\n\r\n");
   EXPECT_EQ(fs::status(Dir / "real.cfg").permissions(), fs::perms(0640));
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 2) << "no temporary file left";
+}
+
+TEST_F(TextFileTest, FailedWriteOfALargeReplacementLeavesTheOldFileAndNoTemporary) {
+  Write("list.dat", "old\r\n");
+  const std::vector<std::string> lines(1000, std::string(200, 'n'));  // written in several pieces
+  MemoryDisplay screen;
+  const int exitCode = RunWithExitSteps([&] {
+    ConsoleStart(screen);
+    InjectFileFault(FileOp::Write, 2, ENOSPC);
+    ReplaceTextFile(Path("LIST.DAT"), lines, "WriteList");
+  });
+  ClearFileFaults();
+  EXPECT_EQ(exitCode, 101);
+  EXPECT_EQ(Read("list.dat"), "old\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1) << "temporary file left";
 }
 
 TEST_F(TextFileTest, CreateIfMissingNeverEmptiesAFile) {
