@@ -13,6 +13,10 @@ struct BankConfigRecord {
 
 extern BankConfigRecord BankConfig;
 
+// The file, always "tcbank.cfg" in the current directory.
 void LoadBankConfig();
 void SaveBankConfig();
+
+// Its screen (bank_config_screen.cpp).
 void BankConfigScreen();
+void DrawBankConfig();

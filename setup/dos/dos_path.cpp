@@ -37,7 +37,7 @@ std::string ResolveDosPath(std::string_view path) {
   bool searching = true;
   size_t start = 0;
   if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
-    resolved = "/";
+    resolved.push_back('/');  // assigning "/" trips a false -Wrestrict in g++ 12
     start = 1;
   }
   while (start <= path.size()) {

@@ -20,12 +20,32 @@ constexpr size_t MaxLine = 255;
 constexpr size_t WriteChunk = 64 * 1024;
 constexpr char EndOfFileMark = 26;
 
+// A single call that reports through the same rules as the records.
+struct CheckedCall {
+  std::string Location;
+  int Error = 0;
+};
+
+// Records the first failure of an operation as its DOS error.
 template <typename Record>
-int Fail(Record& record, IoDirection direction) {
+int Note(Record& record, IoDirection direction) {
   const int error = DosErrorFromErrno(errno, direction);
   if (record.Error == 0) record.Error = error;
-  if (!record.Location.empty()) RunTimeError(error, record.Location);
   return error;
+}
+
+// A record that names a location stops the program on its failure; called
+// only once the operation has cleaned up after itself.
+template <typename Record>
+int Stop(Record& record) {
+  if (record.Error != 0 && !record.Location.empty()) RunTimeError(record.Error, record.Location);
+  return record.Error;
+}
+
+template <typename Record>
+int Fail(Record& record, IoDirection direction) {
+  Note(record, direction);
+  return Stop(record);
 }
 
 // Makes sure a byte is buffered; false at the end of the data.
@@ -33,9 +53,14 @@ bool Fill(TextReader& reader) {
   if (reader.Pos < reader.End) return true;
   if (reader.Ended || reader.Fd < 0) return false;
   const ssize_t n = SysRead(reader.Fd, reader.Buffer.data(), reader.Buffer.size());
-  if (n < 0) Fail(reader, IoDirection::Reading);
   if (n <= 0) {
     reader.Ended = true;
+    if (n < 0) {
+      Note(reader, IoDirection::Reading);
+      close(reader.Fd);
+      reader.Fd = -1;
+      Stop(reader);
+    }
     return false;
   }
   reader.Pos = 0;
@@ -78,11 +103,12 @@ mode_t NewFileMode(const std::string& target) {
   return 0666 & ~mask;
 }
 
+// Does not stop the program: the caller cleans up first.
 bool FlushPending(FileReplacement& file) {
   if (file.Pending.empty()) return true;
   const bool written = SysWriteAll(file.Fd, file.Pending.data(), file.Pending.size());
   file.Pending.clear();
-  if (!written) Fail(file, IoDirection::Writing);
+  if (!written) Note(file, IoDirection::Writing);
   return written;
 }
 
@@ -158,7 +184,10 @@ int BeginReplacement(FileReplacement& file, std::string_view dosPath, std::strin
 void WriteTextBytes(FileReplacement& file, std::string_view bytes) {
   if (file.Fd < 0 || file.Error != 0) return;
   file.Pending += bytes;
-  if (file.Pending.size() >= WriteChunk) FlushPending(file);
+  if (file.Pending.size() >= WriteChunk && !FlushPending(file)) {
+    AbandonReplacement(file);
+    Stop(file);
+  }
 }
 
 void WriteTextLine(FileReplacement& file, std::string_view line) {
@@ -167,17 +196,19 @@ void WriteTextLine(FileReplacement& file, std::string_view line) {
 }
 
 int CommitReplacement(FileReplacement& file) {
-  if (file.Fd < 0) return file.Error;
+  if (file.Fd < 0) return Stop(file);
   bool ok = file.Error == 0 && FlushPending(file);
-  if (ok && SysFsync(file.Fd) != 0) ok = Fail(file, IoDirection::Writing) == 0;
+  if (ok && SysFsync(file.Fd) != 0) ok = Note(file, IoDirection::Writing) == 0;
   const int fd = file.Fd;
   file.Fd = -1;
-  if (SysClose(fd) != 0 && ok) ok = Fail(file, IoDirection::Writing) == 0;
-  if (ok && SysRename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) ok = Fail(file, IoDirection::Writing) == 0;
+  if (SysClose(fd) != 0 && ok) ok = Note(file, IoDirection::Writing) == 0;
+  if (ok && SysRename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) ok = Note(file, IoDirection::Writing) == 0;
   if (!ok) {
     unlink(file.TempPath.c_str());
-    return file.Error;
+    file.TempPath.clear();
+    return Stop(file);
   }
+  file.TempPath.clear();
   SyncDirectory(ParentOf(file.TargetPath));
   return 0;
 }
@@ -186,6 +217,7 @@ void AbandonReplacement(FileReplacement& file) {
   if (file.Fd >= 0) close(file.Fd);
   file.Fd = -1;
   if (!file.TempPath.empty()) unlink(file.TempPath.c_str());
+  file.TempPath.clear();
 }
 
 int ReplaceTextFile(std::string_view dosPath, const std::vector<std::string>& lines, std::string_view location) {
@@ -197,10 +229,7 @@ int ReplaceTextFile(std::string_view dosPath, const std::vector<std::string>& li
 }
 
 int AppendTextLines(std::string_view dosPath, const std::vector<std::string>& lines, std::string_view location) {
-  struct Appender {
-    std::string Location;
-    int Error = 0;
-  } record{std::string(location)};
+  CheckedCall record{std::string(location)};
   const std::string path = ResolveDosPath(dosPath);
   const int fd = SysOpen(path.c_str(), O_RDWR);
   if (fd < 0) return Fail(record, IoDirection::Writing);
@@ -226,6 +255,15 @@ int AppendTextLines(std::string_view dosPath, const std::vector<std::string>& li
     errno = err;
     return Fail(record, IoDirection::Writing);
   }
+  if (SysClose(fd) != 0) return Fail(record, IoDirection::Writing);
+  return 0;
+}
+
+int CreateFileIfMissing(std::string_view dosPath, std::string_view location) {
+  CheckedCall record{std::string(location)};
+  const std::string path = ResolveDosPath(dosPath);
+  const int fd = SysOpen(path.c_str(), O_WRONLY | O_CREAT, 0666);
+  if (fd < 0) return Fail(record, IoDirection::Writing);
   if (SysClose(fd) != 0) return Fail(record, IoDirection::Writing);
   return 0;
 }

@@ -56,3 +56,7 @@ int ReplaceTextFile(std::string_view dosPath, const std::vector<std::string>& li
 // Appends lines at the end of an existing file, cutting it first at the
 // first character 26 in its last 128 bytes. Does not create the file.
 int AppendTextLines(std::string_view dosPath, const std::vector<std::string>& lines, std::string_view location);
+
+// Creates an empty file when none of that name exists; an existing file is
+// never emptied. 0 or the DOS error.
+int CreateFileIfMissing(std::string_view dosPath, std::string_view location);

@@ -1,8 +1,24 @@
 #pragma once
-// Checks of a shown screen shared by the menu tests.
+// Checks for in-process runs of screens that write files.
 #include <string>
+#include <vector>
 
 #include "console/memory_display.h"
+
+constexpr uint8_t Green = 0x02, Magenta = 0x05, WhiteOnBlue = 0x1F;
+constexpr uint8_t Enter = 13, Escape = 27, Backspace = 8;
+
+// The lines of DOS text, each ended by carriage return and line feed.
+std::string DosLines(const std::vector<std::string>& lines);
+// The lines of a file that DosLines wrote; fails the test on a bad ending.
+std::vector<std::string> SplitDosLines(const std::string& bytes);
+// A screen of 25 rows of 80 spaces, and text placed into it.
+std::vector<std::string> BlankScreen();
+void Place(std::vector<std::string>& screen, int col, int row, const std::string& text);
+// Every row of the screen against the expected rows.
+void ExpectScreen(const MemoryDisplay& screen, const std::vector<std::string>& rows);
+// The row on which text appears, or 0.
+int RowHolding(const MemoryDisplay& screen, const std::string& text);
 
 // The row of the one menu marker in column 1 (0 when there is none); a second
 // marker or a marker in the wrong colour fails the test.

@@ -1,0 +1,120 @@
+// Failing file operations around the two configuration files: each ends
+// with the run-time error report and its number, the exit steps still run,
+// and no file that was there before is changed.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <set>
+
+#include "dos/file_ops.h"
+#include "frame/frame_state.h"
+#include "testing/run_program.h"
+#include "testing/screen_checks.h"
+
+namespace {
+
+std::set<std::string> FilesIn(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+void ExpectRunTimeError(const ProgramRun& run, int code, const std::string& report) {
+  EXPECT_EQ(run.ExitCode, code);
+  EXPECT_NE(RowHolding(run.Screen, report), 0) << "no \"" << report << "\" on the screen";
+  EXPECT_TRUE(run.Screen.CursorShown()) << "the exit steps show the cursor again";
+  EXPECT_TRUE(run.Screen.Finished());
+}
+
+class ConfigFaults : public ::testing::Test {
+ protected:
+  void TearDown() override { ClearFileFaults(); }
+};
+
+struct SaveFault {
+  const char* name;
+  FileOp op;
+  int err;
+  int code;
+};
+
+constexpr SaveFault SaveFaults[] = {
+    {"create", FileOp::Open, EACCES, 5},      {"write", FileOp::Write, EIO, 101},
+    {"full disk", FileOp::Write, ENOSPC, 101}, {"flush", FileOp::Flush, EIO, 101},
+    {"close", FileOp::Close, EIO, 101},       {"rename", FileOp::Rename, EACCES, 5},
+    {"read-only disk", FileOp::Open, EROFS, 150},
+};
+
+TEST_F(ConfigFaults, FailedModuleConfigSaveStopsAndKeepsTheOldFile) {
+  const std::string old = DosLines({"C:\\LORD\\", "C:\\TC\\", "100"});
+  for (const SaveFault& fault : SaveFaults) {
+    SCOPED_TRACE(fault.name);
+    ProgramRun run;
+    run.WriteFile("TC.Cfg", old);
+    run.Screen.Type("C").Key(Enter).Then([&] { InjectFileFault(fault.op, 1, fault.err); }).Type("0");
+    run.Run();
+    ClearFileFaults();
+    char report[64];
+    std::snprintf(report, sizeof report, "Runtime error %03d at SaveModuleConfig.", fault.code);
+    ExpectRunTimeError(run, fault.code, report);
+    EXPECT_FALSE(Frame.ConfigSaved);
+    EXPECT_EQ(run.ReadFile("TC.Cfg"), old);
+    EXPECT_EQ(FilesIn(run.WorkDir()), (std::set<std::string>{"TC.Cfg", "tcbank.cfg"})) << "temporary file left";
+  }
+}
+
+TEST_F(ConfigFaults, FailedBankSaveStopsAndKeepsTheOldFile) {
+  const std::string old = DosLines({"1", "2", "3", "4", "5", "6"});
+  for (const SaveFault& fault : SaveFaults) {
+    SCOPED_TRACE(fault.name);
+    ProgramRun run;
+    run.WriteFile("tcbank.cfg", old);
+    run.Screen.Type("BA7").Then([&] { InjectFileFault(fault.op, 1, fault.err); }).Key(Enter);
+    run.Run();
+    ClearFileFaults();
+    char report[64];
+    std::snprintf(report, sizeof report, "Runtime error %03d at SaveBankConfig.", fault.code);
+    ExpectRunTimeError(run, fault.code, report);
+    EXPECT_EQ(run.ReadFile("tcbank.cfg"), old);
+    EXPECT_EQ(FilesIn(run.WorkDir()), (std::set<std::string>{"tcbank.cfg"}));
+  }
+}
+
+TEST_F(ConfigFaults, DirectoryNamedTcCfgInTheProgramsDirectory) {
+  ProgramRun run;
+  std::filesystem::create_directory(run.ProgramDir() / "tc.cfg");
+  run.Screen.Type("C");
+  EXPECT_EQ(run.Run(), 5);
+  ExpectRunTimeError(run, 5, "Runtime error 005 at LoadModuleConfig.");
+  EXPECT_NE(RowHolding(run.Screen, "Make your choice, mortal:"), 0) << "the menu was drawn first";
+}
+
+TEST_F(ConfigFaults, BankFileThatCannotBeOpenedOrCreatedAtStartUp) {
+  {
+    SCOPED_TRACE("a directory named tcbank.cfg");
+    ProgramRun run;
+    std::filesystem::create_directory(run.WorkDir() / "TCBANK.CFG");
+    run.Run();
+    ExpectRunTimeError(run, 5, "Runtime error 005 at LoadBankConfig.");
+  }
+  {
+    SCOPED_TRACE("the missing file cannot be created");
+    ProgramRun run;
+    InjectFileFault(FileOp::Open, 1, EACCES);
+    run.Run();
+    ClearFileFaults();
+    ExpectRunTimeError(run, 5, "Runtime error 005 at LoadBankConfig.");
+  }
+  {
+    SCOPED_TRACE("a read fails");
+    ProgramRun run;
+    run.WriteFile("tcbank.cfg", DosLines({"1"}));
+    InjectFileFault(FileOp::Read, 1, EIO);
+    run.Run();
+    ClearFileFaults();
+    ExpectRunTimeError(run, 100, "Runtime error 100 at LoadBankConfig.");
+    EXPECT_EQ(run.ReadFile("tcbank.cfg"), DosLines({"1"})) << "never emptied";
+  }
+}
+
+}  // namespace

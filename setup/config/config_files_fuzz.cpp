@@ -1,0 +1,91 @@
+// Fuzz target for the DOS text line reader and the two configuration
+// loaders: any bytes as a file must read by the line rules, and the loaders
+// must fill their records from them without failing. The target works in
+// a scratch directory of its own, so give libFuzzer absolute paths:
+//   config_files_fuzz -artifact_prefix=$PWD/ $PWD/corpus
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "config/bank_config.h"
+#include "config/module_config.h"
+#include "dos/text_file.h"
+
+namespace {
+
+void Require(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "violated: %s\n", what);
+  std::abort();
+}
+
+// The line rules, straight from their wording, over bytes in memory.
+std::vector<std::string> ModelLines(const std::string& data) {
+  std::vector<std::string> lines;
+  const size_t end = std::min(data.find('\x1a'), data.size());
+  size_t pos = 0;
+  while (pos < end) {
+    size_t lineEnd = data.find('\r', pos);
+    if (lineEnd == std::string::npos || lineEnd > end) lineEnd = end;
+    lines.push_back(data.substr(pos, std::min<size_t>(lineEnd - pos, 255)));
+    pos = lineEnd + 1;
+    if (pos < end && data[pos] == '\n') ++pos;
+  }
+  return lines;
+}
+
+void WriteFile(const char* name, const std::string& data) {
+  FILE* file = std::fopen(name, "wb");
+  Require(file != nullptr, "scratch file can be written");
+  std::fwrite(data.data(), 1, data.size(), file);
+  std::fclose(file);
+}
+
+std::string ScratchDir() {
+  char pattern[] = "/tmp/config-fuzz-XXXXXX";
+  const char* dir = mkdtemp(pattern);
+  Require(dir != nullptr, "scratch directory");
+  Require(chdir(dir) == 0, "enter scratch directory");
+  return std::string(dir) + "/";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  static const std::string dir = ScratchDir();
+  const std::string data(reinterpret_cast<const char*>(bytes), size);
+  WriteFile("tc.cfg", data);
+  WriteFile("tcbank.cfg", data);
+
+  TextReader reader;
+  Require(OpenTextForReading(reader, "tc.cfg") == 0, "open");
+  std::vector<std::string> lines;
+  while (!TextEof(reader)) lines.push_back(ReadTextLine(reader));
+  Require(ReadTextLine(reader).empty(), "a line past the end is empty");
+  Require(CloseText(reader) == 0 && reader.Error == 0, "no read error");
+  Require(lines == ModelLines(data), "lines follow the DOS rules");
+
+  ModuleConfig = ModuleConfigRecord{};
+  LoadModuleConfig(dir + "tc.cfg");
+  const std::string nothing;
+  Require(ModuleConfig.RedDragonDir == (lines.size() > 0 ? lines[0] : nothing), "line 1 is Lord's directory");
+  Require(ModuleConfig.ModuleDir == (lines.size() > 1 ? lines[1] : nothing), "line 2 is the module's directory");
+  if (lines.size() > 2) {
+    // The last group of 20 decides; lines it does not reach are empty.
+    const size_t lastGroup = 2 + (lines.size() - 3) / 20 * 20;
+    const size_t horse = lastGroup, refund = lastGroup + 1, events = lastGroup + 19;
+    Require(ModuleConfig.HorseCost == lines[horse], "HorseCost from the last group");
+    Require(ModuleConfig.HorseRefund == (refund < lines.size() ? lines[refund] : nothing), "HorseRefund");
+    Require(ModuleConfig.MaxRandomEvents == (events < lines.size() ? lines[events] : nothing), "MaxRandomEvents");
+  }
+
+  BankConfig = BankConfigRecord{};
+  LoadBankConfig();
+  Require(BankConfig.MaxBankMoney == (lines.size() > 0 ? lines[0] : nothing), "bank line 1");
+  Require(BankConfig.MaxStableHorses == (lines.size() > 5 ? lines[5] : nothing), "bank line 6");
+  return 0;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// What the two configuration files share: a record's fields, one per line.
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Writes the fields to the file, each with its surrounding spaces removed,
+// replacing the file whole; then sets ConfigSaved. A failure stops the
+// program with the run-time error report for location.
+void SaveConfigLines(std::string_view fileName, const std::vector<const std::string*>& fields,
+                     std::string_view location);
