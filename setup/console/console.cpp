@@ -77,6 +77,13 @@ void ConsoleStart(Display& display) {
   RegisterExitStep([] { Console.Binding->Finish(Console); });
 }
 
+void ResetConsoleScreen() {
+  for (auto& row : Console.Screen)
+    for (Cell& cell : row) cell = Cell{};
+  Console.CursorX = Console.CursorY = 0;
+  RestoreCursor();
+}
+
 void MoveCursor(int col, int row) {
   const auto& w = Console.ConsoleWindow;
   if (col < 1 || row < 1) return;

@@ -43,6 +43,9 @@ extern ConsoleState Console;
 // Start: takes the display, makes the window the whole screen, takes the
 // attribute from the screen and registers the console's exit step.
 void ConsoleStart(Display& display);
+// A blank screen in attribute 7 with the cursor at its top-left corner, as
+// the terminal shows itself when the program starts.
+void ResetConsoleScreen();
 
 void MoveCursor(int col, int row);
 int CursorCol();

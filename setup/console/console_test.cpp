@@ -4,6 +4,7 @@
 
 #include "console/console_streams.h"
 #include "console/memory_display.h"
+#include "testing/fresh_console.h"
 #include "dos/program_end.h"
 
 namespace {
@@ -12,11 +13,7 @@ namespace {
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (auto& row : Console.Screen)
-      for (Cell& cell : row) cell = Cell{};
-    Console.CursorX = Console.CursorY = 0;
-    ResetConsoleStreams();
-    ConsoleStart(Screen);
+    StartFreshConsole(Screen);
   }
   const Cell& At(int col, int row) { return Console.Screen[row - 1][col - 1]; }
   std::string Row(int row, int col = 1, int length = 80) {

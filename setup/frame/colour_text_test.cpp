@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/console_streams.h"
 #include "console/memory_display.h"
+#include "testing/fresh_console.h"
 #include "frame/read_field.h"
 
 namespace {
@@ -12,11 +13,7 @@ namespace {
 class ColourTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (auto& row : Console.Screen)
-      for (Cell& cell : row) cell = Cell{};
-    Console.CursorX = Console.CursorY = 0;
-    ResetConsoleStreams();
-    ConsoleStart(Screen);
+    StartFreshConsole(Screen);
   }
   std::string Text(int col, int row, int length) {
     std::string text;

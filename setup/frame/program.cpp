@@ -17,10 +17,7 @@ namespace {
 // Every program-wide record starts zeroed in each run, so that in-process
 // runs do not see each other.
 void ResetProgramState(const std::string& executablePath) {
-  for (auto& row : Console.Screen)
-    for (Cell& cell : row) cell = Cell{};
-  Console.CursorX = Console.CursorY = 0;
-  RestoreCursor();
+  ResetConsoleScreen();
   ResetConsoleStreams();
   Frame = FrameState{};
   Frame.ExecutablePath = executablePath;

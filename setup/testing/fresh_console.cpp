@@ -1,0 +1,10 @@
+#include "testing/fresh_console.h"
+
+#include "console/console.h"
+#include "console/console_streams.h"
+
+void StartFreshConsole(Display& display) {
+  ResetConsoleScreen();
+  ResetConsoleStreams();
+  ConsoleStart(display);
+}

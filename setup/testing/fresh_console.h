@@ -1,0 +1,5 @@
+#pragma once
+#include "console/display.h"
+
+// A started console on a fresh screen, for tests of console-level routines.
+void StartFreshConsole(Display& display);
