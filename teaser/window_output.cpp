@@ -14,6 +14,7 @@ namespace {
 
 // The VGA showed 320 x 200 on a 4:3 monitor: pixels 1.2 times as tall as wide.
 constexpr int PictureHeight = ScreenHeight * 6 / 5;
+constexpr int BandRows = 79;
 
 // Test seam: the name of a BMP file to write the window's picture to after
 // one second of frames, and then to end.
@@ -49,7 +50,7 @@ void UploadFrame(const Window& w, const TeaserState& teaser, const std::array<ui
   void* pixels;
   int pitch;
   if (SDL_LockTexture(w.Texture, nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < ScreenHeight; ++y) {
+  for (int y = 0; y < BandRows; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
     const uint8_t* from = &teaser.Screen[y * ScreenWidth];
     for (int x = 0; x < ScreenWidth; ++x) row[x] = palette[from[x]];
@@ -60,7 +61,10 @@ void UploadFrame(const Window& w, const TeaserState& teaser, const std::array<ui
 void DrawPicture(const Window& w) {
   SDL_SetRenderDrawColor(w.Renderer, 0, 0, 0, 255);
   SDL_RenderClear(w.Renderer);
-  SDL_RenderCopy(w.Renderer, w.Texture, nullptr, nullptr);
+  // Only the rows the band can reach: the rest of the screen stays black.
+  SDL_Rect band{0, 0, ScreenWidth, BandRows};
+  SDL_FRect shown{0, 0, ScreenWidth, BandRows * 1.2f};
+  SDL_RenderCopyF(w.Renderer, w.Texture, &band, &shown);
 }
 
 void SavePicture(const Window& w, const char* path) {
