@@ -10,6 +10,7 @@ constexpr int ScreenWidth = 320;
 constexpr int ScreenHeight = 200;
 constexpr int StripRows = 23;
 constexpr int StripTextTop = 4;  // strip rows 4-19 carry the 16 glyph rows
+constexpr int BandRows = 79;     // the band never reaches below screen row 78
 constexpr int LargeWaveLength = 250;
 constexpr int SmallWaveLength = 180;
 

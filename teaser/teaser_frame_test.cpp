@@ -130,7 +130,7 @@ TEST(TeaserFrame, ColumnThreeNineteenAndRowsBelowSeventyEightStayBlackOverTwoPas
     int litInColumn319 = 0;
     for (int y = 0; y < ScreenHeight; ++y) litInColumn319 += Pixel(*teaser, ScreenWidth - 1, y) != 0;
     ASSERT_EQ(litInColumn319, 0) << "frame " << frame;
-    auto below78 = teaser->Screen.begin() + 79 * ScreenWidth;
+    auto below78 = teaser->Screen.begin() + BandRows * ScreenWidth;
     ASSERT_EQ(std::count(below78, teaser->Screen.end(), 0), teaser->Screen.end() - below78) << "frame " << frame;
     // Nothing is left of earlier frames outside the text's rows, and the
     // text is in the rainbow run (black where no text has entered yet).

@@ -11,7 +11,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "vga_palette.h"
@@ -112,7 +114,7 @@ TEST(TeaserProgram, KeyInTheTerminalEndsItAndStaysThereForTheNextProgram) {
     ioctl(slave, TIOCSCTTY, 0);
     for (int fd : {0, 1, 2}) dup2(slave, fd);
     close(master);
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "COLORTERM"}) unsetenv(name);
     setenv("TERM", "xterm-256color", 1);
     execl(TEASER_PROGRAM, "teaser", nullptr);
     _exit(127);
@@ -146,6 +148,68 @@ TEST(TeaserProgram, KeyInTheTerminalEndsItAndStaysThereForTheNextProgram) {
   EXPECT_EQ(left[0], 'q');
   close(master);
   close(slave);
+}
+
+// An X server of its own, on a display number that Xvfb picks.
+struct XServer {
+  pid_t Pid = -1;
+  std::string Display;
+
+  XServer() {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    Pid = fork();
+    if (Pid == 0) {
+      close(ready[0]);
+      std::string fd = std::to_string(ready[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
+      _exit(127);
+    }
+    close(ready[1]);
+    char number[16] = {};
+    pollfd p{ready[0], POLLIN, 0};
+    if (poll(&p, 1, 10'000) > 0 && read(ready[0], number, sizeof number - 1) > 0) {
+      Display = ":" + std::string(number, strcspn(number, "\n"));
+    }
+    close(ready[0]);
+  }
+  ~XServer() {
+    if (Pid <= 0) return;
+    kill(Pid, SIGTERM);
+    waitpid(Pid, nullptr, 0);
+  }
+};
+
+int RunXdotool(const std::string& display, const char* commands) {
+  std::string line = "DISPLAY=" + display + " xdotool " + commands + " >/dev/null 2>&1";
+  return std::system(line.c_str());
+}
+
+TEST(TeaserProgram, KeyInTheWindowEndsIt) {
+  XServer x;
+  ASSERT_FALSE(x.Display.empty()) << "Xvfb did not start";
+  // libdbus, which SDL starts, keeps a buffer past SDL_Quit.
+  fs::path suppressions = fs::temp_directory_path() / ("teaser_lsan_" + std::to_string(getpid()));
+  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+  pid_t child = fork();
+  if (child == 0) {
+    setenv("DISPLAY", x.Display.c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    setenv("LSAN_OPTIONS", ("suppressions=" + suppressions.string()).c_str(), 1);
+    execl(TEASER_PROGRAM, "teaser", nullptr);
+    _exit(127);
+  }
+  EXPECT_EQ(RunXdotool(x.Display, "search --sync --name '^teaser$' windowfocus --sync"), 0);
+  usleep(300'000);
+  // Shift alone is no key, as on the PC; the next one is.
+  EXPECT_EQ(RunXdotool(x.Display, "key shift"), 0);
+  usleep(500'000);
+  EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "ended by Shift alone";
+  EXPECT_EQ(RunXdotool(x.Display, "key x"), 0);
+  EXPECT_EQ(WaitForEnd(child, -1, nullptr, 10s), 0);
+  fs::remove(suppressions);
 }
 
 }  // namespace

@@ -14,7 +14,6 @@ namespace {
 
 // The VGA showed 320 x 200 on a 4:3 monitor: pixels 1.2 times as tall as wide.
 constexpr int PictureHeight = ScreenHeight * 6 / 5;
-constexpr int BandRows = 79;
 
 // Test seam: the name of a BMP file to write the window's picture to after
 // one second of frames, and then to end.
