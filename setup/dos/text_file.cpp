@@ -170,8 +170,11 @@ int BeginReplacement(FileReplacement& file, std::string_view dosPath, std::strin
     file.TempPath = file.TargetPath + ".new-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
     file.Fd = SysOpen(file.TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
   } else {
+    // A leftover is replaced, never written through: a symbolic link under
+    // the temporary name must not lead the copy into another file.
     file.TempPath = ResolveDosPath(tempDosPath);
-    file.Fd = SysOpen(file.TempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+    unlink(file.TempPath.c_str());
+    file.Fd = SysOpen(file.TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
   }
   if (file.Fd < 0) {
     file.TempPath.clear();

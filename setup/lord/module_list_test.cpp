@@ -228,6 +228,20 @@ TEST(RemoveModule, InstallThenRemoveGivesTheListBackAndTwiceSaysNotInstalled) {
   EXPECT_EQ(run.ReadFile("lord/3rdparty.dat"), list);
 }
 
+TEST(ModuleList, ALeftoverTemporaryLinkLeadsNoWriteElsewhere) {
+  for (char command : {'I', 'U'}) {
+    ProgramRun run;
+    run.WriteFile("mod/TC.EXE", "");
+    run.WriteFile("lord/3rdparty.dat", "A\r\n" + Entry);
+    run.WriteFile("elsewhere.txt", "precious\r\n");
+    std::filesystem::create_symlink(run.WorkDir() / "elsewhere.txt", run.WorkDir() / "lord/3rdparty.tmp");
+    PrepareCommand(run, command, "lord", "mod");
+    run.Run();
+    EXPECT_EQ(run.ReadFile("elsewhere.txt"), "precious\r\n") << command;
+    EXPECT_FALSE(std::filesystem::is_symlink(run.WorkDir() / "lord/3rdparty.dat")) << command;
+  }
+}
+
 TEST(FatalError, WritesInTheCurrentColourAndEndsWithOne) {
   ProgramRun run;
   run.Screen.Then([] {
