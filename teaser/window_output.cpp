@@ -83,7 +83,7 @@ void UploadFrame(const Window& w, const TeaserState& teaser, const std::array<ui
   void* pixels;
   int pitch;
   if (SDL_LockTexture(w.Texture, nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < BandRows; ++y) {
+  for (int y = BandLitTop; y < BandLitTop + BandLitRows; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
     const uint8_t* from = &teaser.Screen[y * ScreenWidth];
     for (int x = 0; x < ScreenWidth; ++x) row[x] = palette[from[x]];
@@ -97,9 +97,9 @@ void DrawPicture(const Window& w, bool whole) {
     SDL_SetRenderDrawColor(w.Renderer, 0, 0, 0, 255);
     SDL_RenderClear(w.Renderer);
   }
-  // Only the rows the band can reach: the rest of the screen stays black.
-  SDL_Rect band{0, 0, ScreenWidth, BandRows};
-  SDL_FRect shown{0, 0, ScreenWidth, BandRows * 1.2f};
+  // Only the rows the text can light: the rest of the screen stays black.
+  SDL_Rect band{0, BandLitTop, ScreenWidth, BandLitRows};
+  SDL_FRect shown{0, BandLitTop * 1.2f, ScreenWidth, BandLitRows * 1.2f};
   SDL_RenderCopyF(w.Renderer, w.Texture, &band, &shown);
 }
 
