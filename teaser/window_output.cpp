@@ -36,14 +36,12 @@ bool GlOnProcessor() {
   return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
 }
 
-// GL rendered on the processor costs ten times SDL's own software renderer
-// for this picture, so that one takes its place unless the user chose.
+// GL rendered on the processor costs ten times what SDL's software renderer
+// does for this picture, so that one takes its place unless the user chose.
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
   if (!renderer || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !GlOnProcessor()) return renderer;
   SDL_DestroyRenderer(renderer);
-  // Else SDL would put the software renderer's picture through GL again.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
@@ -58,6 +56,9 @@ bool OpenWindow(Window& w) {
   w.Handle = SDL_CreateWindow("teaser", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * 2,
                               PictureHeight * 2, SDL_WINDOW_RESIZABLE);
   if (!w.Handle) return false;
+  // Else SDL's software renderer would put its picture through GL again;
+  // SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   w.Renderer = CreateRenderer(w.Handle);
   if (!w.Renderer) return false;
   SDL_RendererInfo info;

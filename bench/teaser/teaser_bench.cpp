@@ -80,7 +80,7 @@ double WindowRun() {
   return used / Seconds;
 }
 
-// `renderer` is SDL's name of one, or null for the one SDL picks itself.
+// `renderer` is SDL's name of one, or null for the one the teaser picks.
 // The median of a few runs, as other work on the machine disturbs single ones.
 void BenchWindow(const char* renderer) {
   if (renderer) {
@@ -95,7 +95,7 @@ void BenchWindow(const char* renderer) {
   double median = runs[runs.size() / 2];
   std::printf("window output (%s renderer, 640 x 480): %.1f ms of processor time per second = %.2f%% of one core"
               " (median of %zu runs, %.2f%% to %.2f%%)\n",
-              renderer ? renderer : "SDL's default", median * 1000, median * 100, runs.size(), runs.front() * 100,
+              renderer ? renderer : "the teaser's own choice of", median * 1000, median * 100, runs.size(), runs.front() * 100,
               runs.back() * 100);
 }
 
