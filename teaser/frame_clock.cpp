@@ -9,7 +9,8 @@ uint64_t FramesDue(const FrameClock& clock, steady_clock::time_point now) {
 }
 
 steady_clock::time_point NextFrameTime(const FrameClock& clock) {
-  auto at = std::chrono::nanoseconds(clock.FramesDrawn * 1'000'000'000 / FramesPerSecond);
+  // Rounded up: a wake-up at a time rounded down would find no frame due yet.
+  auto at = std::chrono::nanoseconds((clock.FramesDrawn * 1'000'000'000 + FramesPerSecond - 1) / FramesPerSecond);
   return clock.Start + std::chrono::duration_cast<steady_clock::duration>(at);
 }
 

@@ -28,7 +28,12 @@ TEST(FrameClock, CatchingUpDrawsEveryFrameDueAndWaitsForTheNext) {
   EXPECT_EQ(clock.FramesDrawn, 36u);
   EXPECT_EQ(teaser->LargePhase, 72);  // 36 frames of 2
   EXPECT_FALSE(CatchUpFrames(*teaser, clock, clock.Start + 500ms));
-  EXPECT_EQ(NextFrameTime(clock) - clock.Start, duration_cast<steady_clock::duration>(nanoseconds(514'285'714)));
+  // Frame 36 is due 514'285'714.3 ns after the start: the wait ends at the
+  // first nanosecond when it is, not one before.
+  auto next = NextFrameTime(clock);
+  EXPECT_EQ(next - clock.Start, duration_cast<steady_clock::duration>(nanoseconds(514'285'715)));
+  EXPECT_EQ(FramesDue(clock, next), 37u);
+  EXPECT_EQ(FramesDue(clock, next - 1ns), 36u);
 }
 
 }  // namespace

@@ -11,6 +11,10 @@ constexpr int ScreenHeight = 200;
 constexpr int StripRows = 23;
 constexpr int StripTextTop = 4;  // strip rows 4-19 carry the 16 glyph rows
 constexpr int BandRows = 79;     // the band never reaches below screen row 78
+// The strip's black rows above and below the text leave the band's top four
+// and bottom three rows black: the text lights only rows 4-75.
+constexpr int BandLitTop = StripTextTop;
+constexpr int BandLitRows = 72;
 constexpr int LargeWaveLength = 250;
 constexpr int SmallWaveLength = 180;
 

@@ -99,6 +99,8 @@ TEST(TeaserFrame, FirstFramesAreBlackButForTheTextEnteringAtTheRight) {
     int firstLit = ScreenWidth - frame;
     for (int x = 0; x < ScreenWidth; ++x) {
       int textTop = TextTop(*teaser, largePhase, smallPhase, x);
+      ASSERT_GE(textTop, BandLitTop) << "column " << x;
+      ASSERT_LE(textTop + 16, BandLitTop + BandLitRows) << "column " << x;
       bool shown = x >= firstLit && x < ScreenWidth - 1;
       for (int y = 0; y < ScreenHeight; ++y) {
         bool expectLit = shown && y >= textTop && y < textTop + 15;
@@ -122,7 +124,7 @@ TEST(TeaserFrame, NewColumnTakesItsColourFromBitRowAndCharacter) {
   }
 }
 
-TEST(TeaserFrame, ColumnThreeNineteenAndRowsBelowSeventyEightStayBlackOverTwoPasses) {
+TEST(TeaserFrame, ColumnThreeNineteenAndRowsOutsideTheLitOnesStayBlackOverTwoPasses) {
   auto teaser = Started(SolidFont());
   for (int frame = 1; frame <= 2 * 1024 + 250; ++frame) {
     uint8_t largePhase = teaser->LargePhase, smallPhase = teaser->SmallPhase;
@@ -137,6 +139,8 @@ TEST(TeaserFrame, ColumnThreeNineteenAndRowsBelowSeventyEightStayBlackOverTwoPas
     int strayX = -1, strayY = -1;
     for (int x = 0; x < ScreenWidth - 1; ++x) {
       int textTop = TextTop(*teaser, largePhase, smallPhase, x);
+      ASSERT_GE(textTop, BandLitTop) << "column " << x;
+      ASSERT_LE(textTop + 16, BandLitTop + BandLitRows) << "column " << x;
       for (int y = 0; y < ScreenHeight; ++y) {
         uint8_t colour = Pixel(*teaser, x, y);
         bool inText = y >= textTop && y < textTop + 15;

@@ -23,19 +23,54 @@ struct Window {
   SDL_Window* Handle = nullptr;
   SDL_Renderer* Renderer = nullptr;
   SDL_Texture* Texture = nullptr;
+  bool KeepsPicture = false;  // between presents, so no clear is needed
 };
+
+// Mesa's rasterisers on the processor, which GL falls back on without a GPU.
+bool GlOnProcessor() {
+  if (!SDL_GL_GetCurrentContext()) return false;
+  constexpr unsigned GlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const char* name = getString ? reinterpret_cast<const char*>(getString(GlRenderer)) : nullptr;
+  return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
+}
+
+// GL rendered on the processor costs ten times what SDL's software renderer
+// does for this picture, so that one takes its place unless the user chose.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (!renderer || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !GlOnProcessor()) return renderer;
+  SDL_DestroyRenderer(renderer);
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// The palette's words read the same as ARGB or XRGB; in the window's own
+// format SDL's software scaling copies them instead of converting each one.
+Uint32 TextureFormat(SDL_Window* window) {
+  return SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
+                                                                    : SDL_PIXELFORMAT_ARGB8888;
+}
 
 bool OpenWindow(Window& w) {
   w.Handle = SDL_CreateWindow("teaser", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * 2,
                               PictureHeight * 2, SDL_WINDOW_RESIZABLE);
   if (!w.Handle) return false;
-  w.Renderer = SDL_CreateRenderer(w.Handle, -1, 0);
+  // Else SDL's software renderer would put its picture through GL again;
+  // SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  w.Renderer = CreateRenderer(w.Handle);
   if (!w.Renderer) return false;
+  SDL_RendererInfo info;
+  // SDL's software renderer draws straight into the window's picture.
+  w.KeepsPicture = SDL_GetRendererInfo(w.Renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_RenderSetLogicalSize(w.Renderer, ScreenWidth, PictureHeight);
-  w.Texture = SDL_CreateTexture(w.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
+  w.Texture = SDL_CreateTexture(w.Renderer, TextureFormat(w.Handle), SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
                                 ScreenHeight);
-  return w.Texture != nullptr;
+  if (!w.Texture) return false;
+  SDL_SetTextureBlendMode(w.Texture, SDL_BLENDMODE_NONE);  // opaque: blending would only cost
+  return true;
 }
 
 void CloseWindow(Window& w) {
@@ -49,7 +84,7 @@ void UploadFrame(const Window& w, const TeaserState& teaser, const std::array<ui
   void* pixels;
   int pitch;
   if (SDL_LockTexture(w.Texture, nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < BandRows; ++y) {
+  for (int y = BandLitTop; y < BandLitTop + BandLitRows; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
     const uint8_t* from = &teaser.Screen[y * ScreenWidth];
     for (int x = 0; x < ScreenWidth; ++x) row[x] = palette[from[x]];
@@ -57,12 +92,15 @@ void UploadFrame(const Window& w, const TeaserState& teaser, const std::array<ui
   SDL_UnlockTexture(w.Texture);
 }
 
-void DrawPicture(const Window& w) {
-  SDL_SetRenderDrawColor(w.Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(w.Renderer);
-  // Only the rows the band can reach: the rest of the screen stays black.
-  SDL_Rect band{0, 0, ScreenWidth, BandRows};
-  SDL_FRect shown{0, 0, ScreenWidth, BandRows * 1.2f};
+// `whole`: the window's picture must be made anew, not just the band.
+void DrawPicture(const Window& w, bool whole) {
+  if (whole) {
+    SDL_SetRenderDrawColor(w.Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w.Renderer);
+  }
+  // Only the rows the text can light: the rest of the screen stays black.
+  SDL_Rect band{0, BandLitTop, ScreenWidth, BandLitRows};
+  SDL_FRect shown{0, BandLitTop * 1.2f, ScreenWidth, BandLitRows * 1.2f};
   SDL_RenderCopyF(w.Renderer, w.Texture, &band, &shown);
 }
 
@@ -71,7 +109,7 @@ void SavePicture(const Window& w, const char* path) {
   SDL_GetRendererOutputSize(w.Renderer, &width, &height);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!shot) return;
-  DrawPicture(w);  // read back before a present, which may discard the picture
+  DrawPicture(w, true);  // read back before a present, which may discard the picture
   if (SDL_RenderReadPixels(w.Renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0) {
     SDL_SaveBMP(shot, path);
   }
@@ -86,11 +124,20 @@ bool EndsTeaser(const SDL_Event& event) {
   return key < SDL_SCANCODE_LCTRL || key > SDL_SCANCODE_RGUI;
 }
 
-bool KeyOrClose() {
+struct Events {
+  bool End = false;
+  bool PictureLost = false;  // resized, shown again, or the renderer reset
+};
+
+Events TakeEvents() {
   SDL_Event event;
-  bool end = false;
-  while (SDL_PollEvent(&event)) end = end || EndsTeaser(event);
-  return end;
+  Events events;
+  while (SDL_PollEvent(&event)) {
+    events.End = events.End || EndsTeaser(event);
+    events.PictureLost = events.PictureLost || event.type == SDL_WINDOWEVENT ||
+                         event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET;
+  }
+  return events;
 }
 
 }  // namespace
@@ -117,14 +164,20 @@ bool RunTeaserWindow(TeaserState& teaser) {
   const char* picturePath = std::getenv(PictureFileVariable);
   auto palette = ArgbPalette();
   FrameClock clock;
-  while (!KeyOrClose()) {
-    if (CatchUpFrames(teaser, clock, std::chrono::steady_clock::now())) UploadFrame(w, teaser, palette);
+  bool pictureLost = true;
+  for (Events events; !(events = TakeEvents()).End;) {
+    pictureLost = pictureLost || events.PictureLost;
+    bool newFrame = CatchUpFrames(teaser, clock, std::chrono::steady_clock::now());
+    if (newFrame) UploadFrame(w, teaser, palette);
     if (picturePath && clock.FramesDrawn >= FramesPerSecond) {
       SavePicture(w, picturePath);
       break;
     }
-    DrawPicture(w);
-    SDL_RenderPresent(w.Renderer);
+    if (newFrame || pictureLost) {
+      DrawPicture(w, pictureLost || !w.KeepsPicture);
+      SDL_RenderPresent(w.Renderer);
+      pictureLost = false;
+    }
     std::this_thread::sleep_until(NextFrameTime(clock));
   }
   CloseWindow(w);

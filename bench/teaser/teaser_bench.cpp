@@ -5,15 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "psf_font.h"
 #include "teaser_frame.h"
@@ -34,19 +35,16 @@ void BenchFrameCore() {
               ns * 70 / 1e9 * 100);
 }
 
-// User and system time of a process and all its threads, in seconds.
+// Time on a processor of all the threads a process has now, in seconds, to
+// the nanosecond: /proc/<pid>/stat counts only in clock ticks.
 double ProcessorSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  unsigned long long user = 0, system = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) user = std::stoull(field);
-    if (i == 15) system = std::stoull(field);
+  unsigned long long total = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    unsigned long long ns = 0;
+    if (std::ifstream(task.path() / "schedstat") >> ns) total += ns;
   }
-  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return static_cast<double>(total) / 1e9;
 }
 
 pid_t Start(const char* path, char* const argv[]) {
@@ -68,12 +66,8 @@ pid_t StartXvfb() {
   return xvfb;
 }
 
-// `renderer` is SDL's name of one, or null for the one SDL picks itself.
-void BenchWindow(const char* renderer) {
-  if (renderer) {
-    setenv("SDL_RENDER_DRIVER", renderer, 1);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);  // else the software picture goes through GL again
-  }
+// Processor time per second of one run of the program in the window.
+double WindowRun() {
   char* argv[] = {const_cast<char*>("teaser"), nullptr};
   pid_t teaser = Start(TEASER_PROGRAM, argv);
   std::this_thread::sleep_for(1500ms);  // past the start-up
@@ -83,10 +77,26 @@ void BenchWindow(const char* renderer) {
   double used = ProcessorSeconds(teaser) - before;
   kill(teaser, SIGKILL);
   waitpid(teaser, nullptr, 0);
+  return used / Seconds;
+}
+
+// `renderer` is SDL's name of one, or null for the one the teaser picks.
+// The median of a few runs, as other work on the machine disturbs single ones.
+void BenchWindow(const char* renderer) {
+  if (renderer) {
+    setenv("SDL_RENDER_DRIVER", renderer, 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);  // else the software picture goes through GL again
+  }
+  std::vector<double> runs;
+  for (int i = 0; i < 5; ++i) runs.push_back(WindowRun());
   unsetenv("SDL_RENDER_DRIVER");
   unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
-  std::printf("window output (%s renderer, 640 x 480): %.1f ms of processor time per second = %.2f%% of one core\n",
-              renderer ? renderer : "SDL's default", used / Seconds * 1000, used / Seconds * 100);
+  std::sort(runs.begin(), runs.end());
+  double median = runs[runs.size() / 2];
+  std::printf("window output (%s renderer, 640 x 480): %.1f ms of processor time per second = %.2f%% of one core"
+              " (median of %zu runs, %.2f%% to %.2f%%)\n",
+              renderer ? renderer : "the teaser's own choice of", median * 1000, median * 100, runs.size(), runs.front() * 100,
+              runs.back() * 100);
 }
 
 }  // namespace
