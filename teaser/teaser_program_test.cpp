@@ -169,7 +169,7 @@ struct XServer {
     char number[16] = {};
     pollfd p{ready[0], POLLIN, 0};
     if (poll(&p, 1, 10'000) > 0 && read(ready[0], number, sizeof number - 1) > 0) {
-      Display = ":" + std::string(number, strcspn(number, "\n"));
+      Display = std::string(":").append(number, strcspn(number, "\n"));
     }
     close(ready[0]);
   }
