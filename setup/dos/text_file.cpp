@@ -42,6 +42,13 @@ int Stop(Record& record) {
   return record.Error;
 }
 
+// A failed step of a replacement leaves the old file as it was and the
+// temporary file gone.
+int Discard(FileReplacement& file) {
+  AbandonReplacement(file);
+  return Stop(file);
+}
+
 template <typename Record>
 int Fail(Record& record, IoDirection direction) {
   Note(record, direction);
@@ -187,10 +194,7 @@ int BeginReplacement(FileReplacement& file, std::string_view dosPath, std::strin
 void WriteTextBytes(FileReplacement& file, std::string_view bytes) {
   if (file.Fd < 0 || file.Error != 0) return;
   file.Pending += bytes;
-  if (file.Pending.size() >= WriteChunk && !FlushPending(file)) {
-    AbandonReplacement(file);
-    Stop(file);
-  }
+  if (file.Pending.size() >= WriteChunk && !FlushPending(file)) Discard(file);
 }
 
 void WriteTextLine(FileReplacement& file, std::string_view line) {
@@ -198,22 +202,36 @@ void WriteTextLine(FileReplacement& file, std::string_view line) {
   WriteTextBytes(file, "\r\n");
 }
 
-int CommitReplacement(FileReplacement& file) {
-  if (file.Fd < 0) return Stop(file);
+int FinishReplacementCopy(FileReplacement& file) {
+  if (file.Fd < 0) {
+    if (file.Error == 0) {
+      errno = EBADF;
+      Note(file, IoDirection::Writing);
+    }
+    return Discard(file);
+  }
   bool ok = file.Error == 0 && FlushPending(file);
   if (ok && SysFsync(file.Fd) != 0) ok = Note(file, IoDirection::Writing) == 0;
   const int fd = file.Fd;
   file.Fd = -1;
   if (SysClose(fd) != 0 && ok) ok = Note(file, IoDirection::Writing) == 0;
-  if (ok && SysRename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) ok = Note(file, IoDirection::Writing) == 0;
-  if (!ok) {
-    unlink(file.TempPath.c_str());
-    file.TempPath.clear();
-    return Stop(file);
+  return ok ? 0 : Discard(file);
+}
+
+int PutReplacementInPlace(FileReplacement& file) {
+  if (file.Error != 0) return file.Error;
+  if (SysRename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) {
+    Note(file, IoDirection::Writing);
+    return Discard(file);
   }
   file.TempPath.clear();
   SyncDirectory(ParentOf(file.TargetPath));
   return 0;
+}
+
+int CommitReplacement(FileReplacement& file) {
+  if (const int error = FinishReplacementCopy(file)) return error;
+  return PutReplacementInPlace(file);
 }
 
 void AbandonReplacement(FileReplacement& file) {

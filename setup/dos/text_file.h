@@ -48,6 +48,10 @@ void WriteTextBytes(FileReplacement& file, std::string_view bytes);
 // Flush, close, rename over the old file, flush the directory. On any
 // failure the old file is as it was and the temporary file is removed.
 int CommitReplacement(FileReplacement& file);
+// The same in its two steps, for a caller that must tell a copy that could
+// not be completed from one that could not be put in place.
+int FinishReplacementCopy(FileReplacement& file);
+int PutReplacementInPlace(FileReplacement& file);
 void AbandonReplacement(FileReplacement& file);
 
 // Writes a whole file of lines through a replacement; 0 or the DOS error.

@@ -9,7 +9,6 @@
 #include "dos/dos_error.h"
 #include "dos/program_end.h"
 #include "dos/raw_lines.h"
-#include "dos/replacement_steps.h"
 #include "dos/text_file.h"
 #include "frame/colour_text.h"
 #include "frame/file_exists.h"
