@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 using FileReplacementTest = FileTestFixture;
 
-TEST_F(FileReplacementTest, ReplacementKeepsPermissionsAndSymbolicLinks) {
+TEST_F(FileReplacementTest, KeepsPermissionsAndSymbolicLinks) {
   Write("real.cfg", "old\r\n");
   chmod(Path("real.cfg").c_str(), 0640);
   fs::create_symlink("real.cfg", Dir / "link.cfg");
@@ -41,7 +41,7 @@ TEST_F(FileReplacementTest, FailedWriteKeepsTheOldFile) {
 
 // The end of the program unwinds past an unfinished replacement: its
 // temporary file goes, the old file stays, the descriptor is closed.
-TEST_F(FileReplacementTest, EndOfProgramAbandonsAnUnfinishedReplacement) {
+TEST_F(FileReplacementTest, AbandonedWhenTheProgramEnds) {
   Write("list.dat", "old\r\n");
   std::string tempPath;
   const int exitCode = RunWithExitSteps([&] {
