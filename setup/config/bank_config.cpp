@@ -1,7 +1,9 @@
 #include "config/bank_config.h"
 
 #include "config/config_lines.h"
-#include "dos/text_file.h"
+#include "dos/create_file.h"
+#include "dos/dos_error.h"
+#include "dos/text_reader.h"
 #include "frame/file_exists.h"
 
 BankConfigRecord BankConfig;
@@ -19,17 +21,16 @@ std::vector<std::string*> BankFields() {
 
 void LoadBankConfig() {
   if (!FileExists(BankFileName)) {
-    CreateFileIfMissing(BankFileName, "LoadBankConfig");
+    InOutCheck(CreateFileIfMissing(BankFileName), "LoadBankConfig");
     return;
   }
   TextReader reader;
-  reader.Location = "LoadBankConfig";
-  OpenTextForReading(reader, BankFileName);
-  for (std::string* field : BankFields()) *field = ReadTextLine(reader);
-  CloseText(reader);
+  InOutCheck(OpenTextForReading(reader, BankFileName), "LoadBankConfig");
+  for (std::string* field : BankFields()) InOutCheck(ReadTextLine(reader, *field), "LoadBankConfig");
+  InOutCheck(CloseText(reader), "LoadBankConfig");
 }
 
 void SaveBankConfig() {
   const std::vector<std::string*> fields = BankFields();
-  SaveConfigLines(BankFileName, {fields.begin(), fields.end()}, "SaveBankConfig");
+  InOutCheck(SaveConfigLines(BankFileName, {fields.begin(), fields.end()}), "SaveBankConfig");
 }

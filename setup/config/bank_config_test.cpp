@@ -21,7 +21,8 @@ TEST(BankConfigFile, MissingFileIsCreatedEmptyAndShowsZeros) {
   EXPECT_TRUE(std::filesystem::is_regular_file(run.WorkDir() / "tcbank.cfg"));
 }
 
-TEST(BankConfigFile, LinesBeyondTheSixthAreIgnoredAndShortFilesLeaveFieldsEmpty) {
+// Lines beyond the sixth are ignored; a short file leaves the other fields empty.
+TEST(BankConfigFile, SixLinesRead) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -73,7 +74,8 @@ TEST(BankConfigScreen, LayoutCellByCell) {
   EXPECT_EQ(run.Run(), ScriptExhausted);
 }
 
-TEST(BankConfigScreen, EachItemHasATwentyCellBandAndItsOwnInputWidth) {
+// Each item has a band of twenty cells and its own input width.
+TEST(BankConfigScreen, ItemBandsAndWidths) {
   const int widths[] = {9, 3, 3, 3, 2, 2};
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
@@ -96,7 +98,8 @@ TEST(BankConfigScreen, EachItemHasATwentyCellBandAndItsOwnInputWidth) {
   }
 }
 
-TEST(BankConfigScreen, NineDigitsShowWithTwoCommasAndEscapeKeepsWhatWasTyped) {
+// Nine digits show with two commas; Escape keeps what was typed.
+TEST(BankConfigScreen, NineDigitsAndEscape) {
   ProgramRun run;
   run.Screen.Type("BA987654321")
       .Key(Enter)
@@ -110,7 +113,8 @@ TEST(BankConfigScreen, NineDigitsShowWithTwoCommasAndEscapeKeepsWhatWasTyped) {
   EXPECT_EQ(run.Run(), ScriptExhausted);
 }
 
-TEST(BankConfigScreen, CapitalQLeavesWithoutSavingLowerQDoesNothing) {
+// Capital Q leaves without saving; lower-case q does nothing.
+TEST(BankConfigScreen, CapitalQLeaves) {
   struct Case {
     const char* name;
     std::function<void(MemoryDisplay&)> keys;
@@ -146,7 +150,8 @@ TEST(BankConfigScreen, FunctionKeysSevenToTenEditAToD) {
   }
 }
 
-TEST(BankConfigScreen, StartedElsewhereUsesTheCurrentDirectorysFile) {
+// Started from another directory, the screen uses the current directory's file.
+TEST(BankConfigScreen, StartedElsewhere) {
   ProgramRun run;
   run.WriteFile(run.ProgramDir() / "tcbank.cfg", DosLines({"111"}));
   run.StartFrom("elsewhere");

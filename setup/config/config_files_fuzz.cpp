@@ -13,7 +13,7 @@
 
 #include "config/bank_config.h"
 #include "config/module_config.h"
-#include "dos/text_file.h"
+#include "dos/text_reader.h"
 
 namespace {
 
@@ -64,8 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   TextReader reader;
   Require(OpenTextForReading(reader, "tc.cfg") == 0, "open");
   std::vector<std::string> lines;
-  while (!TextEof(reader)) lines.push_back(ReadTextLine(reader));
-  Require(ReadTextLine(reader).empty(), "a line past the end is empty");
+  std::string line;
+  while (!TextEof(reader)) {
+    Require(ReadTextLine(reader, line) == 0, "no read error");
+    lines.push_back(line);
+  }
+  Require(ReadTextLine(reader, line) == 0 && line.empty(), "a line past the end is empty");
   Require(CloseText(reader) == 0 && reader.Error == 0, "no read error");
   Require(lines == ModelLines(data), "lines follow the DOS rules");
 

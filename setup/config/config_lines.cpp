@@ -1,13 +1,13 @@
 #include "config/config_lines.h"
 
-#include "dos/text_file.h"
+#include "dos/file_replacement.h"
 #include "frame/frame_state.h"
 #include "frame/text_helpers.h"
 
-void SaveConfigLines(std::string_view fileName, const std::vector<const std::string*>& fields,
-                     std::string_view location) {
+int SaveConfigLines(std::string_view fileName, const std::vector<const std::string*>& fields) {
   std::vector<std::string> lines;
   for (const std::string* field : fields) lines.push_back(TrimSpaces(*field));
-  ReplaceTextFile(fileName, lines, location);
+  if (const int error = ReplaceTextFile(fileName, lines)) return error;
   Frame.ConfigSaved = true;
+  return 0;
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 // Writes the fields to the file, each with its surrounding spaces removed,
-// replacing the file whole; then sets ConfigSaved. A failure stops the
-// program with the run-time error report for location.
-void SaveConfigLines(std::string_view fileName, const std::vector<const std::string*>& fields,
-                     std::string_view location);
+// replacing the file whole; then sets ConfigSaved. 0 or the DOS error,
+// which leaves the file as it was.
+int SaveConfigLines(std::string_view fileName, const std::vector<const std::string*>& fields);

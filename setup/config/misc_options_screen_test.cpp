@@ -88,7 +88,8 @@ TEST(MiscOptionsScreen, LayoutCellByCell) {
   EXPECT_EQ(run.Run(), ScriptExhausted);
 }
 
-TEST(MiscOptionsScreen, PriceEditedInABlueBandStoredAsTypedShownAsNumber) {
+// A price is edited in a blue band, stored as typed and shown as a number.
+TEST(MiscOptionsScreen, PriceEdited) {
   ProgramRun run;
   OpenOptions(run)
       .Type("c")
@@ -146,7 +147,8 @@ TEST(MiscOptionsScreen, DirectoriesUpperCasedWithOneBackslash) {
   EXPECT_EQ(run.Run(), ScriptExhausted);
 }
 
-TEST(MiscOptionsScreen, ValueWiderThanItsFieldShownWholeAndOnlyShortened) {
+// A value wider than its field is shown whole and can only be shortened.
+TEST(MiscOptionsScreen, ValueWiderThanItsField) {
   ProgramRun run;
   WriteConfig(run, {"", "", "1234567890"});
   OpenOptions(run)
@@ -237,7 +239,8 @@ TEST(MiscOptionsScreen, FairyShopQuestionTakesOnlyYOrN) {
   EXPECT_EQ(run.Run(), ScriptExhausted);
 }
 
-TEST(MiscOptionsScreen, RandomEventsTakeTwoCharactersAfterTheQuestion) {
+// The number of random events takes two characters, typed after the question.
+TEST(MiscOptionsScreen, RandomEventsTwoCharacters) {
   ProgramRun run;
   OpenOptions(run)
       .Type("z")
@@ -274,7 +277,8 @@ TEST(MiscOptionsScreen, ZeroSavesUnchangedContentAndReturns) {
   EXPECT_EQ(run.Run(), ScriptExhausted);
 }
 
-TEST(MiscOptionsScreen, StartedElsewhereReadsTheProgramsCopyAndWritesTheCurrentDirectory) {
+// Started from another directory, the screen reads the program's copy and writes the current directory.
+TEST(MiscOptionsScreen, StartedElsewhere) {
   ProgramRun run;
   WriteConfig(run, {"", "", "100"});
   const std::string programCopy = run.ReadFile(run.ProgramDir() / "TC.Cfg");

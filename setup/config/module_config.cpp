@@ -1,7 +1,8 @@
 #include "config/module_config.h"
 
 #include "config/config_lines.h"
-#include "dos/text_file.h"
+#include "dos/dos_error.h"
+#include "dos/text_reader.h"
 #include "frame/file_exists.h"
 #include "frame/text_helpers.h"
 
@@ -30,13 +31,12 @@ constexpr Field ValueFields[] = {
 void LoadModuleConfig(const std::string& fileName) {
   if (!FileExists(fileName)) return;
   TextReader reader;
-  reader.Location = "LoadModuleConfig";
-  OpenTextForReading(reader, fileName);
-  ModuleConfig.RedDragonDir = ReadTextLine(reader);
-  ModuleConfig.ModuleDir = ReadTextLine(reader);
+  InOutCheck(OpenTextForReading(reader, fileName), "LoadModuleConfig");
+  InOutCheck(ReadTextLine(reader, ModuleConfig.RedDragonDir), "LoadModuleConfig");
+  InOutCheck(ReadTextLine(reader, ModuleConfig.ModuleDir), "LoadModuleConfig");
   while (!TextEof(reader))
-    for (Field field : ValueFields) ModuleConfig.*field = ReadTextLine(reader);
-  CloseText(reader);
+    for (Field field : ValueFields) InOutCheck(ReadTextLine(reader, ModuleConfig.*field), "LoadModuleConfig");
+  InOutCheck(CloseText(reader), "LoadModuleConfig");
 }
 
 void SaveModuleConfig(const std::string& fileName) {
@@ -44,5 +44,5 @@ void SaveModuleConfig(const std::string& fileName) {
   ModuleConfig.ModuleDir = UpCaseString(ModuleConfig.ModuleDir);
   std::vector<const std::string*> fields = {&ModuleConfig.RedDragonDir, &ModuleConfig.ModuleDir};
   for (Field field : ValueFields) fields.push_back(&(ModuleConfig.*field));
-  SaveConfigLines(fileName, fields, "SaveModuleConfig");
+  InOutCheck(SaveConfigLines(fileName, fields), "SaveModuleConfig");
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/frame_state.h"
+#include "testing/dist_dir.h"
 #include "testing/run_program.h"
 #include "testing/screen_checks.h"
 
@@ -123,9 +124,10 @@ TEST(ModuleConfigFile, SaveReplacesTheFileUnderItsCaseOnDisk) {
   EXPECT_FALSE(std::filesystem::exists(scratch.WorkDir() / "TC.Cfg"));
 }
 
-TEST(ModuleConfigFile, DeliveredFileHoldsTwentyValuesAndNoDirectories) {
+// The delivered file holds twenty values and no directories.
+TEST(ModuleConfigFile, DeliveredFile) {
   ProgramRun scratch;
-  const std::string bytes = scratch.ReadFile(std::filesystem::path(PROJECT_SOURCE_DIR) / "dist" / "TC.Cfg");
+  const std::string bytes = scratch.ReadFile(DistDir / "TC.Cfg");
   const std::vector<std::string> lines = SplitDosLines(bytes);
   ASSERT_EQ(lines.size(), 22u);
   EXPECT_EQ(DosLines(lines), bytes);

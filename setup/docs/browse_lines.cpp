@@ -1,8 +1,9 @@
 #include "docs/browse_lines.h"
 
 #include "console/console_streams.h"
+#include "dos/dos_error.h"
 #include "dos/program_end.h"
-#include "dos/text_file.h"
+#include "dos/text_reader.h"
 
 BrowserState Browser;
 
@@ -12,16 +13,15 @@ void LoadBrowseFile(std::string_view fileName) {
     ConsoleOut << "error loading browse file" << LineEnd;
     EndProgram(0);
   }
-  // Only the open is checked here; a read or close failure is a run-time error.
-  reader.Location = "LoadBrowseFile";
   // Entries of a longer file loaded before must not show through.
   for (std::string& line : Browser.BrowseLines) line.clear();
   int count = 0;
   do {
-    std::string line = ReadTextLine(reader);
+    std::string line;
+    InOutCheck(ReadTextLine(reader, line), "LoadBrowseFile");
     if (line.size() > BrowseLineWidth) line.resize(BrowseLineWidth);
     Browser.BrowseLines[count++] = std::move(line);
   } while (!TextEof(reader) && count < MaxBrowseLines);
-  CloseText(reader);
+  InOutCheck(CloseText(reader), "LoadBrowseFile");
   Browser.LineCount = count;
 }

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "docs/browse_lines.h"
+#include "testing/dist_dir.h"
 #include "testing/run_program.h"
+#include "testing/screen_checks.h"
 
 namespace {
-
-const std::filesystem::path DistDir = std::filesystem::path(__FILE__).parent_path() / "../../dist";
 
 const struct {
   const char* file;
@@ -26,25 +26,11 @@ std::string ReadBytes(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-// The lines of a document whose every line ends in CR LF; fails otherwise.
-std::vector<std::string> DosLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    const size_t end = bytes.find("\r\n", start);
-    EXPECT_NE(end, std::string::npos) << "the last line has no CR LF";
-    if (end == std::string::npos) break;
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 TEST(Documents, AreDosTextOfAtMostEightyColumnsAndLongerThanAScreen) {
   for (const auto& doc : Documents) {
     SCOPED_TRACE(doc.file);
     const std::string bytes = ReadBytes(DistDir / doc.file);
-    const std::vector<std::string> lines = DosLines(bytes);
+    const std::vector<std::string> lines = SplitDosLines(bytes);
     EXPECT_GT(lines.size(), 24u);
     EXPECT_LE(lines.size(), static_cast<size_t>(MaxBrowseLines));
     for (size_t n = 0; n < lines.size(); ++n) {
@@ -63,7 +49,7 @@ TEST(Documents, ShowToTheirLastLineInTheViewer) {
     run.WriteFile(doc.file, bytes);
     run.Screen.Type("V").Key(static_cast<uint8_t>(doc.key)).Extended(0x4F);
     EXPECT_EQ(run.Run(), ScriptExhausted);
-    const std::vector<std::string> lines = DosLines(bytes);
+    const std::vector<std::string> lines = SplitDosLines(bytes);
     ASSERT_EQ(Browser.LineCount, static_cast<int>(lines.size()));
     std::string last = lines.back();
     last.resize(80, ' ');

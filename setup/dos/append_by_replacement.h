@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-// 0 or the DOS error; a failure leaves the file as it was. A non-empty
-// location stops the program with the run-time error report instead.
+// 0 or the DOS error; a failure leaves the file as it was and no temporary.
 int AppendLinesByReplacement(std::string_view dosPath, std::string_view tempDosPath,
-                             const std::vector<std::string>& lines, std::string_view location);
+                             const std::vector<std::string>& lines);

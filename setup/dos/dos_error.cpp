@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include "console/console_streams.h"
 #include "dos/program_end.h"
@@ -34,6 +35,15 @@ int DosErrorFromErrno(int err, IoDirection direction) {
     default:
       return direction == IoDirection::Writing ? 101 : 100;
   }
+}
+
+int DosErrorOfOpen(int err, const std::string& path, IoDirection direction) {
+  if (err == ENOENT) {
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    std::error_code ignored;
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ignored)) return 3;
+  }
+  return DosErrorFromErrno(err, direction);
 }
 
 void RunTimeError(int dosError, std::string_view location) {

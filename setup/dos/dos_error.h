@@ -1,11 +1,15 @@
 #pragma once
 // DOS error numbers and the run-time error stop for unchecked input/output.
+#include <string>
 #include <string_view>
 
 enum class IoDirection { Reading, Writing };
 
 // The DOS error number that matches a system error.
 int DosErrorFromErrno(int err, IoDirection direction);
+// The same for a failed open or create of path: a missing directory is
+// "path not found" (3), a missing file in an existing one 2.
+int DosErrorOfOpen(int err, const std::string& path, IoDirection direction);
 
 // Writes "Runtime error NNN at LOCATION." and ends the program with NNN.
 [[noreturn]] void RunTimeError(int dosError, std::string_view location);

@@ -6,10 +6,11 @@
 #include "console/console.h"
 #include "console/console_streams.h"
 #include "dos/append_by_replacement.h"
+#include "dos/append_in_place.h"
 #include "dos/dos_error.h"
+#include "dos/file_replacement.h"
 #include "dos/program_end.h"
-#include "dos/raw_lines.h"
-#include "dos/text_file.h"
+#include "dos/text_reader.h"
 #include "frame/colour_text.h"
 #include "frame/file_exists.h"
 #include "frame/text_helpers.h"
@@ -53,33 +54,34 @@ void CreateEmptyList() {
 // The entry is known by its bare command line or by its display name.
 bool ListHoldsEntry(const std::string& commandLine, const std::string& displayName) {
   TextReader list;
+  InOutCheck(OpenTextForReading(list, InLord(ListName)), InstallLocation);
   bool found = false;
-  if (OpenTextForReading(list, InLord(ListName)) == 0)
-    while (!found && !TextEof(list)) {
-      const std::string line = ReadRawLine(list);
-      found = line == commandLine || line == displayName;
-    }
-  CloseText(list);
-  InOutCheck(list.Error, InstallLocation);
+  std::string line;
+  while (!found && !TextEof(list)) {
+    InOutCheck(ReadRawLine(list, line), InstallLocation);
+    found = line == commandLine || line == displayName;
+  }
+  InOutCheck(CloseText(list), InstallLocation);
   return found;
 }
 
 void AnnounceInNews() {
   // The news are Lord's: appending never creates the file, and one that
   // cannot be appended to is left alone without a word.
-  AppendTextLines(InLord(NewsName), NewsLines, "");
+  AppendTextLines(InLord(NewsName), NewsLines);
 }
 
 // Copies the list without every entry whose command line is matchLine,
 // together with the line after it. True when an entry was dropped.
 bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string& matchLine) {
   bool removed = false;
+  std::string line;
   while (!TextEof(list) && copy.Error == 0) {
-    const std::string line = ReadRawLine(list);
+    if (ReadRawLine(list, line) != 0) break;
     if (line != matchLine) {
       WriteTextLine(copy, line);
     } else {
-      if (!TextEof(list)) ReadRawLine(list);
+      if (!TextEof(list)) ReadRawLine(list, line);
       removed = true;
     }
   }
@@ -92,13 +94,10 @@ bool ReplaceListWithoutEntry(const std::string& matchLine) {
   TextReader list;
   if (OpenTextForReading(list, InLord(ListName)) != 0) FatalError(CopyFailed);
   FileReplacement copy;
-  BeginReplacement(copy, InLord(ListName), InLord(TempListName));
-  const bool removed = copy.Error == 0 && CopyWithoutEntry(list, copy, matchLine);
-  CloseText(list);
-  if (list.Error != 0 || copy.Error != 0) {
-    AbandonReplacement(copy);
-    FatalError(CopyFailed);
-  }
+  const bool removed =
+      BeginReplacement(copy, InLord(ListName), InLord(TempListName)) == 0 && CopyWithoutEntry(list, copy, matchLine);
+  // The copy is abandoned on the way out of a failure.
+  if (CloseText(list) != 0 || copy.Error != 0) FatalError(CopyFailed);
   if (FinishReplacementCopy(copy) != 0) FatalError(CopyFailed);
   if (PutReplacementInPlace(copy) != 0) FatalError(RenameFailed);
   return removed;
@@ -133,8 +132,9 @@ void InstallModule(const std::string& commandLine, const std::string& displayNam
     ConsoleOut << LineEnd;
     return;
   }
-  AppendLinesByReplacement(InLord(ListName), InLord(TempListName), {ModuleConfig.ModuleDir + commandLine, displayName},
-                           InstallLocation);
+  InOutCheck(AppendLinesByReplacement(InLord(ListName), InLord(TempListName),
+                                      {ModuleConfig.ModuleDir + commandLine, displayName}),
+             InstallLocation);
   ConsoleOut << LineEnd << LineEnd;
   WriteColored("`2   Tamberlyncitadel has been successfully installed.");
   ConsoleOut << LineEnd;

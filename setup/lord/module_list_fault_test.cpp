@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -19,13 +20,16 @@
 #include "dos/file_ops.h"
 #include "dos/program_end.h"
 #include "lord/module_list.h"
-#include "lord/module_list_runs.h"
+#include "lord/module_list_test_helpers.h"
 
 namespace {
 
-using namespace module_list_runs;
+using namespace module_list_test_helpers;
 
-constexpr FileOp FailingOps[] = {FileOp::Open, FileOp::Read, FileOp::Write, FileOp::Flush, FileOp::Close, FileOp::Rename};
+constexpr FileOp ListOps[] = {FileOp::Open, FileOp::Read, FileOp::Write, FileOp::Flush, FileOp::Close, FileOp::Rename};
+// The news are cut at their end mark before the append.
+constexpr FileOp InstallOps[] = {FileOp::Open,  FileOp::Read,   FileOp::Write,   FileOp::Flush,
+                                 FileOp::Close, FileOp::Rename, FileOp::Truncate};
 
 const char* OpName(FileOp op) {
   static const char* const names[] = {"open", "read", "write", "flush", "close", "rename", "truncate"};
@@ -78,8 +82,12 @@ int FailEachCallInTurn(char command, const Bytes& list, const Bytes& news, FileO
   return failures;
 }
 
-TEST(InstallModuleFaults, EveryFailingFileOperationStopsWithTheListUnchanged) {
-  const Bytes news = "Old news\r\n";
+// Every failing file operation stops with the list unchanged; only the news
+// may meet a fault after the install, and they then read as they did: left
+// as they were, or cut at their end mark when the append itself failed.
+TEST(InstallModuleFaults, ListUnchanged) {
+  const Bytes news = "Old news\r\n\x1a";
+  const std::string newsCut = "Old news\r\n", newsAfter = newsCut + News;
   struct Fixture {
     const char* Name;
     Bytes Old;
@@ -90,16 +98,18 @@ TEST(InstallModuleFaults, EveryFailingFileOperationStopsWithTheListUnchanged) {
       {"list missing", Absent, Entry},
   };
   for (const Fixture& f : fixtures) {
-    for (FileOp op : FailingOps) {
+    for (FileOp op : InstallOps) {
       SCOPED_TRACE(f.Name);
+      int newsFaults = 0;
       const int failures = FailEachCallInTurn('I', f.Old, news, op, [&](const FaultOutcome& r) {
         EXPECT_EQ(r.Temp, Absent);
         if (r.ExitCode == ScriptExhausted) {
-          // Only the news may have met the fault, and they are left as they were.
           EXPECT_EQ(r.List, f.New);
           EXPECT_EQ(r.Row14, Installed);
-          EXPECT_TRUE(r.News == news || r.News == *news + News) << *r.News;
-          return r.News == *news + News;
+          EXPECT_TRUE(r.News == news || r.News == newsCut || r.News == newsAfter) << *r.News;
+          if (r.News == newsAfter) return true;
+          ++newsFaults;
+          return false;
         }
         EXPECT_TRUE(r.ExitCode == 100 || r.ExitCode == 101) << r.ExitCode;
         EXPECT_NE(r.Screen.find("Runtime error " + std::to_string(r.ExitCode) + " at InstallModule."),
@@ -110,15 +120,16 @@ TEST(InstallModuleFaults, EveryFailingFileOperationStopsWithTheListUnchanged) {
         EXPECT_EQ(r.News, news);
         return false;
       });
-      EXPECT_GT(failures, 0) << OpName(op) << " is never used";
+      EXPECT_GT(failures + newsFaults, 0) << OpName(op) << " is never used";
     }
   }
 }
 
-TEST(RemoveModuleFaults, EveryFailingFileOperationEndsWithItsMessageAndTheListUnchanged) {
+// Every failing file operation ends with its message and the list unchanged.
+TEST(RemoveModuleFaults, MessageAndListUnchanged) {
   const std::string old = "A\r\n" + Entry + LongLine + "\r\n" + std::string(70000, 'y') + "\r\n";
   const std::string removed = "A\r\n" + LongLine + "\r\n" + std::string(70000, 'y') + "\r\n";
-  for (FileOp op : FailingOps) {
+  for (FileOp op : ListOps) {
     const std::string message = op == FileOp::Rename ? "  Error in configuration." : "  Error deleting 3RDPARTY.DAT.";
     const int failures = FailEachCallInTurn('U', old, Absent, op, [&](const FaultOutcome& r) {
       EXPECT_EQ(r.Temp, Absent);
@@ -228,7 +239,12 @@ TEST(ModuleListKilled, TheListIsAlwaysTheOldOrTheNewOne) {
     }
   }
 
-  std::mt19937 random(std::random_device{}());
+  // KILL_SEED=n replays a run.
+  const char* seedText = std::getenv("KILL_SEED");
+  const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : std::random_device{}();
+  std::printf("kill delays from seed %u\n", seed);
+  SCOPED_TRACE("KILL_SEED=" + std::to_string(seed));
+  std::mt19937 random(seed);
   std::uniform_int_distribution<int> microseconds(0, 40000);
   for (int round = 0; round < 40; ++round) {
     const int delay = microseconds(random);

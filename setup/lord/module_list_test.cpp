@@ -7,11 +7,11 @@
 
 #include "config/module_config.h"
 #include "console/console.h"
-#include "lord/module_list_runs.h"
+#include "lord/module_list_test_helpers.h"
 
 namespace {
 
-using namespace module_list_runs;
+using namespace module_list_test_helpers;
 
 struct FixtureCase {
   const char* Name;
@@ -216,7 +216,8 @@ TEST(RemoveModule, NotFoundMessageColours) {
   EXPECT_EQ(run.Screen.AttrAt(pathCol + 5 + 13, 12) & 0x0F, 2);                 // "not found."
 }
 
-TEST(RemoveModule, InstallThenRemoveGivesTheListBackAndTwiceSaysNotInstalled) {
+// Install then remove gives the list back; a second removal says not installed.
+TEST(RemoveModule, InstallThenRemoveTwice) {
   const std::string list = "A\r\n" + LongLine + "\r\n";
   ProgramRun run;
   run.WriteFile("mod/TC.EXE", "");

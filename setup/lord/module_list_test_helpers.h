@@ -8,7 +8,7 @@
 #include "config/module_config.h"
 #include "testing/run_program.h"
 
-namespace module_list_runs {
+namespace module_list_test_helpers {
 
 using Bytes = std::optional<std::string>;  // nullopt: no such file
 constexpr std::nullopt_t Absent = std::nullopt;
@@ -55,4 +55,4 @@ inline void PrepareCommand(ProgramRun& run, char command, const std::string& lor
       .Type(std::string(1, command));
 }
 
-}  // namespace module_list_runs
+}  // namespace module_list_test_helpers

@@ -1,0 +1,48 @@
+#include "dos/append_in_place.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "dos/file_ops.h"
+#include "dos/file_test_fixture.h"
+
+namespace {
+
+using AppendInPlaceTest = FileTestFixture;
+
+TEST_F(AppendInPlaceTest, CutsAtAnEndMarkInTheLast128Bytes) {
+  struct Case {
+    const char* name;
+    std::string before, after;
+  };
+  const std::string far = "x\x1a" + std::string(200, 'y');
+  const std::string edge = "x\x1a" + std::string(126, 'y');  // the mark is the 128th byte from the end
+  const Case cases[] = {
+      {"marks at the end", "old\r\n\x1a\x1a", "old\r\nnew\r\n"},
+      {"cut at the first mark", "a\x1a" "b\x1a" "c", "anew\r\n"},
+      {"a mark further back stays", far, far + "new\r\n"},
+      {"a mark 128 bytes from the end is cut", edge, "xnew\r\n"},
+      {"no mark", "old", "oldnew\r\n"},
+      {"empty file", "", "new\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("Lognow.txt", c.before);
+    EXPECT_EQ(AppendTextLines(Path("LOGNOW.TXT"), {"new"}), 0);
+    EXPECT_EQ(Read("Lognow.txt"), c.after);
+  }
+  EXPECT_EQ(AppendTextLines(Path("missing.txt"), {"new"}), 2);
+  EXPECT_FALSE(std::filesystem::exists(Dir / "missing.txt"));
+}
+
+TEST_F(AppendInPlaceTest, FailedCutLeavesTheFileAsItWas) {
+  Write("Lognow.txt", "old\r\n\x1a");
+  InjectFileFault(FileOp::Truncate, 1, EIO);
+  EXPECT_EQ(AppendTextLines(Path("Lognow.txt"), {"new"}), 101);
+  ClearFileFaults();
+  EXPECT_EQ(Read("Lognow.txt"), "old\r\n\x1a");
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// Replaces a file whole without ever leaving it half-written: the lines go
+// into a temporary file in the same directory, which is flushed to disk and
+// renamed over the old file only when complete. Lines end in carriage
+// return and line feed; names are DOS paths.
+//
+// Every operation returns 0 or the DOS error of the replacement's first
+// failure; after a failure the old file is as it was and the temporary file
+// is gone, so the caller can stop at once with InOutCheck.
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct FileReplacement {
+  FileReplacement() = default;
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  ~FileReplacement();  // abandons an unfinished replacement
+
+  int Error = 0;
+  std::string TargetPath;  // Linux path; a symbolic link's target
+  std::string TempPath;
+  int Fd = -1;
+  std::string Pending;
+};
+
+// tempDosPath names the temporary file; empty picks a unique name.
+int BeginReplacement(FileReplacement& file, std::string_view dosPath, std::string_view tempDosPath = {});
+int WriteTextLine(FileReplacement& file, std::string_view line);
+// Writes raw bytes, for lines carried through whole.
+int WriteTextBytes(FileReplacement& file, std::string_view bytes);
+// Flush, close, rename over the old file, flush the directory.
+int CommitReplacement(FileReplacement& file);
+// The same in its two steps, for a caller that must tell a copy that could
+// not be completed from one that could not be put in place.
+int FinishReplacementCopy(FileReplacement& file);
+int PutReplacementInPlace(FileReplacement& file);
+void AbandonReplacement(FileReplacement& file);
+
+// Writes a whole file of lines through a replacement.
+int ReplaceTextFile(std::string_view dosPath, const std::vector<std::string>& lines);

@@ -1,0 +1,101 @@
+#include "dos/text_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "dos/dos_error.h"
+#include "dos/dos_path.h"
+#include "dos/end_of_file.h"
+#include "dos/file_ops.h"
+
+namespace {
+
+constexpr size_t ReadChunk = 64 * 1024;
+constexpr size_t MaxTextLine = 255;
+
+int Fail(TextReader& reader, int error) {
+  if (reader.Error == 0) reader.Error = error;
+  reader.Ended = true;
+  return reader.Error;
+}
+
+// Makes sure a byte is buffered; false at the end of the data.
+bool Fill(TextReader& reader) {
+  if (reader.Pos < reader.End) return true;
+  if (reader.Ended || reader.Fd < 0) return false;
+  const ssize_t n = SysRead(reader.Fd, reader.Buffer.data(), reader.Buffer.size());
+  if (n <= 0) {
+    if (n < 0) Fail(reader, DosErrorFromErrno(errno, IoDirection::Reading));
+    reader.Ended = true;
+    return false;
+  }
+  reader.Pos = 0;
+  reader.End = static_cast<size_t>(n);
+  return true;
+}
+
+}  // namespace
+
+TextReader::~TextReader() {
+  if (Fd >= 0) close(Fd);
+}
+
+int OpenTextForReading(TextReader& reader, std::string_view dosPath) {
+  reader.Buffer.resize(ReadChunk);
+  reader.Pos = reader.End = 0;
+  reader.Ended = false;
+  const std::string path = ResolveDosPath(dosPath);
+  reader.Fd = SysOpen(path.c_str(), O_RDONLY);
+  if (reader.Fd < 0) return Fail(reader, DosErrorOfOpen(errno, path, IoDirection::Reading));
+  struct stat info;
+  if (fstat(reader.Fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    SysClose(reader.Fd);
+    reader.Fd = -1;
+    return Fail(reader, DosErrorFromErrno(EISDIR, IoDirection::Reading));
+  }
+  return 0;
+}
+
+bool TextEof(TextReader& reader) {
+  if (!Fill(reader)) return true;
+  if (reader.Buffer[reader.Pos] != EndOfFileMark) return false;
+  reader.Ended = true;
+  reader.Pos = reader.End;
+  return true;
+}
+
+int ReadRawLine(TextReader& reader, std::string& line) {
+  line.clear();
+  // TextEof fills the buffer and stops at an end-of-file mark under Pos.
+  while (!TextEof(reader)) {
+    const char* start = reader.Buffer.data() + reader.Pos;
+    const char* end = reader.Buffer.data() + reader.End;
+    const char* stop = std::find_if(start, end, [](char c) { return c == '\r' || c == EndOfFileMark; });
+    line.append(start, stop);
+    reader.Pos += static_cast<size_t>(stop - start);
+    if (stop != end && *stop == '\r') {
+      ++reader.Pos;
+      if (!TextEof(reader) && reader.Buffer[reader.Pos] == '\n') ++reader.Pos;
+      break;
+    }
+  }
+  return reader.Error;
+}
+
+int ReadTextLine(TextReader& reader, std::string& line) {
+  const int error = ReadRawLine(reader, line);
+  if (line.size() > MaxTextLine) line.resize(MaxTextLine);
+  return error;
+}
+
+int CloseText(TextReader& reader) {
+  if (reader.Fd < 0) return reader.Error;
+  const int fd = reader.Fd;
+  reader.Fd = -1;
+  if (SysClose(fd) != 0) return Fail(reader, DosErrorFromErrno(errno, IoDirection::Reading));
+  return reader.Error;
+}

@@ -1,0 +1,96 @@
+#include "dos/text_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "dos/file_ops.h"
+#include "dos/file_test_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using LineReader = int (*)(TextReader&, std::string&);
+
+class TextReaderTest : public FileTestFixture {
+ protected:
+  std::vector<std::string> ReadAll(const std::string& name, LineReader read = ReadTextLine) const {
+    TextReader reader;
+    EXPECT_EQ(OpenTextForReading(reader, Path(name)), 0);
+    std::vector<std::string> lines;
+    std::string line;
+    while (!TextEof(reader)) {
+      EXPECT_EQ(read(reader, line), 0);
+      lines.push_back(line);
+    }
+    EXPECT_EQ(CloseText(reader), 0);
+    return lines;
+  }
+};
+
+TEST_F(TextReaderTest, RawLinesAreKeptWholeUnderTheDosLineRules) {
+  constexpr size_t Chunk = 64 * 1024;  // the reader's buffer
+  const std::string a(Chunk - 1, 'a'), b(Chunk, 'b');
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::vector<std::string> Lines;
+  };
+  const Case cases[] = {
+      {"empty file", "", {}},
+      {"line ends: CR LF, lone CR; a lone LF is part of the line", "1\r\n2\r3\n4\r\n", {"1", "2", "3\n4"}},
+      {"last line without an end", "1\r\n2", {"1", "2"}},
+      {"empty lines", "\r\n\r\n", {"", ""}},
+      {"character 26 ends the file, also inside a line", "1\r\n2\x1a" "3\r\n", {"1", "2"}},
+      {"a line far over 255 characters", std::string(1000, 'x') + "\r\ny", {std::string(1000, 'x'), "y"}},
+      {"CR at the end of one buffer, LF at the start of the next", a + "\r\nz", {a, "z"}},
+      {"a line longer than the buffer", b + b + "\r\nz", {b + b, "z"}},
+      {"character 26 at the start of the second buffer", b + "\x1a" "c", {b}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Write("lines", c.Bytes);
+    EXPECT_EQ(ReadAll("lines", ReadRawLine), c.Lines);
+  }
+}
+
+TEST_F(TextReaderTest, LineEndsAndEndMarksAcrossTheReadBuffer) {
+  const std::string longLine(65535, 'a');  // the carriage return is the buffer's last byte
+  Write("split", longLine + "\r\nb\r\n");
+  EXPECT_EQ(ReadAll("split"), (std::vector<std::string>{std::string(255, 'a'), "b"}));
+  Write("mark", std::string(65536, 'a') + "\x1a" + "more\r\n");
+  EXPECT_EQ(ReadAll("mark"), (std::vector<std::string>{std::string(255, 'a')}));
+}
+
+TEST_F(TextReaderTest, OpeningMissingFilesAndDirectories) {
+  TextReader reader;
+  EXPECT_EQ(OpenTextForReading(reader, Path("none")), 2);
+  fs::create_directory(Dir / "sub");
+  TextReader dir;
+  EXPECT_EQ(OpenTextForReading(dir, Path("SUB")), 5);
+  std::string line = "old";
+  EXPECT_EQ(ReadTextLine(dir, line), 5) << "the open's failure stays with the reader";
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(TextEof(dir));
+}
+
+// A failed read ends the file and every later operation reports it; the
+// reader's own end closes the file.
+TEST_F(TextReaderTest, ReadFailureStaysWithTheReader) {
+  Write("list", "1\r\n2\r\n");
+  TextReader reader;
+  ASSERT_EQ(OpenTextForReading(reader, Path("list")), 0);
+  InjectFileFault(FileOp::Read, 1, EIO);
+  std::string line;
+  EXPECT_EQ(ReadTextLine(reader, line), 100);
+  ClearFileFaults();
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(TextEof(reader));
+  EXPECT_EQ(ReadRawLine(reader, line), 100);
+  EXPECT_EQ(CloseText(reader), 100);
+}
+
+}  // namespace
