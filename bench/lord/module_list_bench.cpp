@@ -21,7 +21,7 @@
 #include "config/module_config.h"
 #include "console/console.h"
 #include "console/memory_display.h"
-#include "dos/program_end.h"
+#include "console/program_end.h"
 #include "lord/module_list.h"
 
 extern char** environ;

@@ -5,7 +5,7 @@
 #include "console/console_streams.h"
 #include "console/memory_display.h"
 #include "testing/fresh_console.h"
-#include "dos/program_end.h"
+#include "console/program_end.h"
 
 namespace {
 
@@ -15,6 +15,7 @@ class ConsoleTest : public ::testing::Test {
   void SetUp() override {
     StartFreshConsole(Screen);
   }
+  void TearDown() override { ReleaseConsole(); }
   const Cell& At(int col, int row) { return Console.Screen[row - 1][col - 1]; }
   std::string Row(int row, int col = 1, int length = 80) {
     std::string text;
@@ -215,6 +216,9 @@ struct LineCase {
   std::string line;
   std::string echo;  // row 1 afterwards, trailing spaces cut
 };
+
+// Names the case in test listings, which would otherwise show its bytes.
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
 class ReadConsoleLineTest : public ConsoleTest, public ::testing::WithParamInterface<LineCase> {};
 

@@ -1,7 +1,7 @@
 #include "docs/browse_lines.h"
 
 #include "console/console_streams.h"
-#include "dos/program_end.h"
+#include "console/program_end.h"
 #include "dos/text_file.h"
 
 BrowserState Browser;

@@ -10,7 +10,7 @@
 
 #include "dos/dos_path.h"
 #include "dos/file_ops.h"
-#include "dos/program_end.h"
+#include "console/program_end.h"
 #include "console/memory_display.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "console/terminal_display.h"
+#include "console/terminal/terminal_display.h"
 #include "frame/program.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "console/console_streams.h"
 #include "docs/doc_menu.h"
-#include "dos/program_end.h"
+#include "console/program_end.h"
 #include "frame/colour_text.h"
 #include "frame/exit_screen.h"
 #include "frame/file_exists.h"

@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "console/console_streams.h"
 #include "docs/browse_lines.h"
-#include "dos/program_end.h"
+#include "console/program_end.h"
 #include "frame/frame_state.h"
 #include "frame/main_menu.h"
 #include "frame/program_dir.h"

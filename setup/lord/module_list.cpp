@@ -7,7 +7,7 @@
 #include "console/console_streams.h"
 #include "dos/append_by_replacement.h"
 #include "dos/dos_error.h"
-#include "dos/program_end.h"
+#include "console/program_end.h"
 #include "dos/raw_lines.h"
 #include "dos/text_file.h"
 #include "frame/colour_text.h"

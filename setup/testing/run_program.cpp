@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/console.h"
 #include "frame/program.h"
 
 ProgramRun::ProgramRun() {
@@ -16,6 +17,7 @@ ProgramRun::ProgramRun() {
 }
 
 ProgramRun::~ProgramRun() {
+  if (Console.Binding == &Screen) Console.Binding = nullptr;
   std::filesystem::current_path(PreviousDir);
   std::error_code ignored;
   std::filesystem::remove_all(Root, ignored);
