@@ -178,6 +178,8 @@ void MiscOptionsScreen() {
       SaveModuleConfig(ConfigFileName);
       return;
     }
+    // Not a slip: capital Q (or Page Down, its scan code) edits item Q like
+    // a small q, then leaves.
     if (key == 'Q') return;
   }
 }

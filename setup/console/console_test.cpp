@@ -4,8 +4,9 @@
 
 #include "console/console_streams.h"
 #include "console/memory_display.h"
-#include "testing/fresh_console.h"
+#include "console/pc_keys.h"
 #include "console/program_end.h"
+#include "testing/fresh_console.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ TEST_F(ConsoleTest, PutTextAtKeepsAttributesAndCursorAndRunsOn) {
 }
 
 TEST_F(ConsoleTest, ExtendedKeyArrivesInTwoReads) {
-  Screen.Extended(0x48);
+  Screen.Extended(ScanCode::Up);
   EXPECT_EQ(GetKey(), 0);
   EXPECT_TRUE(KeyWaiting());
   EXPECT_EQ(GetKey(), 0x48);
@@ -236,7 +237,7 @@ TEST_P(ReadConsoleLineTest, EditsAndEchoes) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, ReadConsoleLineTest,
     ::testing::Values(
-        LineCase{"EnterOnEmptyLine", [](MemoryDisplay& s) { s.Key(13); }, "", ""},
+        LineCase{"EnterOnEmptyLine", [](MemoryDisplay& s) { s.Key(PcKey::Enter); }, "", ""},
         LineCase{"Plain", [](MemoryDisplay& s) { s.Type("hello\r"); }, "hello", "hello"},
         LineCase{"KeepsFirst126Of130", [](MemoryDisplay& s) { s.Type(std::string(130, 'k') + "\r"); },
                  std::string(126, 'k'), std::string(80, 'k')},
@@ -244,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"EscapeErasesTheLine", [](MemoryDisplay& s) { s.Type("abc\x1bz\r"); }, "z", "z"},
         LineCase{"CtrlAAndCtrlBackspaceToo", [](MemoryDisplay& s) { s.Type("ab\x01" "cd\x7f" "e\r"); }, "e", "e"},
         LineCase{"ExtendedKeysAndControlCodesIgnored",
-                 [](MemoryDisplay& s) { s.Type("a").Extended(0x4B).Type("\x1a\t\x02" "b\r"); }, "ab", "ab"},
+                 [](MemoryDisplay& s) { s.Type("a").Extended(ScanCode::Left).Type("\x1a\t\x02" "b\r"); }, "ab", "ab"},
         LineCase{"BackspaceOnEmptyLineDoesNothing", [](MemoryDisplay& s) { s.Type("\b\bq\r"); }, "q", "q"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/pc_keys.h"
 #include "docs/browse_lines.h"
 #include "testing/run_program.h"
 
@@ -61,7 +62,7 @@ TEST(Documents, ShowToTheirLastLineInTheViewer) {
     ProgramRun run;
     const std::string bytes = ReadBytes(DistDir / doc.file);
     run.WriteFile(doc.file, bytes);
-    run.Screen.Type("V").Key(static_cast<uint8_t>(doc.key)).Extended(0x4F);
+    run.Screen.Type("V").Key(static_cast<uint8_t>(doc.key)).Extended(ScanCode::End);
     EXPECT_EQ(run.Run(), ScriptExhausted);
     const std::vector<std::string> lines = DosLines(bytes);
     ASSERT_EQ(Browser.LineCount, static_cast<int>(lines.size()));

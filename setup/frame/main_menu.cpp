@@ -4,6 +4,7 @@
 #include "config/misc_options_screen.h"
 #include "console/console.h"
 #include "console/console_streams.h"
+#include "console/pc_keys.h"
 #include "docs/doc_menu.h"
 #include "console/program_end.h"
 #include "frame/colour_text.h"
@@ -154,11 +155,11 @@ void DrawMainMenu() {
 void MainMenuLoop() {
   for (;;) {
     const char key = UpCaseChar(static_cast<char>(ReadMenuKey()));
-    if (key == 'H') {
+    if (key == ScanCode::Up) {
       MoveMarker(-1, FirstEntryRow, LastEntryRow);
-    } else if (key == 'P') {
+    } else if (key == ScanCode::Down) {
       MoveMarker(+1, FirstEntryRow, LastEntryRow);
-    } else if (key == '\r') {
+    } else if (key == PcKey::Enter) {
       if (Frame.MenuRow >= FirstEntryRow && Frame.MenuRow <= LastEntryRow)
         RunCommand(Entries[Frame.MenuRow - FirstEntryRow].Letter);
     } else {

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "console/memory_display.h"
+#include "console/pc_keys.h"
 
 constexpr uint8_t Green = 0x02, Magenta = 0x05, WhiteOnBlue = 0x1F;
-constexpr uint8_t Enter = 13, Escape = 27, Backspace = 8;
+using PcKey::Backspace, PcKey::Enter, PcKey::Escape;
 
 // The lines of DOS text, each ended by carriage return and line feed.
 std::string DosLines(const std::vector<std::string>& lines);
