@@ -2,6 +2,7 @@
 
 #include "config/bank_config.h"
 #include "config/misc_options_screen.h"
+#include "config/module_names.h"
 #include "console/console.h"
 #include "console/console_streams.h"
 #include "console/pc_keys.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr const char* CommandLine = "TC.EXE *";
-constexpr const char* DisplayName = "`0Tamberlyncitadel!";
 constexpr const char* EnterPrompt = "`2   Press <`5ENTER`2> to continue. `5";
 constexpr int FirstEntryRow = 4, LastEntryRow = 9;
 
@@ -97,7 +96,7 @@ void Install() {
 
 void Uninstall() {
   BeginBelowMenu();
-  if (FileExists("TC.Cfg")) {
+  if (FileExists(ConfigFileName)) {
     ConsoleOut << LineEnd;
     RemoveModule(CommandLine, DisplayName);
   } else {

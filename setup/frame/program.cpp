@@ -2,6 +2,7 @@
 
 #include "config/bank_config.h"
 #include "config/module_config.h"
+#include "config/module_names.h"
 #include "console/console.h"
 #include "console/console_streams.h"
 #include "docs/browse_lines.h"
@@ -38,7 +39,7 @@ void StartUp(Display& display) {
   Frame.MenuRow = 4;
   ClearWindow();
   DrawMainMenu();
-  LoadModuleConfig(ProgramDir() + "tc.cfg");
+  LoadModuleConfig(ProgramDir() + ConfigFileName);
   LoadBankConfig();
 }
 
