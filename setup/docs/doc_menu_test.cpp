@@ -112,7 +112,8 @@ TEST(DocMenu, KeysShowTheirDocumentFromTheFirstLine) {
   }
 }
 
-TEST(DocMenu, EscapeInTheBrowserDrawsTheMenuAgainWithTheMarkerOnTheFirstEntry) {
+// The menu comes back with the marker on its first entry.
+TEST(DocMenu, EscapeInTheBrowserRedrawsTheMenu) {
   DocRun run;
   run.Run.Screen.Type("V").Extended(Down).Key(PcKey::Enter).Key(PcKey::Escape).Then([&] {
     EXPECT_EQ(MarkerRow(run.Run.Screen), 4);

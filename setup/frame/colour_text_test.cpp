@@ -58,7 +58,8 @@ TEST_F(ColourTextTest, OddCodes) {
   }
 }
 
-TEST_F(ColourTextTest, WrappedUnknownCodeSetsBlackAndEmptyTextStillMoves) {
+// An unknown code in wrapped text sets black; empty text still moves.
+TEST_F(ColourTextTest, WrappedUnknownCodeAndEmptyText) {
   Console.CurrentAttr = 0x17;
   WriteWrapped(5, 3, 20, "`zab");
   EXPECT_EQ(Text(5, 3, 2), "ab");

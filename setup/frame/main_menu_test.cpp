@@ -166,7 +166,8 @@ TEST(MainMenu, FirstRunNoticeOnlyOnTheFirstC) {
   again.Run();
 }
 
-TEST(MainMenu, UninstallWithoutConfigurationAndTheSharedEnterBuffer) {
+// And the Enter buffer that the notice and the menu share.
+TEST(MainMenu, UninstallWithoutConfiguration) {
   ProgramRun run;
   run.Screen.Type("U").Then([&] {
     const MemoryDisplay& s = run.Screen;
