@@ -25,7 +25,8 @@ TEST(LastScreenTest, RowsToKeepReachTheLastUsedRowOrTheCursor) {
       {"text below the cursor", {{10, 4, Cell{'x', 0x07}}}, 0, 0, 11},
       {"text above the cursor", {{10, 4, Cell{'x', 0x07}}}, 0, 20, 20},
       {"a space on a coloured background is used", {{5, 79, Cell{' ', 0x17}}}, 0, 0, 6},
-      {"0, 255 and spaces in black are blank", {{5, 0, Cell{0, 0x0F}}, {6, 1, Cell{0xFF, 0x0E}}, {7, 2, Cell{' ', 0x0C}}}, 0, 1, 1},
+      {"0, 255 and spaces in black are blank",
+       {{5, 0, Cell{0, 0x0F}}, {6, 1, Cell{0xFF, 0x0E}}, {7, 2, Cell{' ', 0x0C}}}, 0, 1, 1},
       {"text on the last row", {{24, 0, Cell{'x', 0x07}}}, 0, 0, 25},
       {"cursor inside the last row", {}, 1, 24, 25},
   };
