@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "console/console.h"
-#include "frame/program.h"
+#include "main/program.h"
 
 ProgramRun::ProgramRun() {
   char pattern[] = "/tmp/igmsetup-test-XXXXXX";

@@ -1,4 +1,4 @@
-#include "frame/main_menu.h"
+#include "main/main_menu.h"
 
 #include "config/bank_config.h"
 #include "config/misc_options_screen.h"
@@ -6,10 +6,9 @@
 #include "console/console.h"
 #include "console/console_streams.h"
 #include "console/pc_keys.h"
-#include "docs/doc_menu.h"
 #include "console/program_end.h"
+#include "docs/doc_menu.h"
 #include "frame/colour_text.h"
-#include "frame/exit_screen.h"
 #include "frame/file_exists.h"
 #include "frame/frame_state.h"
 #include "frame/menu_key.h"
@@ -18,6 +17,7 @@
 #include "frame/read_field.h"
 #include "frame/text_helpers.h"
 #include "lord/module_list.h"
+#include "main/exit_screen.h"
 
 namespace {
 

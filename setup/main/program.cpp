@@ -1,15 +1,15 @@
-#include "frame/program.h"
+#include "main/program.h"
 
 #include "config/bank_config.h"
 #include "config/module_config.h"
 #include "config/module_names.h"
 #include "console/console.h"
 #include "console/console_streams.h"
-#include "docs/browse_lines.h"
 #include "console/program_end.h"
+#include "docs/browse_lines.h"
 #include "frame/frame_state.h"
-#include "frame/main_menu.h"
 #include "frame/program_dir.h"
+#include "main/main_menu.h"
 
 FrameState Frame;
 

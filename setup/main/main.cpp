@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/terminal/terminal_display.h"
-#include "frame/program.h"
+#include "main/program.h"
 
 namespace {
 std::string OwnExecutable() {
