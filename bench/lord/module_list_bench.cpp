@@ -19,9 +19,10 @@
 #include <vector>
 
 #include "config/module_config.h"
+#include "config/module_names.h"
 #include "console/console.h"
 #include "console/memory_display.h"
-#include "dos/program_end.h"
+#include "console/program_end.h"
 #include "lord/module_list.h"
 
 extern char** environ;
@@ -29,8 +30,6 @@ extern char** environ;
 namespace {
 
 constexpr int Rounds = 9;
-const char* const CommandLine = "TC.EXE *";
-const char* const DisplayName = "`0Tamberlyncitadel!";
 
 std::string OtherModules(int lines) {
   std::string list;
@@ -72,10 +71,10 @@ void RunGrep(const std::filesystem::path& patterns, const std::filesystem::path&
 
 void Measure(const std::filesystem::path& dir, int lines) {
   const std::string without = OtherModules(lines);
-  const std::string with = without + "mod\\TC.EXE *\r\n" + DisplayName + "\r\n";
+  const std::string with = without + "mod\\" + std::string(CommandLine) + "\r\n" + DisplayName + "\r\n";
   const auto list = dir / "lord/3rdparty.dat";
   // grep sees the carriage returns as part of the lines.
-  WriteBytes(dir / "patterns", std::string("mod\\TC.EXE *\r\n") + DisplayName + "\r\n");
+  WriteBytes(dir / "patterns", "mod\\" + std::string(CommandLine) + "\r\n" + DisplayName + "\r\n");
 
   std::vector<double> install, remove, grep;
   WriteBytes(list, without);

@@ -37,12 +37,19 @@ def write_doc(directory):
             f.write(doc_line(n).encode() + b"\r\n")
 
 
+def settle(t, quiet):
+    """Reads until nothing has come for quiet seconds: the end of an
+    update, as the benchmark measures it."""
+    while t._read(quiet):
+        pass
+
+
 def first_screen(t, ready):
     """Bytes and seconds until the first complete screen: the last byte
     that arrived before the output went quiet."""
     t.wait_for(ready)
     last = time.monotonic()
-    while t.read(0.2):
+    while t._read(0.2):
         last = time.monotonic()
     return len(t.output), last - t.started
 
@@ -53,7 +60,7 @@ def bytes_per_key(t, keys, moved):
         before, shown = len(t.output), moved()
         t.send(keys)
         t.wait_for(lambda: moved() != shown, timeout=5)
-        t.settle(0.1)
+        settle(t, 0.1)
         counts.append(len(t.output) - before)
     return counts
 
@@ -91,9 +98,9 @@ def run_igmsetup(program, figures):
             figures[f"cpu ticks while waiting {IDLE_SECONDS} s"].append(cpu_ticks(t.process.pid) - ticks)
             figures["bytes per marker move"] += bytes_per_key(t, DOWN, lambda: marker_row(t))
             t.send(b"v")
-            t.settle(0.3)
+            settle(t, 0.3)
             t.send(b"1")
-            t.settle(0.3)
+            settle(t, 0.3)
             if showing_doc(t):
                 figures["browser: bytes per Down"] += bytes_per_key(t, DOWN, lambda: top_line(t))
                 figures["browser: bytes per PageDown"] += bytes_per_key(t, PAGE_DOWN, lambda: top_line(t))

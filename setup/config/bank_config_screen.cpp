@@ -57,6 +57,7 @@ void BankConfigScreen() {
       SaveBankConfig();
       return;
     }
+    // Not a slip: capital Q only (or Page Down, its scan code) leaves, unsaved.
     if (key == 'Q') return;
   }
 }

@@ -123,8 +123,8 @@ TEST(BankConfigScreen, CapitalQLeaves) {
   const Case cases[] = {
       {"q", [](MemoryDisplay& s) { s.Type("q"); }, false},
       {"Q", [](MemoryDisplay& s) { s.Type("Q"); }, true},
-      {"Page Down", [](MemoryDisplay& s) { s.Extended(0x51); }, true},
-      {"other keys", [](MemoryDisplay& s) { s.Type("gz1").Key(Escape).Key(Enter).Extended(0x48); }, false},
+      {"Page Down", [](MemoryDisplay& s) { s.Extended(ScanCode::PageDown); }, true},
+      {"other keys", [](MemoryDisplay& s) { s.Type("gz1").Key(Escape).Key(Enter).Extended(ScanCode::Up); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

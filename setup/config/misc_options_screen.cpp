@@ -4,6 +4,7 @@
 
 #include "config/band_field.h"
 #include "config/module_config.h"
+#include "config/module_names.h"
 #include "console/console.h"
 #include "console/console_streams.h"
 #include "frame/colour_text.h"
@@ -23,7 +24,6 @@ struct Item {
 };
 
 constexpr int LeftValueCol = 34, RightLabelCol = 45, RightValueCol = 70;
-constexpr const char* ConfigFileName = "TC.Cfg";
 
 // The edited items, A to T, then the two questions' fields.
 constexpr Item Items[] = {
@@ -178,6 +178,8 @@ void MiscOptionsScreen() {
       SaveModuleConfig(ConfigFileName);
       return;
     }
+    // Not a slip: capital Q (or Page Down, its scan code) edits item Q like
+    // a small q, then leaves.
     if (key == 'Q') return;
   }
 }

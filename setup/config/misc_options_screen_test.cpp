@@ -223,7 +223,7 @@ TEST(MiscOptionsScreen, FairyShopQuestionTakesOnlyYOrN) {
       .Type("x0Q")
       .Key(Enter)
       .Key(Escape)
-      .Extended(0x51)
+      .Extended(ScanCode::PageDown)
       .Then([&] {
         EXPECT_EQ(run.Screen.TextAt(2, 25, 10), "Do you wis") << "still asking";
         EXPECT_FALSE(std::filesystem::exists(run.WorkDir() / "TC.Cfg"));

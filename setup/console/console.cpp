@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dos/program_end.h"
+#include "console/program_end.h"
 
 ConsoleState Console;
 

@@ -2,6 +2,8 @@
 
 #include "console/console.h"
 
+#include "console/pc_keys.h"
+
 namespace {
 
 void Echo(char c) { ConsoleWrite(std::string_view(&c, 1)); }
@@ -30,23 +32,23 @@ int ReadConsoleLine() {
     Console.PendingScan = 0;
     const uint8_t key = GetKey();
     switch (key) {
-      case 8:
-      case 19:
+      case PcKey::Backspace:
+      case PcKey::CtrlS:
         EraseOne(n);
         break;
-      case 27:
-      case 1:
-      case 127:
+      case PcKey::Escape:
+      case PcKey::CtrlA:
+      case PcKey::CtrlBackspace:
         while (n > 0) EraseOne(n);
         break;
-      case 4:
+      case PcKey::CtrlD:
         Recall(n, mark);
         break;
-      case 6:
+      case PcKey::CtrlF:
         while (Recall(n, mark)) {
         }
         break;
-      case 13:
+      case PcKey::Enter:
         ConsoleWrite("\r\n");
         buffer[n] = '\r';
         buffer[n + 1] = '\n';

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "console/console_streams.h"
 #include "console/memory_display.h"
+#include "console/pc_keys.h"
+#include "console/program_end.h"
 #include "testing/fresh_console.h"
-#include "dos/program_end.h"
 
 namespace {
 
@@ -15,6 +18,7 @@ class ConsoleTest : public ::testing::Test {
   void SetUp() override {
     StartFreshConsole(Screen);
   }
+  void TearDown() override { ReleaseConsole(); }
   const Cell& At(int col, int row) { return Console.Screen[row - 1][col - 1]; }
   std::string Row(int row, int col = 1, int length = 80) {
     std::string text;
@@ -145,7 +149,8 @@ TEST_F(ConsoleTest, ForegroundAndBackgroundValues) {
   }
 }
 
-TEST_F(ConsoleTest, ClearWindowPaintsOnlyTheWindowInTheCurrentAttribute) {
+// In the current attribute.
+TEST_F(ConsoleTest, ClearWindowPaintsOnlyTheWindow) {
   Console.CurrentAttr = 0x70;
   SetWindow(2, 2, 3, 3);
   ClearWindow();
@@ -169,7 +174,7 @@ TEST_F(ConsoleTest, PutTextAtKeepsAttributesAndCursorAndRunsOn) {
 }
 
 TEST_F(ConsoleTest, ExtendedKeyArrivesInTwoReads) {
-  Screen.Extended(0x48);
+  Screen.Extended(ScanCode::Up);
   EXPECT_EQ(GetKey(), 0);
   EXPECT_TRUE(KeyWaiting());
   EXPECT_EQ(GetKey(), 0x48);
@@ -209,40 +214,36 @@ TEST_F(ConsoleTest, BreakInGetKeyWritesCaretCAndEndsWith255) {
   EXPECT_TRUE(Screen.Finished());
 }
 
-struct LineCase {
-  const char* name;
-  std::function<void(MemoryDisplay&)> keys;
-  std::string line;
-  std::string echo;  // row 1 afterwards, trailing spaces cut
-};
-
-class ReadConsoleLineTest : public ConsoleTest, public ::testing::WithParamInterface<LineCase> {};
-
-TEST_P(ReadConsoleLineTest, EditsAndEchoes) {
-  const LineCase& c = GetParam();
-  c.keys(Screen);
-  const std::string line = ReadLine(ConsoleIn);
-  EXPECT_EQ(line, c.line);
-  std::string echo = Row(1);
-  echo.erase(echo.find_last_not_of(' ') + 1);
-  EXPECT_EQ(echo, c.echo);
-  EXPECT_EQ(ScreenRow(), 2 + static_cast<int>(c.line.size()) / 80) << "Enter ends with a line end";
+TEST_F(ConsoleTest, ReadConsoleLineEditsAndEchoes) {
+  const struct {
+    const char* name;
+    std::function<void(MemoryDisplay&)> keys;
+    std::string line;
+    std::string echo;  // row 1 afterwards, trailing spaces cut
+  } cases[] = {
+      {"Enter on an empty line", [](MemoryDisplay& s) { s.Key(PcKey::Enter); }, "", ""},
+      {"plain", [](MemoryDisplay& s) { s.Type("hello\r"); }, "hello", "hello"},
+      {"keeps the first 126 of 130", [](MemoryDisplay& s) { s.Type(std::string(130, 'k') + "\r"); },
+       std::string(126, 'k'), std::string(80, 'k')},
+      {"Backspace and Ctrl-S", [](MemoryDisplay& s) { s.Type("abc\b\x13x\r"); }, "ax", "ax"},
+      {"Escape erases the line", [](MemoryDisplay& s) { s.Type("abc\x1bz\r"); }, "z", "z"},
+      {"Ctrl-A and Ctrl-Backspace too", [](MemoryDisplay& s) { s.Type("ab\x01" "cd\x7f" "e\r"); }, "e", "e"},
+      {"extended keys and control codes ignored",
+       [](MemoryDisplay& s) { s.Type("a").Extended(ScanCode::Left).Type("\x1a\t\x02" "b\r"); }, "ab", "ab"},
+      {"Backspace on an empty line does nothing", [](MemoryDisplay& s) { s.Type("\b\bq\r"); }, "q", "q"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartFreshConsole(Screen);
+    c.keys(Screen);
+    const std::string line = ReadLine(ConsoleIn);
+    EXPECT_EQ(line, c.line);
+    std::string echo = Row(1);
+    echo.erase(echo.find_last_not_of(' ') + 1);
+    EXPECT_EQ(echo, c.echo);
+    EXPECT_EQ(ScreenRow(), 2 + static_cast<int>(c.line.size()) / 80) << "Enter ends with a line end";
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ReadConsoleLineTest,
-    ::testing::Values(
-        LineCase{"EnterOnEmptyLine", [](MemoryDisplay& s) { s.Key(13); }, "", ""},
-        LineCase{"Plain", [](MemoryDisplay& s) { s.Type("hello\r"); }, "hello", "hello"},
-        LineCase{"KeepsFirst126Of130", [](MemoryDisplay& s) { s.Type(std::string(130, 'k') + "\r"); },
-                 std::string(126, 'k'), std::string(80, 'k')},
-        LineCase{"BackspaceAndCtrlS", [](MemoryDisplay& s) { s.Type("abc\b\x13x\r"); }, "ax", "ax"},
-        LineCase{"EscapeErasesTheLine", [](MemoryDisplay& s) { s.Type("abc\x1bz\r"); }, "z", "z"},
-        LineCase{"CtrlAAndCtrlBackspaceToo", [](MemoryDisplay& s) { s.Type("ab\x01" "cd\x7f" "e\r"); }, "e", "e"},
-        LineCase{"ExtendedKeysAndControlCodesIgnored",
-                 [](MemoryDisplay& s) { s.Type("a").Extended(0x4B).Type("\x1a\t\x02" "b\r"); }, "ab", "ab"},
-        LineCase{"BackspaceOnEmptyLineDoesNothing", [](MemoryDisplay& s) { s.Type("\b\bq\r"); }, "q", "q"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConsoleTest, CtrlDAndCtrlFRecallThePreviousLine) {
   Screen.Type("recall\r").Type("\x04\x04X\x06\r").Type("\x06\r");

@@ -1,11 +1,12 @@
 #pragma once
 // Code page 437, the PC's character set, as the terminal shows and types it.
+#include <array>
 #include <cstdint>
 #include <string>
 
 // The glyph of every byte, control range included (1 is a smiling face);
 // 0 and 255 show as a space. Never a control character.
-extern const char32_t Cp437Glyphs[256];
+extern const std::array<char32_t, 256> Cp437Glyphs;
 
 // The byte of a typed character: the printable range 32-126 and 128-255
 // only, so that a typed glyph of the control range cannot act as a control

@@ -1,6 +1,7 @@
 #include "console/cp437.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <set>
 #include <string_view>
@@ -23,14 +24,41 @@ TEST(Cp437Test, EveryByteShowsAsAPrintableGlyph) {
   EXPECT_EQ(Cp437Glyphs[255], U' ');
 }
 
-TEST(Cp437Test, GlyphsFollowTheStandardMapping) {
-  const std::pair<int, char32_t> cases[] = {
-      {0x01, U'\u263A'}, {0x03, U'\u2665'}, {0x09, U'\u25CB'}, {0x1B, U'\u2190'}, {0x1F, U'\u25BC'},
-      {'A', U'A'},       {0x7F, U'\u2302'}, {0x80, U'\u00C7'}, {0x9B, U'\u00A2'}, {0xB3, U'\u2502'},
-      {0xBA, U'\u2551'}, {0xC4, U'\u2500'}, {0xC9, U'\u2554'}, {0xDA, U'\u250C'}, {0xDB, U'\u2588'},
-      {0xE1, U'\u00DF'}, {0xFB, U'\u221A'}, {0xFE, U'\u25A0'},
+// What the C library's own IBM437 conversion makes of one byte.
+char32_t SystemIbm437(uint8_t byte) {
+  const iconv_t convert = iconv_open("UTF-32LE", "IBM437");
+  if (convert == reinterpret_cast<iconv_t>(-1)) return 0;
+  char in[1] = {static_cast<char>(byte)};
+  unsigned char out[4] = {};
+  char* inPtr = in;
+  char* outPtr = reinterpret_cast<char*>(out);
+  size_t inLeft = 1, outLeft = 4;
+  const size_t done = iconv(convert, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(convert);
+  if (done == static_cast<size_t>(-1) || outLeft != 0) return 0;
+  return out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
+}
+
+TEST(Cp437Test, PrintableRangeMatchesTheSystemsIbm437) {
+  ASSERT_EQ(SystemIbm437('A'), U'A') << "no IBM437 conversion in the C library";
+  for (int byte = 0x20; byte < 0xFF; ++byte)
+    if (byte != 0x7F) {
+      EXPECT_EQ(static_cast<uint32_t>(Cp437Glyphs[byte]), static_cast<uint32_t>(SystemIbm437(byte)))
+          << std::hex << byte;
+    }
+}
+
+TEST(Cp437Test, ControlRangeShowsThePcsPictures) {
+  // The conversion keeps these as control characters; the PC shows pictures.
+  const char32_t pictures[32] = {
+      U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+      U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
+      U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
+      U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC',
   };
-  for (const auto& [byte, glyph] : cases) EXPECT_EQ(Cp437Glyphs[byte], glyph) << byte;
+  for (int byte = 0; byte < 32; ++byte) EXPECT_EQ(Cp437Glyphs[byte], pictures[byte]) << byte;
+  EXPECT_EQ(Cp437Glyphs[0x7F], U'\u2302');
+  EXPECT_EQ(Cp437Glyphs[0xFF], U' ');
 }
 
 TEST(Cp437Test, TypedCharactersComeBackAsTheirByte) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dos/program_end.h"
+#include "console/program_end.h"
 
 MemoryDisplay& MemoryDisplay::Type(std::string_view keys) {
   for (unsigned char c : keys) Key(c);

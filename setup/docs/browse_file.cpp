@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/console_streams.h"
+#include "console/pc_keys.h"
 #include "docs/browse_lines.h"
 #include "frame/menu_key.h"
 #include "frame/number_text.h"
@@ -41,26 +42,26 @@ bool BrowseKey(char key) {
   int& top = Browser.TopLine;
   const int count = Browser.LineCount;
   switch (key) {
-    case '\r':
-    case 'Q':  // Page Down: may pass the End position and show empty rows
+    case PcKey::Enter:
+    case ScanCode::PageDown:  // may pass the End position and show empty rows
       if (top < count - PageRows) MoveTo(top + PageRows);
       break;
-    case 'G':  // Home
+    case ScanCode::Home:
       if (top > 1) MoveTo(1);
       break;
-    case 'H':  // Up
+    case ScanCode::Up:
       if (top > 1) MoveTo(top - 1);
       break;
-    case 'I':  // Page Up
+    case ScanCode::PageUp:
       MoveTo(std::max(top - PageRows, 1));
       break;
-    case 'O':  // End: the last line on row 24
+    case ScanCode::End:  // the last line on row 24
       MoveTo(std::max(count - (PageRows - 1), 1));
       break;
-    case 'P':  // Down
+    case ScanCode::Down:
       if (top < count - (PageRows - 1)) MoveTo(top + 1);
       break;
-    case 27:
+    case PcKey::Escape:
       return false;
   }
   return true;

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/pc_keys.h"
 #include "docs/browse_lines.h"
 #include "dos/file_ops.h"
 #include "testing/run_program.h"
 
 namespace {
 
-constexpr uint8_t Up = 0x48, Down = 0x50, Home = 0x47, End = 0x4F, PageUp = 0x49, PageDown = 0x51, Left = 0x4B;
+using ScanCode::Down, ScanCode::End, ScanCode::Home, ScanCode::Left, ScanCode::PageDown, ScanCode::PageUp, ScanCode::Up;
 constexpr uint8_t TextAttr = 112, StatusAttr = 78;
 const std::string Blank(80, ' ');
 const std::string StatusText = "Up/Down Arrows, Home/End, PageUp/PageDown To Move - Escape To Exit  Line #";
@@ -67,7 +68,7 @@ TEST(BrowseFile, KeysMoveTheTopLineWithinTheirBounds) {
     int top;
   } cases[] = {
       {"empty file: nothing moves", 0,
-       [](MemoryDisplay& s) { s.Extended(Down).Extended(PageDown).Key(13).Extended(Up).Extended(Home); }, 1},
+       [](MemoryDisplay& s) { s.Extended(Down).Extended(PageDown).Key(PcKey::Enter).Extended(Up).Extended(Home); }, 1},
       {"empty file: End and Page Up stay on 1", 0, [](MemoryDisplay& s) { s.Extended(End).Extended(PageUp); }, 1},
       {"10 lines: Down, Page Down, Home do nothing", 10,
        [](MemoryDisplay& s) { s.Extended(Down).Extended(PageDown).Extended(Home); }, 1},
@@ -87,7 +88,7 @@ TEST(BrowseFile, KeysMoveTheTopLineWithinTheirBounds) {
       {"30 lines: Page Down then Page Up", 30,
        [](MemoryDisplay& s) { s.Extended(PageDown).Extended(PageUp); }, 1},
       {"30 lines: Home from the bottom", 30, [](MemoryDisplay& s) { s.Extended(End).Extended(Home); }, 1},
-      {"30 lines: Enter pages down", 30, [](MemoryDisplay& s) { s.Key(13); }, 25},
+      {"30 lines: Enter pages down", 30, [](MemoryDisplay& s) { s.Key(PcKey::Enter); }, 25},
       {"700 lines: End shows 577-600", 700, [](MemoryDisplay& s) { s.Extended(End); }, 577},
       {"700 lines: Page Down from 577 does nothing", 700,
        [](MemoryDisplay& s) { s.Extended(End).Extended(PageDown); }, 577},
@@ -100,7 +101,7 @@ TEST(BrowseFile, KeysMoveTheTopLineWithinTheirBounds) {
       {"letter i is Page Up", 30, [](MemoryDisplay& s) { s.Type("qi"); }, 1},
       {"letter o is End", 30, [](MemoryDisplay& s) { s.Type("o"); }, 7},
       {"letter P is Down", 30, [](MemoryDisplay& s) { s.Type("pP"); }, 3},
-      {"other keys are ignored", 30, [](MemoryDisplay& s) { s.Type("xz 1").Extended(Left).Key(8); }, 1},
+      {"other keys are ignored", 30, [](MemoryDisplay& s) { s.Type("xz 1").Extended(Left).Key(PcKey::Backspace); }, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,7 +149,7 @@ TEST(BrowseFile, LineCountFollowsTheDosLineEnds) {
 TEST(BrowseFile, EscapeClearsTheWholeScreenInAttributeSeven) {
   ProgramRun run;
   run.WriteFile("TC.Doc", DosText(NumberedLines(30)));
-  run.Screen.Type("V1").Extended(End).Key(27);
+  run.Screen.Type("V1").Extended(End).Key(PcKey::Escape);
   EXPECT_EQ(run.Run(), ScriptExhausted);
   // The menu is drawn anew onto what the browser left: a blank screen in
   // attribute 7 with the whole screen as the window.
@@ -167,7 +168,7 @@ TEST(BrowseFile, ALaterLoadShowsNothingOfALongerFileBefore) {
   const std::vector<std::string> shorter = NumberedLines(10);
   run.WriteFile("TC.Doc", DosText(std::vector<std::string>(30, std::string(80, '#'))));
   run.WriteFile("WhatsNew.125", DosText(shorter));
-  run.Screen.Type("V1").Key(27).Type("2").Extended(PageUp);
+  run.Screen.Type("V1").Key(PcKey::Escape).Type("2").Extended(PageUp);
   EXPECT_EQ(run.Run(), ScriptExhausted);
   EXPECT_EQ(Browser.LineCount, 10);
   ExpectPage(run.Screen, 1, shorter);

@@ -1,8 +1,8 @@
 #include "docs/browse_lines.h"
 
 #include "console/console_streams.h"
+#include "console/program_end.h"
 #include "dos/dos_error.h"
-#include "dos/program_end.h"
 #include "dos/text_reader.h"
 
 BrowserState Browser;

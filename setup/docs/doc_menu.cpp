@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/console_streams.h"
+#include "console/pc_keys.h"
 #include "docs/browse_file.h"
 #include "docs/browse_lines.h"
 #include "frame/colour_text.h"
@@ -66,7 +67,7 @@ const DocEntry* ChosenEntry(char key) {
     if (key == Entries[i].Key) Frame.MenuRow = static_cast<int16_t>(FirstSelection + i);
   const int row = Frame.MenuRow;
   const bool selected = row >= FirstSelection && row <= LastSelection;
-  if (!selected && key != '\r') return nullptr;
+  if (!selected && key != PcKey::Enter) return nullptr;
   const int index = selected ? row - FirstSelection : row - FirstEntryRow;
   if (index < 0 || index > LastEntryRow - FirstEntryRow) return nullptr;
   return &Entries[index];
@@ -78,8 +79,8 @@ void DocMenu() {
   StartDocMenu();
   for (;;) {
     const char key = UpCaseChar(static_cast<char>(ReadMenuKey()));
-    if (key == 'H') MoveMarker(-1, FirstEntryRow, LastEntryRow);
-    if (key == 'P') MoveMarker(+1, FirstEntryRow, LastEntryRow);
+    if (key == ScanCode::Up) MoveMarker(-1, FirstEntryRow, LastEntryRow);
+    if (key == ScanCode::Down) MoveMarker(+1, FirstEntryRow, LastEntryRow);
     if (const DocEntry* entry = ChosenEntry(key)) {
       if (!entry->File) {
         Frame.MenuRow = FirstEntryRow;
@@ -87,6 +88,6 @@ void DocMenu() {
       }
       ShowDocument(entry->File);
     }
-    if (key == 27) return;
+    if (key == PcKey::Escape) return;
   }
 }

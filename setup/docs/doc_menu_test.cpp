@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint8_t Up = 0x48, Down = 0x50, PageDown = 0x51;
+using ScanCode::Down, ScanCode::PageDown, ScanCode::Up;
 
 bool ShowsMainMenu(const MemoryDisplay& s) { return s.TextAt(3, 9, 14) == " (Q)uit to Dos"; }
 
@@ -97,9 +97,9 @@ TEST(DocMenu, KeysShowTheirDocumentFromTheFirstLine) {
       {"1", [](MemoryDisplay& s) { s.Type("1"); }, "guide first line"},
       {"2", [](MemoryDisplay& s) { s.Type("2"); }, "news first line"},
       {"3", [](MemoryDisplay& s) { s.Type("3"); }, "history first line"},
-      {"Enter on row 4", [](MemoryDisplay& s) { s.Key(13); }, "guide first line"},
-      {"Enter on row 5", [](MemoryDisplay& s) { s.Extended(Down).Key(13); }, "news first line"},
-      {"Enter on row 6", [](MemoryDisplay& s) { s.Type("ph").Extended(Up).Extended(Up).Key(13); }, "history first line"},
+      {"Enter on row 4", [](MemoryDisplay& s) { s.Key(PcKey::Enter); }, "guide first line"},
+      {"Enter on row 5", [](MemoryDisplay& s) { s.Extended(Down).Key(PcKey::Enter); }, "news first line"},
+      {"Enter on row 6", [](MemoryDisplay& s) { s.Type("ph").Extended(Up).Extended(Up).Key(PcKey::Enter); }, "history first line"},
       {"a direct key whatever the marker", [](MemoryDisplay& s) { s.Extended(Up).Type("2"); }, "news first line"},
   };
   for (const auto& c : cases) {
@@ -112,15 +112,16 @@ TEST(DocMenu, KeysShowTheirDocumentFromTheFirstLine) {
   }
 }
 
-TEST(DocMenu, EscapeInTheBrowserDrawsTheMenuAgainWithTheMarkerOnTheFirstEntry) {
+// The menu comes back with the marker on its first entry.
+TEST(DocMenu, EscapeInTheBrowserRedrawsTheMenu) {
   DocRun run;
-  run.Run.Screen.Type("V").Extended(Down).Key(13).Key(27).Then([&] {
+  run.Run.Screen.Type("V").Extended(Down).Key(PcKey::Enter).Key(PcKey::Escape).Then([&] {
     EXPECT_EQ(MarkerRow(run.Run.Screen), 4);
     EXPECT_EQ(Frame.MenuRow, 4);
     EXPECT_EQ(run.Run.Screen.TextAt(3, 7, 20), " (Q)uit to Main Menu");
   });
   // Several files in a row, then Quit goes straight to the main menu.
-  run.Run.Screen.Type("3").Key(27).Type("1").Key(27).Type("Q");
+  run.Run.Screen.Type("3").Key(PcKey::Escape).Type("1").Key(PcKey::Escape).Type("Q");
   EXPECT_EQ(run.Run.Run(), ScriptExhausted);
   EXPECT_TRUE(ShowsMainMenu(run.Run.Screen));
   EXPECT_EQ(MarkerRow(run.Run.Screen), 4);
@@ -135,13 +136,13 @@ TEST(DocMenu, MainMenuMarkerReturnsOnTheRowTheMenuLeaves) {
       {"Q", [](MemoryDisplay& s) { s.Type("Q"); }, 4},
       {"q", [](MemoryDisplay& s) { s.Type("q"); }, 4},
       {"Page Down is Q", [](MemoryDisplay& s) { s.Extended(PageDown); }, 4},
-      {"Enter on row 7", [](MemoryDisplay& s) { s.Extended(Up).Key(13); }, 4},
+      {"Enter on row 7", [](MemoryDisplay& s) { s.Extended(Up).Key(PcKey::Enter); }, 4},
       {"Q with the marker on row 6", [](MemoryDisplay& s) { s.Type("pp").Type("Q"); }, 4},
-      {"Escape on row 4", [](MemoryDisplay& s) { s.Key(27); }, 4},
-      {"Escape on row 5", [](MemoryDisplay& s) { s.Type("p").Key(27); }, 5},
-      {"Escape on row 6", [](MemoryDisplay& s) { s.Type("pp").Key(27); }, 6},
-      {"Escape on row 7", [](MemoryDisplay& s) { s.Extended(Up).Key(27); }, 7},
-      {"Escape after a file", [](MemoryDisplay& s) { s.Type("pp").Key(13).Key(27).Key(27); }, 4},
+      {"Escape on row 4", [](MemoryDisplay& s) { s.Key(PcKey::Escape); }, 4},
+      {"Escape on row 5", [](MemoryDisplay& s) { s.Type("p").Key(PcKey::Escape); }, 5},
+      {"Escape on row 6", [](MemoryDisplay& s) { s.Type("pp").Key(PcKey::Escape); }, 6},
+      {"Escape on row 7", [](MemoryDisplay& s) { s.Extended(Up).Key(PcKey::Escape); }, 7},
+      {"Escape after a file", [](MemoryDisplay& s) { s.Type("pp").Key(PcKey::Enter).Key(PcKey::Escape).Key(PcKey::Escape); }, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/pc_keys.h"
 #include "docs/browse_lines.h"
 #include "testing/dist_dir.h"
 #include "testing/run_program.h"
@@ -17,7 +18,8 @@ namespace {
 const struct {
   const char* file;
   char key;
-} Documents[] = {{"TC.Doc", '1'}, {"WhatsNew.125", '2'}, {"History.Doc", '3'}};
+  int endTop;  // the top line once End has put the last line on row 24
+} Documents[] = {{"TC.Doc", '1', 347}, {"WhatsNew.125", '2', 77}, {"History.Doc", '3', 58}};
 
 std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -26,10 +28,11 @@ std::string ReadBytes(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-TEST(Documents, AreDosTextOfAtMostEightyColumnsAndLongerThanAScreen) {
+// And each is longer than a screen.
+TEST(Documents, AreDosTextOfEightyColumnsAtMost) {
   for (const auto& doc : Documents) {
     SCOPED_TRACE(doc.file);
-    const std::string bytes = ReadBytes(DistDir / doc.file);
+    const std::string bytes = ReadBytes(DistDir() / doc.file);
     const std::vector<std::string> lines = SplitDosLines(bytes);
     EXPECT_GT(lines.size(), 24u);
     EXPECT_LE(lines.size(), static_cast<size_t>(MaxBrowseLines));
@@ -45,16 +48,16 @@ TEST(Documents, ShowToTheirLastLineInTheViewer) {
   for (const auto& doc : Documents) {
     SCOPED_TRACE(doc.file);
     ProgramRun run;
-    const std::string bytes = ReadBytes(DistDir / doc.file);
+    const std::string bytes = ReadBytes(DistDir() / doc.file);
     run.WriteFile(doc.file, bytes);
-    run.Screen.Type("V").Key(static_cast<uint8_t>(doc.key)).Extended(0x4F);
+    run.Screen.Type("V").Key(static_cast<uint8_t>(doc.key)).Extended(ScanCode::End);
     EXPECT_EQ(run.Run(), ScriptExhausted);
     const std::vector<std::string> lines = SplitDosLines(bytes);
     ASSERT_EQ(Browser.LineCount, static_cast<int>(lines.size()));
     std::string last = lines.back();
     last.resize(80, ' ');
     EXPECT_EQ(run.Screen.RowText(24), last);
-    EXPECT_EQ(Browser.TopLine, static_cast<int>(lines.size()) - 23);
+    EXPECT_EQ(Browser.TopLine, doc.endTop);
   }
 }
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "console/console_streams.h"
-#include "dos/program_end.h"
+#include "console/program_end.h"
 
 int DosErrorFromErrno(int err, IoDirection direction) {
   switch (err) {

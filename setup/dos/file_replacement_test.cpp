@@ -8,7 +8,7 @@
 
 #include "dos/file_ops.h"
 #include "dos/file_test_fixture.h"
-#include "dos/program_end.h"
+#include "console/program_end.h"
 
 namespace {
 

@@ -63,7 +63,8 @@ TEST(NumberHelpers, GroupThousands) {
   EXPECT_EQ(NumberToText(-45), "-45");
 }
 
-TEST(FileHelpers, FileExistsForFilesAndDirectoriesWhateverTheirCase) {
+// Files and directories alike.
+TEST(FileHelpers, FileExistsWhateverTheCase) {
   const auto dir = std::filesystem::temp_directory_path() / ("igm-exists-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir / "Lord");
   std::ofstream(dir / "Lord" / "3RDPARTY.DAT") << "x";

@@ -2,14 +2,15 @@
 
 #include "console/console.h"
 #include "console/console_streams.h"
+#include "console/pc_keys.h"
 #include "frame/text_helpers.h"
 
 void ReadField(std::string& field, int limit) {
   ConsoleOut << field;
   for (;;) {
     const uint8_t key = GetKey();
-    if (key == 13 || key == 3 || key == 27) break;
-    if (key == 8 || key == 127) {
+    if (key == PcKey::Enter || key == PcKey::CtrlC || key == PcKey::Escape) break;
+    if (key == PcKey::Backspace || key == PcKey::CtrlBackspace) {
       if (!field.empty()) {
         field.pop_back();
         ConsoleOut << "\b \b";

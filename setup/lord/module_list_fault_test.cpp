@@ -18,7 +18,7 @@
 #include "config/module_config.h"
 #include "console/console.h"
 #include "dos/file_ops.h"
-#include "dos/program_end.h"
+#include "console/program_end.h"
 #include "lord/module_list.h"
 #include "lord/module_list_test_helpers.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The module's delivered files, as the source tree holds them.
 #include <filesystem>
 
-inline const std::filesystem::path DistDir = std::filesystem::path(PROJECT_SOURCE_DIR) / "dist";
+// The module's delivered files, read from the source tree.
+inline std::filesystem::path DistDir() { return std::filesystem::path(PROJECT_SOURCE_DIR) / "dist"; }

@@ -8,3 +8,5 @@ void StartFreshConsole(Display& display) {
   ResetConsoleStreams();
   ConsoleStart(display);
 }
+
+void ReleaseConsole() { Console.Binding = nullptr; }

@@ -87,8 +87,9 @@ class Terminal:
         self.process = subprocess.Popen(argv, cwd=cwd, stdin=self.slave, stdout=self.slave, stderr=self.slave,
                                         env=self.env, start_new_session=True, preexec_fn=take_terminal)
 
-    def read(self, timeout):
-        """Reads what has come within timeout seconds; returns its length."""
+    def _read(self, timeout):
+        """Reads what has come within timeout seconds; returns its length.
+        Not a wait of its own: callers wait for a condition."""
         ready, _, _ = select.select([self.master], [], [], timeout)
         if not ready:
             return 0
@@ -103,15 +104,14 @@ class Terminal:
             left = deadline - time.monotonic()
             if left <= 0:
                 raise AssertionError("timed out; the screen shows:\n" + "\n".join(self.screen.display))
-            self.read(min(left, 0.05))
-
-    def settle(self, quiet=0.15):
-        """Reads until nothing has come for quiet seconds."""
-        while self.read(quiet):
-            pass
+            self._read(min(left, 0.05))
 
     def send(self, data):
         os.write(self.master, data)
+
+    def unread_input(self):
+        """Bytes sent that the program has not read yet."""
+        return struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0"))[0]
 
     def wait_exit(self, timeout=10.0):
         deadline = time.monotonic() + timeout
@@ -119,8 +119,10 @@ class Terminal:
             if time.monotonic() > deadline:
                 self.process.kill()
                 raise AssertionError("the program did not end; the screen shows:\n" + "\n".join(self.screen.display))
-            self.read(0.05)
-        self.settle(0.05)
+            self._read(0.05)
+        # The program has ended: everything it wrote is in the pty already.
+        while self._read(0):
+            pass
         return self.process.returncode
 
     def text(self, col, row, length):

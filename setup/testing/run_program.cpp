@@ -5,7 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "frame/program.h"
+#include "console/console.h"
+#include "frame/main/program.h"
 
 ProgramRun::ProgramRun() {
   char pattern[] = "/tmp/igmsetup-test-XXXXXX";
@@ -16,6 +17,7 @@ ProgramRun::ProgramRun() {
 }
 
 ProgramRun::~ProgramRun() {
+  if (Console.Binding == &Screen) Console.Binding = nullptr;
   std::filesystem::current_path(PreviousDir);
   std::error_code ignored;
   std::filesystem::remove_all(Root, ignored);

@@ -4,13 +4,15 @@
 #include <vector>
 
 #include "console/memory_display.h"
+#include "console/pc_keys.h"
 
 constexpr uint8_t Green = 0x02, Magenta = 0x05, WhiteOnBlue = 0x1F;
-constexpr uint8_t Enter = 13, Escape = 27, Backspace = 8;
+using PcKey::Backspace, PcKey::Enter, PcKey::Escape;
 
-// The lines of DOS text, each ended by carriage return and line feed.
+// DOS text of the lines, each ended by carriage return and line feed.
 std::string DosLines(const std::vector<std::string>& lines);
-// The lines of a file that DosLines wrote; fails the test on a bad ending.
+// The lines of DOS text, each ended by carriage return and line feed;
+// fails the test on a bad ending.
 std::vector<std::string> SplitDosLines(const std::string& bytes);
 // A screen of 25 rows of 80 spaces, and text placed into it.
 std::vector<std::string> BlankScreen();

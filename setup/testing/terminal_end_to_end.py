@@ -119,16 +119,37 @@ class TerminalEndToEndTest(unittest.TestCase):
     def test_small_terminal_asks_to_be_enlarged(self):
         run = self.run_program(lines=24)
         t = run.terminal
-        t.wait_for(lambda: "80 x 25" in t.text(1, 1, 80))
+        # The request is three rows drawn in one update.
+        t.wait_for(lambda: "goes on as soon as it fits" in t.text(1, 3, 80))
+        self.assertIn("80 x 25", t.text(1, 1, 80))
         self.assertIn("80 x 24", t.text(1, 2, 80))
         # Keys typed meanwhile wait; the program goes on once the terminal fits.
         t.send(b"p")
-        t.settle(0.2)
+        t.wait_for(lambda: t.unread_input() == 1)
         t.screen.resize(25, 80)
         t.resize(80, 25)
         t.wait_for(lambda: run.marker_row() == 5)
         self.assertEqual(t.text(4, 12, 25), "Make your choice, mortal:")
         self.assertNotIn("80 x 25", t.text(1, 1, 80))
+
+    def test_padding_never_reaches_the_screen(self):
+        # vt100's strings carry padding ($<5>); the text left after the end
+        # holds none of it, whether the last screen stays or is reprinted.
+        for lines, end in [(25, "quit"), (24, "terminate")]:
+            with self.subTest(lines=lines):
+                run = self.run_program(term="vt100", lines=lines)
+                t = run.terminal
+                if end == "quit":
+                    run.wait_for_menu()
+                    t.send(b"q")
+                    t.wait_for(lambda: t.text(28, 25, 26) == "Press <ENTER> to continue.")
+                    t.send(b"\r")
+                    self.assertEqual(t.wait_exit(), 0)
+                else:
+                    t.wait_for(lambda: "goes on as soon as it fits" in t.text(1, 3, 80))
+                    t.process.terminate()
+                    self.assertEqual(t.wait_exit(), 128 + 15)
+                self.assertNotIn(b"$<", t.output)
 
 
 if __name__ == "__main__":

@@ -1,13 +1,14 @@
-#include "frame/main_menu.h"
+#include "frame/main/main_menu.h"
 
 #include "config/bank_config.h"
 #include "config/misc_options_screen.h"
+#include "config/module_names.h"
 #include "console/console.h"
 #include "console/console_streams.h"
+#include "console/pc_keys.h"
+#include "console/program_end.h"
 #include "docs/doc_menu.h"
-#include "dos/program_end.h"
 #include "frame/colour_text.h"
-#include "frame/exit_screen.h"
 #include "frame/file_exists.h"
 #include "frame/frame_state.h"
 #include "frame/menu_key.h"
@@ -16,11 +17,10 @@
 #include "frame/read_field.h"
 #include "frame/text_helpers.h"
 #include "lord/module_list.h"
+#include "frame/main/exit_screen.h"
 
 namespace {
 
-constexpr const char* CommandLine = "TC.EXE *";
-constexpr const char* DisplayName = "`0Tamberlyncitadel!";
 constexpr const char* EnterPrompt = "`2   Press <`5ENTER`2> to continue. `5";
 constexpr int FirstEntryRow = 4, LastEntryRow = 9;
 
@@ -96,7 +96,7 @@ void Install() {
 
 void Uninstall() {
   BeginBelowMenu();
-  if (FileExists("TC.Cfg")) {
+  if (FileExists(ConfigFileName)) {
     ConsoleOut << LineEnd;
     RemoveModule(CommandLine, DisplayName);
   } else {
@@ -154,11 +154,11 @@ void DrawMainMenu() {
 void MainMenuLoop() {
   for (;;) {
     const char key = UpCaseChar(static_cast<char>(ReadMenuKey()));
-    if (key == 'H') {
+    if (key == ScanCode::Up) {
       MoveMarker(-1, FirstEntryRow, LastEntryRow);
-    } else if (key == 'P') {
+    } else if (key == ScanCode::Down) {
       MoveMarker(+1, FirstEntryRow, LastEntryRow);
-    } else if (key == '\r') {
+    } else if (key == PcKey::Enter) {
       if (Frame.MenuRow >= FirstEntryRow && Frame.MenuRow <= LastEntryRow)
         RunCommand(Entries[Frame.MenuRow - FirstEntryRow].Letter);
     } else {

@@ -3,8 +3,8 @@
 #include <climits>
 #include <string>
 
-#include "console/terminal_display.h"
-#include "frame/program.h"
+#include "console/terminal/terminal_display.h"
+#include "frame/main/program.h"
 
 namespace {
 std::string OwnExecutable() {

@@ -1,14 +1,15 @@
-#include "frame/program.h"
+#include "frame/main/program.h"
 
 #include "config/bank_config.h"
 #include "config/module_config.h"
+#include "config/module_names.h"
 #include "console/console.h"
 #include "console/console_streams.h"
+#include "console/program_end.h"
 #include "docs/browse_lines.h"
-#include "dos/program_end.h"
 #include "frame/frame_state.h"
-#include "frame/main_menu.h"
 #include "frame/program_dir.h"
+#include "frame/main/main_menu.h"
 
 FrameState Frame;
 
@@ -38,7 +39,7 @@ void StartUp(Display& display) {
   Frame.MenuRow = 4;
   ClearWindow();
   DrawMainMenu();
-  LoadModuleConfig(ProgramDir() + "tc.cfg");
+  LoadModuleConfig(ProgramDir() + ConfigFileName);
   LoadBankConfig();
 }
 

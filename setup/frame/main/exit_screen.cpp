@@ -1,4 +1,4 @@
-#include "frame/exit_screen.h"
+#include "frame/main/exit_screen.h"
 
 #include <string>
 

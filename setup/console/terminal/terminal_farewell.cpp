@@ -1,48 +1,29 @@
-#include "console/terminal_farewell.h"
-
-#include <algorithm>
+#include "console/terminal/terminal_farewell.h"
 
 #include "console/cp437.h"
+#include "console/last_screen.h"
 #include "console/pc_colours.h"
 
 namespace {
-
-bool Blank(const Cell& cell) {
-  const bool space = cell.Char == ' ' || cell.Char == 0 || cell.Char == 0xFF;
-  return space && (cell.Attr & 0xF0) == 0;
-}
-
-int UsedColumns(const Cell (&row)[ScreenCols]) {
-  int used = ScreenCols;
-  while (used > 0 && Blank(row[used - 1])) --used;
-  return used;
-}
 
 std::string WithNumbers(const char* capability, int first, int second = 0) {
   const std::string format = Capability(capability);
   if (format.empty()) return {};
   const char* text = tiparm(format.c_str(), first, second);
-  return text ? text : "";
+  return text ? Padded(text) : "";
 }
 
 std::string ColoursFor(uint8_t attr, const TerminalKind& kind) {
   const TerminalColours colours = TerminalColoursOf(attr, kind.ColourCount);
-  std::string out = Capability("sgr0");
-  if (colours.Bold) out += Capability("bold");
-  if (colours.Blink) out += Capability("blink");
-  if (colours.Reverse) out += Capability("rev");
+  std::string out = Padded(Capability("sgr0"));
+  if (colours.Bold) out += Padded(Capability("bold"));
+  if (colours.Blink) out += Padded(Capability("blink"));
+  if (colours.Reverse) out += Padded(Capability("rev"));
   if (kind.ColourCount > 0) out += WithNumbers("setaf", colours.Foreground) + WithNumbers("setab", colours.Background);
   return out;
 }
 
 }  // namespace
-
-int RowsToKeep(const ConsoleState& console) {
-  int rows = console.CursorY + (console.CursorX > 0 ? 1 : 0);
-  for (int y = ScreenRows - 1; y >= rows; --y)
-    if (UsedColumns(console.Screen[y]) > 0) return y + 1;
-  return rows;
-}
 
 std::string LastScreenText(const ConsoleState& console, const TerminalKind& kind) {
   std::string out;
@@ -56,7 +37,7 @@ std::string LastScreenText(const ConsoleState& console, const TerminalKind& kind
       else
         out += NarrowGlyphOf(cell.Char).Ascii;
     }
-    if (used > 0) out += Capability("sgr0");
+    if (used > 0) out += Padded(Capability("sgr0"));
     out += "\r\n";
   }
   return out;

@@ -2,7 +2,7 @@
 #include <poll.h>
 
 #include "console/key_table.h"
-#include "console/terminal_display.h"
+#include "console/terminal/terminal_display.h"
 
 std::optional<KeyPress> TerminalDisplay::ReadKey() {
   // Keys the PC keyboard does not have are dropped here, one after another.

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint8_t PageUp = 0x49, PageDown = 0x51, Up = 0x48, Down = 0x50, F8 = 0x42, F9 = 0x43;
+using ScanCode::Down, ScanCode::F8, ScanCode::F9, ScanCode::PageDown, ScanCode::PageUp, ScanCode::Up;
 
 // The colours of a colour-coded entry as it stands on the screen from col.
 void ExpectEntry(const MemoryDisplay& screen, int row, const std::string& text, char letter) {
@@ -54,7 +54,7 @@ TEST(MainMenu, MarkerMovesAndWraps) {
       {"down twice", [](MemoryDisplay& s) { s.Extended(Down).Extended(Down); }, 6},
       {"letters h and p like the arrows", [](MemoryDisplay& s) { s.Type("pPph"); }, 6},
       {"H goes up", [](MemoryDisplay& s) { s.Type("H"); }, 9},
-      {"Escape and other keys change nothing", [](MemoryDisplay& s) { s.Type("p\x1bxz7 ").Extended(0x4B); }, 5},
+      {"Escape and other keys change nothing", [](MemoryDisplay& s) { s.Type("p\x1bxz7 ").Extended(ScanCode::Left); }, 5},
   };
   for (const auto& c : cases) {
     ProgramRun run;
@@ -95,7 +95,7 @@ TEST(MainMenu, QuitShowsTheClosingScreenThenTheClosingLine) {
     EXPECT_GT(boxCells, 4 * 36) << "two boxes";
     EXPECT_EQ(s.RowText(2), std::string(80, ' '));
   });
-  run.Screen.Key(13);
+  run.Screen.Key(PcKey::Enter);
   EXPECT_EQ(run.Run(), 0);
   const MemoryDisplay& s = run.Screen;
   EXPECT_EQ(s.RowText(1), std::string(80, ' '));
@@ -113,19 +113,19 @@ TEST(MainMenu, QuitShowsTheClosingScreenThenTheClosingLine) {
 TEST(MainMenu, ExtendedKeysRunTheCommandOfTheirScanCode) {
   {
     ProgramRun run;  // Page Down is Q
-    run.Screen.Extended(PageDown).Key(13);
+    run.Screen.Extended(PageDown).Key(PcKey::Enter);
     EXPECT_EQ(run.Run(), 0);
   }
   {
     ProgramRun run;  // Page Up is I: its wait for Enter, then the marker on row 5
     run.Screen.Extended(PageUp).Then([&] { EXPECT_TRUE(ScreenShows(run.Screen, "Press <ENTER> to continue.")); });
-    run.Screen.Key(13);
+    run.Screen.Key(PcKey::Enter);
     EXPECT_EQ(run.Run(), ScriptExhausted);
     EXPECT_EQ(MarkerRow(run.Screen), 5);
   }
   {
     ProgramRun run;  // F8 is B, F9 is C: both come back with the marker on row 4
-    run.Screen.Extended(Up).Extended(F8).Key('0').Extended(Up).Extended(F9).Key(13).Key('0');
+    run.Screen.Extended(Up).Extended(F8).Key('0').Extended(Up).Extended(F9).Key(PcKey::Enter).Key('0');
     EXPECT_EQ(run.Run(), ScriptExhausted);
     EXPECT_EQ(MarkerRow(run.Screen), 4);
     EXPECT_TRUE(Frame.NoticeShown);
@@ -134,7 +134,7 @@ TEST(MainMenu, ExtendedKeysRunTheCommandOfTheirScanCode) {
 
 TEST(MainMenu, EnterRunsTheMarkedEntry) {
   ProgramRun run;
-  run.Screen.Extended(Up).Key(13).Key(13);
+  run.Screen.Extended(Up).Key(PcKey::Enter).Key(PcKey::Enter);
   EXPECT_EQ(run.Run(), 0) << "Enter on row 9 is Q";
 }
 
@@ -156,7 +156,7 @@ TEST(MainMenu, FirstRunNoticeOnlyOnTheFirstC) {
     EXPECT_GE(run.Screen.ElapsedNs() - started, 29 * 54'900'000ull);
     EXPECT_LE(run.Screen.ElapsedNs() - started, 31 * 55'000'000ull);
   });
-  run.Screen.Key(13).Key('0').Type("C").Then([&] {
+  run.Screen.Key(PcKey::Enter).Key('0').Type("C").Then([&] {
     EXPECT_FALSE(ScreenShows(run.Screen, "PLEASE READ")) << "a later C goes straight to the options";
   });
   EXPECT_EQ(run.Run(), ScriptExhausted);
@@ -166,7 +166,8 @@ TEST(MainMenu, FirstRunNoticeOnlyOnTheFirstC) {
   again.Run();
 }
 
-TEST(MainMenu, UninstallWithoutConfigurationAndTheSharedEnterBuffer) {
+// And the Enter buffer that the notice and the menu share.
+TEST(MainMenu, UninstallWithoutConfiguration) {
   ProgramRun run;
   run.Screen.Type("U").Then([&] {
     const MemoryDisplay& s = run.Screen;

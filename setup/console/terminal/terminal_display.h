@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal_glyph.h"
+#include "console/terminal/terminal_glyph.h"
 
 class TerminalDisplay : public Display {
  public:

@@ -1,7 +1,18 @@
-#include "console/terminal_glyph.h"
+#include "console/terminal/terminal_glyph.h"
+
+#include <term.h>
 
 #include "console/cp437.h"
 #include "console/pc_colours.h"
+
+namespace {
+std::string* PaddedOut = nullptr;
+
+int AppendToPadded(int byte) {
+  PaddedOut->push_back(static_cast<char>(byte));
+  return byte;
+}
+}  // namespace
 
 cchar_t GlyphOf(const Cell& cell, const TerminalKind& kind) {
   const TerminalColours colours = TerminalColoursOf(cell.Attr, kind.ColourCount);
@@ -31,4 +42,12 @@ std::string Capability(const char* name) {
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
+}
+
+std::string Padded(const std::string& capability) {
+  std::string out;
+  PaddedOut = &out;
+  tputs(capability.c_str(), 1, AppendToPadded);
+  PaddedOut = nullptr;
+  return out;
 }

@@ -22,3 +22,6 @@ cchar_t GlyphOf(const Cell& cell, const TerminalKind& kind);
 
 // A terminal capability string; empty where the terminal has none.
 std::string Capability(const char* name);
+// The bytes that send a capability (or a filled-in one): its padding done
+// by the terminal library, which would otherwise reach the screen as text.
+std::string Padded(const std::string& capability);

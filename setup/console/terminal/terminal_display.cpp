@@ -1,4 +1,4 @@
-#include "console/terminal_display.h"
+#include "console/terminal/terminal_display.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -16,8 +16,8 @@
 
 #include "console/cell_changes.h"
 #include "console/pc_colours.h"
-#include "console/terminal_farewell.h"
-#include "console/terminal_signals.h"
+#include "console/terminal/terminal_farewell.h"
+#include "console/tty/terminal_signals.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ TerminalDisplay::TerminalDisplay() {
   Kind.Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   Kind.LineDrawing = !Capability("acsc").empty();
   Kind.AltScreen = !Capability("smcup").empty();
-  SetCrashRestore(TtyFd, Capability("rmkx") + Capability("sgr0") + Capability("cnorm") + Capability("rmcup"), Found);
+  const std::string reset = Capability("rmkx") + Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
+  SetCrashRestore(TtyFd, Padded(reset), Found);
 }
 
 TerminalDisplay::~TerminalDisplay() { Stop(); }
@@ -118,7 +119,7 @@ void TerminalDisplay::Show(const ConsoleState& console) {
   if (!Fits()) {
     DrawEnlargeRequest();
     // The program waits here until the terminal is large enough or is told to end.
-    while (!Fits() && !Console.BreakSeen && !Console.EndSignal) WaitForWakeUp(false, nullptr);
+    while (!Fits() && !console.BreakSeen && !console.EndSignal) WaitForWakeUp(false, nullptr);
   }
   if (Fits()) Draw(console);
 }

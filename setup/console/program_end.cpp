@@ -1,4 +1,4 @@
-#include "dos/program_end.h"
+#include "console/program_end.h"
 
 #include <utility>
 #include <vector>

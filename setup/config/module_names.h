@@ -1,0 +1,9 @@
+#pragma once
+// The module's own names, as the sysop and Lord see them.
+
+// The module's configuration, beside the program (paths ignore case).
+constexpr const char* ConfigFileName = "TC.Cfg";
+// The module's entry in Lord's module list: the command line, after the
+// module's directory, and the name Lord shows for it.
+constexpr const char* CommandLine = "TC.EXE *";
+constexpr const char* DisplayName = "`0Tamberlyncitadel!";
