@@ -83,26 +83,48 @@ class KitInstallTest(ScratchTest):
         version = subprocess.run(["./igmsetup", "--version"], cwd=module, capture_output=True, timeout=30)
         self.assertEqual((version.returncode, version.stdout, version.stderr),
                          (0, ("igmsetup (Tamberlyncitadel) %s\n" % VERSION).encode(), b""))
-        self.start_and_quit(module)
+        self.install_through_a_link_and_quit(board, module)
 
-    def start_and_quit(self, module):
+    def install_through_a_link_and_quit(self, board, module):
+        """The sysop's first run: the two directories set in TC.Cfg, TC.EXE put
+        beside the kit, and igmsetup started through a link from another
+        directory. It still reads the TC.Cfg beside the link's target, and
+        enters the module in the host game's list."""
+        lord_before = read(os.path.join(board, "LORD", "3RDPARTY.DAT"))
+        dos_module = module.replace("/", "\\") + "\\"
+        with open(os.path.join(module, "TC.Cfg"), "rb") as f:
+            settings = f.read().split(b"\r\n")[2:]
+        with open(os.path.join(module, "TC.Cfg"), "wb") as f:
+            f.write(b"\r\n".join([os.path.join(board, "LORD").replace("/", "\\").encode() + b"\\",
+                                   dos_module.encode()] + settings))
+        shutil.copy(os.path.join(SOURCE, "demo", "TC.EXE"), module)
+        os.mkdir(os.path.join(board, "bin"))
+        os.symlink(os.path.join(module, "igmsetup"), os.path.join(board, "bin", "igmsetup"))
+
         sys.path.insert(0, os.path.join(SOURCE, "setup", "testing"))
         from pty_terminal import Terminal
 
         t = Terminal()
         self.addCleanup(t.close)
         before = t.stty()
-        t.start(["./igmsetup"], module)
-        t.wait_for(lambda: t.text(4, 12, 25) == "Make your choice, mortal:")
-        self.assertEqual(t.text(4, 4, 15), "(C)onfiguration")
+        t.start(["bin/igmsetup"], board)
+        menu = lambda: t.text(4, 12, 25) == "Make your choice, mortal:"  # noqa: E731
+        t.wait_for(menu)
+        t.send(b"i")
+        t.wait_for(lambda: any("Press <ENTER> to continue." in line for line in t.screen.display))
+        t.send(b"\r")
+        t.wait_for(menu)
         t.send(b"q")
         t.wait_for(lambda: t.text(28, 25, 26) == "Press <ENTER> to continue.")
         t.send(b"\r")
         self.assertEqual(t.wait_exit(), 0)
         self.assertEqual(t.text(24, 2, 33), "Thank you for using this product.")
         self.assertEqual(t.stty(), before)
-        # Start-up made the bank configuration in the module's directory.
-        self.assertEqual(read(os.path.join(module, "tcbank.cfg")), b"")
+        self.assertEqual(read(os.path.join(board, "LORD", "3RDPARTY.DAT")),
+                         lord_before + dos_module.encode() + b"TC.EXE *\r\n`0Tamberlyncitadel!\r\n")
+        # The bank configuration belongs to the current directory.
+        self.assertEqual(read(os.path.join(board, "tcbank.cfg")), b"")
+        self.assertFalse(os.path.exists(os.path.join(module, "tcbank.cfg")))
 
 
 class KitDocumentsTest(ScratchTest):

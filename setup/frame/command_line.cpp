@@ -102,7 +102,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (argument.size() < 2 || argument[0] != '-') return UsageError("unexpected argument '" + argument + "'");
     // "--name=value" is one argument; the name alone finds the option.
-    const size_t equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
+    const size_t equals = argument.starts_with("--") ? argument.find('=') : std::string::npos;
     const std::string name = argument.substr(0, equals);
     const OptionEntry* option = FindOption(name);
     if (option == nullptr) return UsageError("unknown option '" + name + "'");

@@ -17,7 +17,7 @@ std::string OwnExecutable() {
 
 // Help and version text that cannot be written (a full disk, a closed pipe)
 // is a failure, not a silent success.
-int PrintAndEnd(const CommandLine& line) {
+int WriteAndEnd(const CommandLine& line) {
   std::fputs(line.Err.c_str(), stderr);
   std::fputs(line.Out.c_str(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -31,7 +31,7 @@ int PrintAndEnd(const CommandLine& line) {
 int main(int argc, char** argv) {
   // Decided before the terminal display exists: it takes the terminal.
   const CommandLine line = ParseCommandLine({argv + 1, argv + argc});
-  if (line.Action == CommandAction::PrintAndEnd) return PrintAndEnd(line);
+  if (line.Action == CommandAction::PrintAndEnd) return WriteAndEnd(line);
   TerminalDisplay display;
   return RunIgmsetup(display, OwnExecutable());
 }
