@@ -1,0 +1,88 @@
+#include "frame/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+int LineCount(const std::string& text) {
+  int lines = 0;
+  for (char c : text) lines += c == '\n';
+  return lines;
+}
+
+TEST(CommandLine, NoArgumentsStartTheScreen) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"--"}}) {
+    const CommandLine line = ParseCommandLine(arguments);
+    EXPECT_EQ(line.Action, CommandAction::RunScreen);
+    EXPECT_EQ(line.Out, "");
+    EXPECT_EQ(line.Err, "");
+  }
+}
+
+TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
+  const std::string help = ParseCommandLine({"--help"}).Out;
+  const std::string version = "igmsetup (Tamberlyncitadel) " PROJECT_VERSION "\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string out;
+  } cases[] = {
+      {{"--help"}, help},
+      {{"-h"}, help},
+      {{"--version"}, version},
+      {{"-V"}, version},
+      {{"-V", "--help"}, version},  // the first one decides, as getopt's programs do
+      {{"--help", "--bogus"}, help},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.Action, CommandAction::PrintAndEnd) << c.arguments[0];
+    EXPECT_EQ(line.Out, c.out) << c.arguments[0];
+    EXPECT_EQ(line.Err, "");
+    EXPECT_EQ(line.ExitCode, 0);
+  }
+}
+
+TEST(CommandLine, HelpNamesEveryOptionVariableAndExitCodeOnItsOwnLine) {
+  const std::string help = ParseCommandLine({"-h"}).Out;
+  EXPECT_EQ(help.rfind("Usage: igmsetup [OPTION]...\n", 0), 0u);
+  for (const char* line : {"\n  -h, --help ", "\n  -V, --version ", "\n  TERM ", "\n  LANG, LC_ALL ",
+                           "\n  MM_CHARSET ", "\n  NO_COLOR ", "\n  ESCDELAY ", "\n  IGMSETUP_DRIVES ", "\n  0 ",
+                           "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  5 ", "\n  64 ", "\n  100 ", "\n  101 ",
+                           "\n  103 ", "\n  150 ", "\n  255 "})
+    EXPECT_NE(help.find(line), std::string::npos) << line;
+  size_t start = 0;
+  for (size_t end = help.find('\n'); end != std::string::npos; start = end + 1, end = help.find('\n', start))
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+}
+
+TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorWithExit64) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{"--bogus"}, "igmsetup: unknown option '--bogus'; try 'igmsetup --help'\n"},
+      {{"-x"}, "igmsetup: unknown option '-x'; try 'igmsetup --help'\n"},
+      {{"-hV"}, "igmsetup: unknown option '-hV'; try 'igmsetup --help'\n"},
+      {{"--hel"}, "igmsetup: unknown option '--hel'; try 'igmsetup --help'\n"},
+      {{"--help=yes"}, "igmsetup: option '--help' takes no value; try 'igmsetup --help'\n"},
+      {{"--bogus=1"}, "igmsetup: unknown option '--bogus'; try 'igmsetup --help'\n"},
+      {{"extra"}, "igmsetup: unexpected argument 'extra'; try 'igmsetup --help'\n"},
+      {{"-"}, "igmsetup: unexpected argument '-'; try 'igmsetup --help'\n"},
+      {{""}, "igmsetup: unexpected argument ''; try 'igmsetup --help'\n"},
+      {{"--", "--help"}, "igmsetup: unexpected argument '--help'; try 'igmsetup --help'\n"},
+      {{"--bogus", "--help"}, "igmsetup: unknown option '--bogus'; try 'igmsetup --help'\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.Action, CommandAction::PrintAndEnd) << c.err;
+    EXPECT_EQ(line.Err, c.err);
+    EXPECT_EQ(LineCount(line.Err), 1);
+    EXPECT_EQ(line.Out, "");
+    EXPECT_EQ(line.ExitCode, UsageExitCode);
+  }
+}
+
+}  // namespace
