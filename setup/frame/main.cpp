@@ -1,9 +1,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 
 #include "console/terminal_display.h"
+#include "dos/drive_map.h"
 #include "frame/program.h"
 
 namespace {
@@ -15,6 +17,10 @@ std::string OwnExecutable() {
 }  // namespace
 
 int main() {
+  if (const std::string error = SetDriveMapFromEnvironment(); !error.empty()) {
+    std::fprintf(stderr, "igmsetup: IGMSETUP_DRIVES: %s\n", error.c_str());
+    return 64;
+  }
   TerminalDisplay display;
   return RunIgmsetup(display, OwnExecutable());
 }
