@@ -5,18 +5,17 @@
 #include <cerrno>
 
 #include "dos/dos_error.h"
-#include "dos/dos_path.h"
 #include "dos/end_of_file.h"
 #include "dos/file_ops.h"
 #include "dos/file_replacement.h"
+#include "dos/open_dos_file.h"
 
 namespace {
 
 // The whole file, byte for byte; 0 or the DOS error.
 int ReadWholeFile(std::string_view dosPath, std::string& bytes) {
-  const std::string path = ResolveDosPath(dosPath);
-  const int fd = SysOpen(path.c_str(), O_RDONLY);
-  if (fd < 0) return DosErrorOfOpen(errno, path, IoDirection::Reading);
+  int fd;
+  if (const int error = OpenDosFile(dosPath, O_RDONLY, IoDirection::Reading, fd)) return error;
   char chunk[64 * 1024];
   ssize_t n;
   while ((n = SysRead(fd, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<size_t>(n));

@@ -6,9 +6,9 @@
 #include <cerrno>
 
 #include "dos/dos_error.h"
-#include "dos/dos_path.h"
 #include "dos/end_of_file.h"
 #include "dos/file_ops.h"
+#include "dos/open_dos_file.h"
 
 namespace {
 
@@ -33,9 +33,8 @@ bool CutAtEndMark(int fd) {
 }  // namespace
 
 int AppendTextLines(std::string_view dosPath, const std::vector<std::string>& lines) {
-  const std::string path = ResolveDosPath(dosPath);
-  const int fd = SysOpen(path.c_str(), O_RDWR);
-  if (fd < 0) return DosErrorOfOpen(errno, path, IoDirection::Writing);
+  int fd;
+  if (const int error = OpenDosFile(dosPath, O_RDWR, IoDirection::Writing, fd)) return error;
   if (!CutAtEndMark(fd)) return FailAndClose(fd);
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";

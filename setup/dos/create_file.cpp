@@ -8,11 +8,18 @@
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
 #include "dos/file_ops.h"
+#include "dos/file_owner.h"
 
 int CreateFileIfMissing(std::string_view dosPath) {
-  const std::string path = ResolveDosPath(dosPath);
-  const int fd = SysOpen(path.c_str(), O_WRONLY | O_CREAT, 0666);
-  if (fd < 0) return DosErrorOfOpen(errno, path, IoDirection::Writing);
+  const std::optional<std::string> path = ResolveDosPath(dosPath);
+  if (!path) return PathNotFound;
+  int fd = SysOpen(path->c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (fd >= 0) {
+    SetOwner(fd, OwnerOfNewFile(*path));
+  } else if (errno == EEXIST) {
+    fd = SysOpen(path->c_str(), O_WRONLY);  // what is there is kept, or its error told
+  }
+  if (fd < 0) return DosErrorOfOpen(errno, *path, IoDirection::Writing);
   if (SysClose(fd) != 0) return DosErrorFromErrno(errno, IoDirection::Writing);
   return 0;
 }

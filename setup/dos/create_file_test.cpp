@@ -23,8 +23,9 @@ TEST_F(CreateFileTest, CreateIfMissingNeverEmptiesAFile) {
   EXPECT_EQ(Read("kept.cfg"), "1\r\n");
 }
 
-// A wrong directory is "path not found" (3), a missing file in an existing
-// directory "file not found" (2), for every operation that opens a file.
+// A wrong directory or a drive that is not mapped is "path not found" (3),
+// a missing file in an existing directory "file not found" (2), for every
+// operation that opens a file.
 TEST_F(CreateFileTest, MissingDirectoryIsPathNotFound) {
   struct Case {
     const char* Name;
@@ -46,6 +47,8 @@ TEST_F(CreateFileTest, MissingDirectoryIsPathNotFound) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(c.Op(Path("nodir/new.cfg")), 3);
     EXPECT_EQ(c.Op(Path("nodir\\sub\\new.cfg")), 3);
+    EXPECT_EQ(c.Op("Q:\\new.cfg"), 3);
+    EXPECT_EQ(c.Op("q:new.cfg"), 3);
   }
   for (const Case& c : cases) {
     if (std::string(c.Name) == "create" || std::string(c.Name) == "replace") continue;  // these make the file

@@ -6,6 +6,8 @@
 
 #include "console/console_streams.h"
 #include "console/program_end.h"
+#include "dos/dos_path.h"
+#include "dos/drive_map.h"
 
 int DosErrorFromErrno(int err, IoDirection direction) {
   switch (err) {
@@ -14,7 +16,7 @@ int DosErrorFromErrno(int err, IoDirection direction) {
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-      return 3;
+      return PathNotFound;
     case EMFILE:
     case ENFILE:
       return 4;
@@ -41,7 +43,7 @@ int DosErrorOfOpen(int err, const std::string& path, IoDirection direction) {
   if (err == ENOENT) {
     const std::string parent = std::filesystem::path(path).parent_path().string();
     std::error_code ignored;
-    if (!parent.empty() && !std::filesystem::is_directory(parent, ignored)) return 3;
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ignored)) return PathNotFound;
   }
   return DosErrorFromErrno(err, direction);
 }
@@ -50,7 +52,12 @@ void RunTimeError(int dosError, std::string_view location) {
   char number[8];
   std::snprintf(number, sizeof number, "%03d", dosError % 1000);
   ConsoleOut << LineEnd << "Runtime error " << number << " at " << location << "." << LineEnd;
+  WriteUnmappedDriveHint();
   EndProgram(dosError);
+}
+
+void WriteUnmappedDriveHint() {
+  if (const char drive = UnmappedDriveOfLastPath()) ConsoleOut << UnmappedDriveHint(drive) << LineEnd;
 }
 
 void InOutCheck(int dosError, std::string_view location) {

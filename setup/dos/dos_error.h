@@ -5,6 +5,8 @@
 
 enum class IoDirection { Reading, Writing };
 
+constexpr int PathNotFound = 3;
+
 // The DOS error number that matches a system error.
 int DosErrorFromErrno(int err, IoDirection direction);
 // The same for a failed open or create of path: a missing directory is
@@ -13,6 +15,10 @@ int DosErrorOfOpen(int err, const std::string& path, IoDirection direction);
 
 // Writes "Runtime error NNN at LOCATION." and ends the program with NNN.
 [[noreturn]] void RunTimeError(int dosError, std::string_view location);
+
+// After a failure: names the drive and how to map it when the path that
+// failed is on a drive that is not mapped.
+void WriteUnmappedDriveHint();
 
 // The input/output check: a non-zero DOS error stops the program.
 void InOutCheck(int dosError, std::string_view location);

@@ -5,19 +5,23 @@
 
 #include <memory>
 
+#include "dos/drive_map.h"
+
 namespace {
+
+char LastUnmappedDrive = 0;
 
 bool Exists(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0;
 }
 
+char UpCase(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
+
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
+  for (size_t i = 0; i < a.size(); ++i)
+    if (UpCase(a[i]) != UpCase(b[i])) return false;
   return true;
 }
 
@@ -30,16 +34,14 @@ std::string FindIgnoringCase(const std::string& dir, std::string_view part) {
   return {};
 }
 
-}  // namespace
+bool HasDrive(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' && UpCase(path[0]) >= 'A' && UpCase(path[0]) <= 'Z';
+}
 
-std::string ResolveDosPath(std::string_view path) {
-  std::string resolved;
+// Appends the parts of path to resolved, which is taken as it stands.
+std::string ResolveBelow(std::string resolved, std::string_view path) {
   bool searching = true;
   size_t start = 0;
-  if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
-    resolved.push_back('/');  // assigning "/" trips a false -Wrestrict in g++ 12
-    start = 1;
-  }
   while (start <= path.size()) {
     size_t end = path.find_first_of("/\\", start);
     if (end == std::string_view::npos) end = path.size();
@@ -60,3 +62,28 @@ std::string ResolveDosPath(std::string_view path) {
   }
   return resolved;
 }
+
+}  // namespace
+
+std::optional<std::string> ResolveDosPath(std::string_view path) {
+  LastUnmappedDrive = 0;
+  if (HasDrive(path)) {
+    // "D:TC.CFG" is in the drive's current directory, which an emulator
+    // starts at the drive's root.
+    std::optional<std::string> dir = DriveDirectory(path[0]);
+    if (!dir) {
+      LastUnmappedDrive = UpCase(path[0]);
+      return std::nullopt;
+    }
+    if (dir->back() != '/') *dir += '/';
+    return ResolveBelow(*dir, path.substr(2));
+  }
+  if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
+    std::string root;
+    root.push_back('/');  // assigning "/" trips a false -Wrestrict in g++ 12
+    return ResolveBelow(root, path.substr(1));
+  }
+  return ResolveBelow({}, path);
+}
+
+char UnmappedDriveOfLastPath() { return LastUnmappedDrive; }

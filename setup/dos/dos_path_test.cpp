@@ -26,7 +26,6 @@ TEST_F(DosPathTest, EveryPartMatchesWhateverItsCase) {
       {root + "\\lord\\a", root + "/Lord/a"},
       {root + "\\LORD\\NEW\\File.Txt", root + "/Lord/NEW/File.Txt"},
       {root + "\\\\lord\\\\data", root + "/Lord/Data"},
-      {"C:\\lord", "C:/lord"},
   };
   for (const Case& c : cases) EXPECT_EQ(ResolveDosPath(c.dosPath), c.linuxPath) << c.dosPath;
 }

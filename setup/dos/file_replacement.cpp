@@ -37,20 +37,27 @@ std::string ParentOf(const std::string& path) {
 
 // The file a write must replace: a symbolic link is followed so that the
 // link survives.
-std::string ReplacementTarget(std::string_view dosPath) {
-  std::string path = ResolveDosPath(dosPath);
+std::optional<std::string> ReplacementTarget(std::string_view dosPath) {
+  std::optional<std::string> path = ResolveDosPath(dosPath);
   char real[PATH_MAX];
   struct stat info;
-  if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && realpath(path.c_str(), real)) path = real;
+  if (path && lstat(path->c_str(), &info) == 0 && S_ISLNK(info.st_mode) && realpath(path->c_str(), real)) path = real;
   return path;
 }
 
-mode_t NewFileMode(const std::string& target) {
+// The old file's mode, owner and group; for a new file the mode a created
+// file gets and its directory's owner.
+void TakeOverFileIdentity(FileReplacement& file) {
   struct stat info;
-  if (stat(target.c_str(), &info) == 0) return info.st_mode & 07777;
+  if (stat(file.TargetPath.c_str(), &info) == 0) {
+    file.Mode = info.st_mode & 07777;
+    file.Owner = FileOwner{info.st_uid, info.st_gid};
+    return;
+  }
   const mode_t mask = umask(0);
   umask(mask);
-  return 0666 & ~mask;
+  file.Mode = 0666 & ~mask;
+  file.Owner = OwnerOfNewFile(file.TargetPath);
 }
 
 bool FlushPending(FileReplacement& file) {
@@ -73,25 +80,31 @@ void SyncDirectory(const std::string& dir) {
 FileReplacement::~FileReplacement() { AbandonReplacement(*this); }
 
 int BeginReplacement(FileReplacement& file, std::string_view dosPath, std::string_view tempDosPath) {
-  file.TargetPath = ReplacementTarget(dosPath);
   file.Pending.clear();
-  const mode_t mode = NewFileMode(file.TargetPath);
+  const std::optional<std::string> target = ReplacementTarget(dosPath);
+  const std::optional<std::string> temp = tempDosPath.empty() ? target : ResolveDosPath(tempDosPath);
+  if (!target || !temp) {
+    Note(file, PathNotFound);
+    return file.Error;
+  }
+  file.TargetPath = *target;
+  TakeOverFileIdentity(file);
   if (tempDosPath.empty()) {
     static unsigned serial = 0;
     file.TempPath = file.TargetPath + ".new-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
   } else {
     // A leftover is replaced, never written through: a symbolic link under
     // the temporary name must not lead the copy into another file.
-    file.TempPath = ResolveDosPath(tempDosPath);
+    file.TempPath = *temp;
     unlink(file.TempPath.c_str());
   }
-  file.Fd = SysOpen(file.TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
+  // No other user can read or change the copy before it is complete.
+  file.Fd = SysOpen(file.TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   if (file.Fd < 0) {
     Note(file, DosErrorOfOpen(errno, file.TempPath, IoDirection::Writing));
     file.TempPath.clear();
     return file.Error;
   }
-  fchmod(file.Fd, mode);
   return 0;
 }
 
@@ -113,6 +126,11 @@ int FinishReplacementCopy(FileReplacement& file) {
     return Discard(file);
   }
   bool ok = file.Error == 0 && FlushPending(file);
+  if (ok) {
+    // The owner first: giving a file away clears its set-id bits.
+    SetOwner(file.Fd, file.Owner);
+    fchmod(file.Fd, file.Mode);
+  }
   if (ok && SysFsync(file.Fd) != 0) {
     NoteErrno(file);
     ok = false;

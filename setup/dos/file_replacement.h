@@ -2,14 +2,21 @@
 // Replaces a file whole without ever leaving it half-written: the lines go
 // into a temporary file in the same directory, which is flushed to disk and
 // renamed over the old file only when complete. Lines end in carriage
-// return and line feed; names are DOS paths.
+// return and line feed; names are DOS paths. The new file keeps the old
+// one's mode, owner and group (a new one gets its directory's owner and
+// group as root); until it is complete only the process can reach it.
 //
 // Every operation returns 0 or the DOS error of the replacement's first
 // failure; after a failure the old file is as it was and the temporary file
 // is gone, so the caller can stop at once with InOutCheck.
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "dos/file_owner.h"
 
 struct FileReplacement {
   FileReplacement() = default;
@@ -22,6 +29,8 @@ struct FileReplacement {
   std::string TempPath;
   int Fd = -1;
   std::string Pending;
+  mode_t Mode = 0;  // the new file's, given when the copy is complete
+  std::optional<FileOwner> Owner;
 };
 
 // tempDosPath names the temporary file; empty picks a unique name.

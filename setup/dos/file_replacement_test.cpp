@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 
+#include "dos/create_file.h"
 #include "dos/file_ops.h"
 #include "dos/file_test_fixture.h"
 #include "console/program_end.h"
@@ -25,6 +27,63 @@ TEST_F(FileReplacementTest, KeepsPermissionsAndSymbolicLinks) {
   EXPECT_EQ(Read("real.cfg"), "new\r\n\r\n");
   EXPECT_EQ(fs::status(Dir / "real.cfg").permissions(), fs::perms(0640));
   EXPECT_EQ(FileCount(), 2) << "no temporary file left";
+}
+
+// Until the copy is complete, only the process can read or change it; the
+// finished file has the old file's mode, or a new file's.
+TEST_F(FileReplacementTest, TheCopyIsTheProcesssAloneUntilComplete) {
+  Write("shared.cfg", "old\r\n");
+  chmod(Path("shared.cfg").c_str(), 0664);
+  const mode_t mask = umask(022);
+  for (const char* name : {"shared.cfg", "new.cfg"}) {
+    SCOPED_TRACE(name);
+    FileReplacement file;
+    ASSERT_EQ(BeginReplacement(file, Path(name)), 0);
+    WriteTextLine(file, std::string(100000, 'n'));  // some of it on disk already
+    struct stat copy;
+    ASSERT_EQ(stat(file.TempPath.c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_mode & 07777, 0600u);
+    EXPECT_EQ(copy.st_uid, geteuid());
+    ASSERT_EQ(CommitReplacement(file), 0);
+  }
+  umask(mask);
+  EXPECT_EQ(fs::status(Dir / "shared.cfg").permissions(), fs::perms(0664));
+  EXPECT_EQ(fs::status(Dir / "new.cfg").permissions(), fs::perms(0644));
+}
+
+// As root, a replaced file keeps its owner and group, and its set-group-ID
+// bit, which giving a file away clears; a created one gets its directory's.
+TEST_F(FileReplacementTest, OwnerAndGroupAsRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root gives files away";
+  Write("board.cfg", "old\r\n");
+  ASSERT_EQ(chown(Path("board.cfg").c_str(), 4321, 4322), 0);
+  ASSERT_EQ(chmod(Path("board.cfg").c_str(), 02750), 0);
+  fs::create_directory(Dir / "lord");
+  ASSERT_EQ(chown(Path("lord").c_str(), 4331, 4332), 0);
+  EXPECT_EQ(ReplaceTextFile(Path("BOARD.CFG"), {"new"}), 0);
+  EXPECT_EQ(ReplaceTextFile(Path("LORD/new.cfg"), {"new"}), 0);
+  EXPECT_EQ(CreateFileIfMissing(Path("lord/empty.cfg")), 0);
+  struct Case {
+    const char* Name;
+    uid_t User;
+    gid_t Group;
+    mode_t Mode;
+  };
+  const mode_t mask = umask(0);
+  umask(mask);
+  const Case cases[] = {
+      {"board.cfg", 4321, 4322, 02750},
+      {"lord/new.cfg", 4331, 4332, 0666 & ~mask},
+      {"lord/empty.cfg", 4331, 4332, 0666 & ~mask},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    struct stat info;
+    ASSERT_EQ(stat(Path(c.Name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, c.User);
+    EXPECT_EQ(info.st_gid, c.Group);
+    EXPECT_EQ(info.st_mode & 07777, c.Mode);
+  }
 }
 
 // A write that fails in the middle of a large replacement (written in

@@ -8,9 +8,9 @@
 #include <cerrno>
 
 #include "dos/dos_error.h"
-#include "dos/dos_path.h"
 #include "dos/end_of_file.h"
 #include "dos/file_ops.h"
+#include "dos/open_dos_file.h"
 
 namespace {
 
@@ -48,9 +48,7 @@ int OpenTextForReading(TextReader& reader, std::string_view dosPath) {
   reader.Buffer.resize(ReadChunk);
   reader.Pos = reader.End = 0;
   reader.Ended = false;
-  const std::string path = ResolveDosPath(dosPath);
-  reader.Fd = SysOpen(path.c_str(), O_RDONLY);
-  if (reader.Fd < 0) return Fail(reader, DosErrorOfOpen(errno, path, IoDirection::Reading));
+  if (const int error = OpenDosFile(dosPath, O_RDONLY, IoDirection::Reading, reader.Fd)) return Fail(reader, error);
   struct stat info;
   if (fstat(reader.Fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     SysClose(reader.Fd);

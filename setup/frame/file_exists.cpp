@@ -6,6 +6,7 @@
 
 bool FileExists(std::string_view path) {
   if (path.empty()) return false;
+  const std::optional<std::string> resolved = ResolveDosPath(path);
   struct stat info;
-  return stat(ResolveDosPath(path).c_str(), &info) == 0;
+  return resolved && stat(resolved->c_str(), &info) == 0;
 }

@@ -122,6 +122,7 @@ void InstallModule(const std::string& commandLine, const std::string& displayNam
   if (!FileExists(program)) {
     ConsoleOut << program << " not found." << LineEnd << LineEnd;
     ConsoleOut << "   Please check your paths carefully and try again." << LineEnd;
+    WriteUnmappedDriveHint();
     return;
   }
   if (ListHoldsEntry(commandLine, displayName)) {
@@ -149,7 +150,9 @@ void RemoveModule(const std::string& commandLine, const std::string&) {
     WriteColored("`5");
     WriteColored(lordDir);
     WriteColored("3RDPARTY.DAT `2not found.");
-    ConsoleOut << LineEnd << LineEnd;
+    ConsoleOut << LineEnd;
+    WriteUnmappedDriveHint();
+    ConsoleOut << LineEnd;
     return;
   }
   const bool removed = ReplaceListWithoutEntry(ModuleConfig.ModuleDir + commandLine);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/terminal/terminal_display.h"
+#include "dos/drive_map.h"
 #include "frame/command_line.h"
 #include "frame/main/program.h"
 
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
   // Decided before the terminal display exists: it takes the terminal.
   const CommandLine line = ParseCommandLine({argv + 1, argv + argc});
   if (line.Action == CommandAction::PrintAndEnd) return WriteAndEnd(line);
+  if (const std::string error = SetDriveMapFromEnvironment(); !error.empty()) {
+    std::fprintf(stderr, "igmsetup: IGMSETUP_DRIVES: %s\n", error.c_str());
+    return UsageExitCode;
+  }
   TerminalDisplay display;
   return RunIgmsetup(display, OwnExecutable());
 }

@@ -1,0 +1,103 @@
+#include "dos/drive_map.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "dos/dos_path.h"
+#include "dos/file_test_fixture.h"
+#include "frame/file_exists.h"
+
+namespace {
+
+TEST(ParseDriveMap, Texts) {
+  struct Case {
+    std::string Text, Error;
+    std::map<char, std::string> Drives;
+  };
+  const Case cases[] = {
+      {"", "", {}},
+      {"C=/srv/bbs/c;D=/srv/bbs/doors", "", {{'C', "/srv/bbs/c"}, {'D', "/srv/bbs/doors"}}},
+      {";c=/srv/c/;;", "", {{'C', "/srv/c/"}}},
+      {"z=doors", "", {{'Z', "doors"}}},
+      {"C=/srv/my bbs=1", "", {{'C', "/srv/my bbs=1"}}},
+      {"C:=/srv/c", "\"C:=/srv/c\" is not a drive letter, \"=\" and a directory", {}},
+      {"C=/a; D=/b", "\" D=/b\" is not a drive letter, \"=\" and a directory", {}},
+      {"1=/a", "\"1=/a\" is not a drive letter, \"=\" and a directory", {}},
+      {"C", "\"C\" is not a drive letter, \"=\" and a directory", {}},
+      {"C=", "\"C=\" names no directory", {}},
+      {"C=/a;c=/b", "drive C: is mapped twice", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    DriveMapRecord map;
+    map[25] = "untouched";
+    EXPECT_EQ(ParseDriveMap(c.Text, map), c.Error);
+    if (!c.Error.empty()) {
+      EXPECT_EQ(map[25], "untouched") << "a wrong text changes nothing";
+      continue;
+    }
+    for (int index = 0; index < 26; ++index) {
+      const auto drive = c.Drives.find(char('A' + index));
+      EXPECT_EQ(map[index], drive == c.Drives.end() ? "" : drive->second) << char('A' + index);
+    }
+  }
+}
+
+class DriveMapTest : public FileTestFixture {
+ protected:
+  void TearDown() override {
+    SetDriveMap("");
+    FileTestFixture::TearDown();
+  }
+};
+
+TEST_F(DriveMapTest, PathsThroughTheMap) {
+  std::filesystem::create_directories(Dir / "c" / "Lord");
+  std::filesystem::create_directories(Dir / "doors" / "tc");
+  Write("c/Lord/3rdParty.Dat", "");
+  Write("c/Tc.Cfg", "");
+  Write("doors/tc/TC.EXE", "");
+  const std::string root = Dir.string();
+  // C as typed; D with a trailing slash; E a directory that does not
+  // exist; G typed in another case than the directory on disk.
+  ASSERT_EQ(SetDriveMap("C=" + root + "/c;d=" + root + "/doors/;E=" + root + "/missing;G=" + root + "/C"), "");
+  struct Case {
+    std::string DosPath;
+    std::optional<std::string> LinuxPath;
+    char Unmapped;
+  };
+  const Case cases[] = {
+      {"C:\\LORD\\3RDPARTY.DAT", root + "/c/Lord/3rdParty.Dat", 0},
+      {"c:/lord/3rdparty.dat", root + "/c/Lord/3rdParty.Dat", 0},
+      {"C:TC.CFG", root + "/c/Tc.Cfg", 0},
+      {"C:\\", root + "/c/", 0},
+      {"C:", root + "/c/", 0},
+      {"D:\\TC\\TC.EXE", root + "/doors/tc/TC.EXE", 0},
+      {"d:tc/tc.exe", root + "/doors/tc/TC.EXE", 0},
+      {"E:\\LORD\\3RDPARTY.DAT", root + "/missing/LORD/3RDPARTY.DAT", 0},
+      {"G:\\LORD", root + "/C/LORD", 0},
+      {"F:\\LORD\\3RDPARTY.DAT", std::nullopt, 'F'},
+      {"f:tc.cfg", std::nullopt, 'F'},
+      {root + "/c/LORD", root + "/c/Lord", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.DosPath);
+    EXPECT_EQ(ResolveDosPath(c.DosPath), c.LinuxPath);
+    EXPECT_EQ(UnmappedDriveOfLastPath(), c.Unmapped);
+  }
+  EXPECT_TRUE(FileExists("c:\\lord"));
+  EXPECT_FALSE(FileExists("E:\\"));
+  EXPECT_FALSE(FileExists("F:\\"));
+}
+
+TEST_F(DriveMapTest, AWrongTextKeepsTheMap) {
+  ASSERT_EQ(SetDriveMap("C=/srv/c"), "");
+  EXPECT_NE(SetDriveMap("D=/srv/d;C"), "");
+  EXPECT_EQ(DriveDirectory('c'), "/srv/c");
+  EXPECT_EQ(DriveDirectory('D'), std::nullopt);
+  EXPECT_EQ(UnmappedDriveHint('d'), "Drive D: is not mapped to a directory: set IGMSETUP_DRIVES=D=/path");
+}
+
+}  // namespace
