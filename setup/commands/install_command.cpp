@@ -1,0 +1,6 @@
+#include "commands/commands.h"
+#include "lord/module_list.h"
+
+int RunInstallCommand(PlainLines&) {
+  return InstallCommand() == ListOutcome::ProgramNotFound ? MissingFileExitCode : 0;
+}
