@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -61,7 +62,7 @@ bool CheckModuleConfig(Report& report) {
     report.Add({Error, std::string(ConfigFileName) + where + " cannot be read: DOS error " + std::to_string(error)});
     return false;
   }
-  const std::string count = std::to_string(lines.size()) + " lines";
+  const std::string count = std::to_string(lines.size()) + (lines.size() == 1 ? " line" : " lines");
   if (lines.size() == ConfigLines)
     report.Add({Ok, std::string(ConfigFileName) + " found" + where + ", " + count});
   else
@@ -140,12 +141,18 @@ void CheckOwners(Report& report, const std::string& lordDir) {
   const std::string files[] = {lordDir + "3rdparty.dat", lordDir + "Lognow.txt", ProgramDir() + "tc.cfg",
                                ConfigFileName, BankFileName};
   bool differ = false;
+  std::vector<std::pair<dev_t, ino_t>> seen;  // TC.Cfg is one file when started beside it
   for (const std::string& file : files) {
+    const std::string path = ResolveDosPath(file);
     struct stat info;
-    if (stat(ResolveDosPath(file).c_str(), &info) != 0) continue;
+    if (stat(path.c_str(), &info) != 0) continue;
+    if (std::find(seen.begin(), seen.end(), std::pair(info.st_dev, info.st_ino)) != seen.end()) continue;
+    seen.emplace_back(info.st_dev, info.st_ino);
     if (info.st_uid == board.st_uid && info.st_gid == board.st_gid) continue;
     differ = true;
-    report.Add({Warning, file + " belongs to " + OwnerOf(info) + ", Lord's directory to " + OwnerOf(board)});
+    std::error_code ignored;
+    report.Add({Warning, std::filesystem::absolute(path, ignored).string() + " belongs to " + OwnerOf(info) +
+                             ", Lord's directory to " + OwnerOf(board)});
   }
   if (!differ) report.Add({Ok, "the files belong to " + OwnerOf(board) + ", as Lord's directory does"});
 }
@@ -159,8 +166,8 @@ std::string FindingLine(const Finding& finding) {
 
 FoundDirectory FindSettingDirectory(const std::string& value) {
   FoundDirectory dir;
-  dir.LinuxPath = ResolveDosPath(WithBackslash(value));
   std::error_code ignored;
+  dir.LinuxPath = std::filesystem::absolute(ResolveDosPath(WithBackslash(value)), ignored).string();
   dir.Exists = std::filesystem::is_directory(dir.LinuxPath, ignored);
   return dir;
 }

@@ -50,6 +50,12 @@ int RunSetCommand(const std::vector<std::string>& pairs, PlainLines& output) {
     (change.Target->InBankConfig ? bankConfig : moduleConfig) = true;
   }
   SaveSettings(moduleConfig, bankConfig);
-  for (const Change& change : changes) output.Line(std::string(change.Target->Name) + "=" + *change.Target->Field);
+  // What is now stored, as show prints it.
+  for (const Setting& setting : AllSettings())
+    for (const Change& change : changes)
+      if (change.Target->Field == setting.Field) {
+        output.Line(std::string(setting.Name) + "=" + *setting.Field);
+        break;
+      }
   return 0;
 }

@@ -101,11 +101,16 @@ void SaveSettings(bool moduleConfig, bool bankConfig) {
 }
 
 std::string SettingsHelp() {
-  std::string text = "Settings of show and set, in the files' order:\n";
+  std::string text;
+  const char* file = "";
   for (const Setting& setting : AllSettings()) {
+    if (std::string_view(file) != setting.FileName) {
+      file = setting.FileName;
+      text += std::string(text.empty() ? "" : "\n") + "Settings of show and set in " + file + ", line by line:\n";
+    }
     std::string name = "  " + std::string(setting.Name);
     name.resize(25, ' ');
-    text += name + setting.FileName + " " + std::to_string(setting.Line) + ": " + AcceptedValues(setting) + "\n";
+    text += name + AcceptedValues(setting) + "\n";
   }
   return text;
 }
