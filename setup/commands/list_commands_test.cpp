@@ -21,7 +21,7 @@ struct ListCase {
   std::map<std::string, Bytes> After;
 };
 
-const std::string Examining = "Examining 3RDPARTY.DAT file....\n";
+const std::string ExaminingLine = "ExaminingLine 3RDPARTY.DAT file....\n";
 
 TEST(ListCommands, FixtureDirectories) {
   const std::string other = "OTHER.EXE\r\n`4Other\r\n";
@@ -29,14 +29,14 @@ TEST(ListCommands, FixtureDirectories) {
       {"install into a missing list",
        CommandId::Install,
        {{"mod/TC.EXE", ""}, {"lord/Lognow.txt", "Old\r\n"}},
-       "Examining 3RDPARTY.DAT file....File not found.  Creating it.\n"
+       "ExaminingLine 3RDPARTY.DAT file....File not found.  Creating it.\n"
        "Tamberlyncitadel has been successfully installed.\n",
        "", 0,
        {{"lord/3rdparty.dat", Entry}, {"lord/Lognow.txt", "Old\r\n" + News}, {"lord/3rdparty.tmp", Absent}}},
       {"already installed is no failure",
        CommandId::Install,
        {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat", other + Entry}, {"lord/Lognow.txt", "Old\r\n"}},
-       Examining +
+       ExaminingLine +
            "Tamberlyncitadel has already been installed.  Please use the Uninstall\n"
            "feature before using this option.\n",
        "", 0,
@@ -44,27 +44,27 @@ TEST(ListCommands, FixtureDirectories) {
       {"the module's program missing",
        CommandId::Install,
        {{"lord/3rdparty.dat", other}, {"lord/Lognow.txt", "Old\r\n"}},
-       Examining, "mod\\TC.EXE not found.\nPlease check your paths carefully and try again.\n", MissingFileExitCode,
+       ExaminingLine, "mod\\TC.EXE not found.\nPlease check your paths carefully and try again.\n", MissingFileExitCode,
        {{"lord/3rdparty.dat", other}, {"lord/Lognow.txt", "Old\r\n"}}},
       {"a list that is a directory: the run-time error",
        CommandId::Install,
        {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat/x", ""}},
-       Examining, "Runtime error 005 at InstallModule.\n", 5,
+       ExaminingLine, "Runtime error 005 at InstallModule.\n", 5,
        {{"lord/3rdparty.dat/x", ""}}},
       {"uninstall removes the entry",
        CommandId::Uninstall,
        {{"lord/3rdparty.dat", Entry + other}},
-       Examining + "Tamberlyncitadel has been successfully removed.\n", "", 0,
+       ExaminingLine + "Tamberlyncitadel has been successfully removed.\n", "", 0,
        {{"lord/3rdparty.dat", other}, {"lord/3rdparty.tmp", Absent}}},
       {"not yet installed is no failure",
        CommandId::Uninstall,
        {{"lord/3rdparty.dat", other}},
-       Examining + "Tamberlyncitadel has not yet been installed.\n", "", 0,
+       ExaminingLine + "Tamberlyncitadel has not yet been installed.\n", "", 0,
        {{"lord/3rdparty.dat", other}}},
       {"uninstall without Lord's list",
        CommandId::Uninstall,
        {{"lord/Lognow.txt", ""}},
-       Examining, "lord\\3RDPARTY.DAT not found.\n", MissingFileExitCode,
+       ExaminingLine, "lord\\3RDPARTY.DAT not found.\n", MissingFileExitCode,
        {{"lord/3rdparty.dat", Absent}}},
   };
   for (const ListCase& c : cases) {
@@ -105,7 +105,7 @@ TEST(ListCommands, FatalErrorsGoToStandardErrorWithExitCode1) {
     InjectFileFault(fault.Op, fault.Nth, EIO);
     const CommandResult result = RunIn(run, CommandId::Uninstall);
     ClearFileFaults();
-    EXPECT_EQ(result.Out, Examining);
+    EXPECT_EQ(result.Out, ExaminingLine);
     EXPECT_EQ(result.Err, fault.Message);
     EXPECT_EQ(result.ExitCode, 1);
   }
