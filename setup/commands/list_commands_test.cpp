@@ -21,7 +21,7 @@ struct ListCase {
   std::map<std::string, Bytes> After;
 };
 
-const std::string ExaminingLine = "ExaminingLine 3RDPARTY.DAT file....\n";
+const std::string ExaminingLine = "Examining 3RDPARTY.DAT file....\n";
 
 TEST(ListCommands, FixtureDirectories) {
   const std::string other = "OTHER.EXE\r\n`4Other\r\n";
@@ -29,7 +29,7 @@ TEST(ListCommands, FixtureDirectories) {
       {"install into a missing list",
        CommandId::Install,
        {{"mod/TC.EXE", ""}, {"lord/Lognow.txt", "Old\r\n"}},
-       "ExaminingLine 3RDPARTY.DAT file....File not found.  Creating it.\n"
+       "Examining 3RDPARTY.DAT file....File not found.  Creating it.\n"
        "Tamberlyncitadel has been successfully installed.\n",
        "", 0,
        {{"lord/3rdparty.dat", Entry}, {"lord/Lognow.txt", "Old\r\n" + News}, {"lord/3rdparty.tmp", Absent}}},
