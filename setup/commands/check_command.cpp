@@ -67,6 +67,9 @@ bool CheckModuleConfig(Report& report) {
     report.Add({Ok, std::string(ConfigFileName) + " found" + where + ", " + count});
   else
     report.Add({Warning, std::string(ConfigFileName) + where + " has " + count + ", not 22"});
+  // The screens save it here, and uninstall looks for it here.
+  if (!FileExists(ConfigFileName))
+    report.Add({Warning, std::string(ConfigFileName) + " is not in the current directory: uninstall removes nothing"});
   LoadModuleConfig(path);
   return true;
 }

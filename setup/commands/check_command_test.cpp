@@ -88,6 +88,16 @@ TEST(CheckCommand, Findings) {
   }
 }
 
+TEST(CheckCommand, StartedAwayFromTcCfg) {
+  ProgramRun run;
+  run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
+  run.StartFrom("elsewhere");
+  const std::string out = RunIn(run, CommandId::Check).Out;
+  EXPECT_EQ(out.substr(0, out.find("ERROR: red-dragon-dir")),
+            "OK: TC.Cfg found in " + run.ProgramDir().string() +
+                "/, 22 lines\nWARNING: TC.Cfg is not in the current directory: uninstall removes nothing\n");
+}
+
 TEST(CheckCommand, FilesOfAnotherOwnerThanLordsDirectory) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can give files away";
   ProgramRun run;
