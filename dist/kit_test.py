@@ -165,8 +165,10 @@ class KitDocumentsTest(ScratchTest):
         options = re.findall(r"^  (-\w), (--[\w-]+)", help_text, re.M)
         variables = re.findall(r"^  ([A-Z_]+)(?:, ([A-Z_]+))? ", help_text.split("Environment:")[1], re.M)
         codes = re.findall(r"^  (\d+) ", help_text.split("Exit status:")[1], re.M)
-        self.assertTrue(options and variables and codes)
-        for word in [w for group in options + variables for w in group if w] + codes:
+        commands = re.findall(r"^  ([a-z]+)\b", help_text.split("Commands:")[1].split("\n\n")[0], re.M)
+        settings = re.findall(r"^  ([a-z-]+) ", help_text.split("Environment:")[0].split("Commands:")[1], re.M)
+        self.assertTrue(options and variables and codes and commands and settings)
+        for word in [w for group in options + variables for w in group if w] + codes + commands + settings:
             self.assertTrue(re.search(r"(?<![\w-])%s(?![\w-])" % re.escape(word), page), word + " is not in the page")
 
 

@@ -10,11 +10,10 @@ BankConfigRecord BankConfig;
 
 namespace {
 
-constexpr const char* BankFileName = "tcbank.cfg";
-
 std::vector<std::string*> BankFields() {
-  return {&BankConfig.MaxBankMoney,        &BankConfig.MaxBankGems,    &BankConfig.MaxBankForestFights,
-          &BankConfig.MaxBankPlayerFights, &BankConfig.MaxShopFairies, &BankConfig.MaxStableHorses};
+  std::vector<std::string*> fields;
+  for (const BankItem& item : BankItems()) fields.push_back(&(BankConfig.*(item.Value)));
+  return fields;
 }
 
 }  // namespace

@@ -14,41 +14,34 @@
 
 namespace {
 
-using Field = std::string ModuleConfigRecord::*;
-
-struct Item {
-  char Key;
-  Field Value;
-  int Col, Row, Width;
-  bool AsNumber;
-};
+using Item = MiscOptionItem;
+using enum ItemKind;
 
 constexpr int LeftValueCol = 34, RightLabelCol = 45, RightValueCol = 70;
 
-// The edited items, A to T, then the two questions' fields.
 constexpr Item Items[] = {
-    {'A', &ModuleConfigRecord::RedDragonDir, LeftValueCol, 4, 40, false},
-    {'B', &ModuleConfigRecord::ModuleDir, LeftValueCol, 5, 40, false},
-    {'C', &ModuleConfigRecord::HorseCost, LeftValueCol, 9, 9, true},
-    {'D', &ModuleConfigRecord::FairyCost, LeftValueCol, 10, 9, true},
-    {'E', &ModuleConfigRecord::RenameWeaponCost, LeftValueCol, 11, 9, true},
-    {'F', &ModuleConfigRecord::RenameArmourCost, LeftValueCol, 12, 9, true},
-    {'G', &ModuleConfigRecord::ChangeAliasCost, LeftValueCol, 13, 9, true},
-    {'H', &ModuleConfigRecord::ChildCost, LeftValueCol, 14, 9, true},
-    {'I', &ModuleConfigRecord::InnCost, LeftValueCol, 15, 9, true},
-    {'J', &ModuleConfigRecord::HorseRefund, LeftValueCol, 19, 9, true},
-    {'K', &ModuleConfigRecord::FairyRefund, LeftValueCol, 20, 9, true},
-    {'L', &ModuleConfigRecord::ChildRefund, LeftValueCol, 21, 9, true},
-    {'M', &ModuleConfigRecord::TrainingHitPoints, RightValueCol, 9, 3, true},
-    {'N', &ModuleConfigRecord::TrainingCharm, RightValueCol, 10, 2, true},
-    {'O', &ModuleConfigRecord::TrainingDefense, RightValueCol, 11, 3, true},
-    {'P', &ModuleConfigRecord::TrainingStrength, RightValueCol, 12, 3, true},
-    {'Q', &ModuleConfigRecord::GenieCharm, RightValueCol, 16, 2, true},
-    {'R', &ModuleConfigRecord::GenieDefense, RightValueCol, 17, 3, true},
-    {'S', &ModuleConfigRecord::GenieStrength, RightValueCol, 18, 3, true},
-    {'T', &ModuleConfigRecord::CavernFightsPerDay, RightValueCol, 20, 2, true},
-    {'U', &ModuleConfigRecord::RemoveFairyShop, RightValueCol, 21, 0, false},
-    {'Z', &ModuleConfigRecord::MaxRandomEvents, LeftValueCol, 23, 2, true},
+    {'A', "red-dragon-dir", &ModuleConfigRecord::RedDragonDir, LeftValueCol, 4, 40, Directory},
+    {'B', "module-dir", &ModuleConfigRecord::ModuleDir, LeftValueCol, 5, 40, Directory},
+    {'C', "horse-cost", &ModuleConfigRecord::HorseCost, LeftValueCol, 9, 9, Number},
+    {'D', "fairy-cost", &ModuleConfigRecord::FairyCost, LeftValueCol, 10, 9, Number},
+    {'E', "rename-weapon-cost", &ModuleConfigRecord::RenameWeaponCost, LeftValueCol, 11, 9, Number},
+    {'F', "rename-armour-cost", &ModuleConfigRecord::RenameArmourCost, LeftValueCol, 12, 9, Number},
+    {'G', "change-alias-cost", &ModuleConfigRecord::ChangeAliasCost, LeftValueCol, 13, 9, Number},
+    {'H', "child-cost", &ModuleConfigRecord::ChildCost, LeftValueCol, 14, 9, Number},
+    {'I', "inn-cost", &ModuleConfigRecord::InnCost, LeftValueCol, 15, 9, Number},
+    {'J', "horse-refund", &ModuleConfigRecord::HorseRefund, LeftValueCol, 19, 9, Number},
+    {'K', "fairy-refund", &ModuleConfigRecord::FairyRefund, LeftValueCol, 20, 9, Number},
+    {'L', "child-refund", &ModuleConfigRecord::ChildRefund, LeftValueCol, 21, 9, Number},
+    {'M', "training-hit-points", &ModuleConfigRecord::TrainingHitPoints, RightValueCol, 9, 3, Number},
+    {'N', "training-charm", &ModuleConfigRecord::TrainingCharm, RightValueCol, 10, 2, Number},
+    {'O', "training-defense", &ModuleConfigRecord::TrainingDefense, RightValueCol, 11, 3, Number},
+    {'P', "training-strength", &ModuleConfigRecord::TrainingStrength, RightValueCol, 12, 3, Number},
+    {'Q', "genie-charm", &ModuleConfigRecord::GenieCharm, RightValueCol, 16, 2, Number},
+    {'R', "genie-defense", &ModuleConfigRecord::GenieDefense, RightValueCol, 17, 3, Number},
+    {'S', "genie-strength", &ModuleConfigRecord::GenieStrength, RightValueCol, 18, 3, Number},
+    {'T', "cavern-fights-per-day", &ModuleConfigRecord::CavernFightsPerDay, RightValueCol, 20, 2, Number},
+    {'U', "remove-fairy-shop", &ModuleConfigRecord::RemoveFairyShop, RightValueCol, 21, 0, YesNo},
+    {'Z', "max-random-events", &ModuleConfigRecord::MaxRandomEvents, LeftValueCol, 23, 2, Number},
 };
 
 const Item* FindItem(char key) {
@@ -113,7 +106,7 @@ void WriteLine(const Line& line) {
     return;
   }
   const std::string& value = ModuleConfig.*(item->Value);
-  WriteLabelled(line.Text, item->AsNumber ? ShownAsNumber(value) : value);
+  WriteLabelled(line.Text, item->Kind == Number ? ShownAsNumber(value) : value);
 }
 
 void SaveAndRedraw() {
@@ -124,10 +117,7 @@ void SaveAndRedraw() {
 void EditItem(const Item& item) {
   std::string& field = ModuleConfig.*(item.Value);
   EditInBand(field, item.Col, item.Row, item.Width, item.Width);
-  if (item.Key == 'A' || item.Key == 'B') {
-    field = UpCaseString(field);
-    if (!field.empty() && field.back() != '\\') field += '\\';
-  }
+  if (item.Kind == Directory) field = AsEditedDirectory(field);
   SaveAndRedraw();
 }
 
@@ -149,6 +139,14 @@ void AskRandomEvents() {
 }
 
 }  // namespace
+
+std::span<const MiscOptionItem> MiscOptionItems() { return Items; }
+
+std::string AsEditedDirectory(const std::string& typed) {
+  std::string dir = UpCaseString(typed);
+  if (!dir.empty() && dir.back() != '\\') dir += '\\';
+  return dir;
+}
 
 void DrawMiscOptions() {
   ClearWindow();

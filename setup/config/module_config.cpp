@@ -10,10 +10,10 @@ ModuleConfigRecord ModuleConfig;
 
 namespace {
 
-using Field = std::string ModuleConfigRecord::*;
+using Field = ModuleConfigField;
 
-// Lines 3 to 22, read as one group that a longer file repeats.
-constexpr Field ValueFields[] = {
+constexpr Field Lines[] = {
+    &ModuleConfigRecord::RedDragonDir,       &ModuleConfigRecord::ModuleDir,
     &ModuleConfigRecord::HorseCost,          &ModuleConfigRecord::HorseRefund,
     &ModuleConfigRecord::FairyCost,          &ModuleConfigRecord::FairyRefund,
     &ModuleConfigRecord::RenameWeaponCost,   &ModuleConfigRecord::RenameArmourCost,
@@ -26,7 +26,12 @@ constexpr Field ValueFields[] = {
     &ModuleConfigRecord::RemoveFairyShop,    &ModuleConfigRecord::MaxRandomEvents,
 };
 
+// Lines 3 to 22, read as one group that a longer file repeats.
+constexpr std::span<const Field> ValueFields = std::span(Lines).subspan(2);
+
 }  // namespace
+
+std::span<const ModuleConfigField> ModuleConfigLines() { return Lines; }
 
 void LoadModuleConfig(const std::string& fileName) {
   if (!FileExists(fileName)) return;
@@ -42,7 +47,7 @@ void LoadModuleConfig(const std::string& fileName) {
 void SaveModuleConfig(const std::string& fileName) {
   ModuleConfig.RedDragonDir = UpCaseString(ModuleConfig.RedDragonDir);
   ModuleConfig.ModuleDir = UpCaseString(ModuleConfig.ModuleDir);
-  std::vector<const std::string*> fields = {&ModuleConfig.RedDragonDir, &ModuleConfig.ModuleDir};
-  for (Field field : ValueFields) fields.push_back(&(ModuleConfig.*field));
+  std::vector<const std::string*> fields;
+  for (Field field : Lines) fields.push_back(&(ModuleConfig.*field));
   InOutCheck(SaveConfigLines(fileName, fields), "SaveModuleConfig");
 }

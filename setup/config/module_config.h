@@ -1,6 +1,7 @@
 #pragma once
 // TC.Cfg: the module's prices, refunds, rewards and daily limits and its two
 // directories, one field per line in this order.
+#include <span>
 #include <string>
 
 struct ModuleConfigRecord {
@@ -29,6 +30,10 @@ struct ModuleConfigRecord {
 };
 
 extern ModuleConfigRecord ModuleConfig;
+
+// The 22 fields in line order.
+using ModuleConfigField = std::string ModuleConfigRecord::*;
+std::span<const ModuleConfigField> ModuleConfigLines();
 
 void LoadModuleConfig(const std::string& fileName);
 void SaveModuleConfig(const std::string& fileName);

@@ -9,9 +9,15 @@ ConsoleInStream ConsoleIn;
 
 namespace {
 constexpr size_t StreamBufferSize = 128;
-}
+ConsoleOutSink Sink;
+bool InErrorMessage = false;
+}  // namespace
 
 ConsoleOutStream& operator<<(ConsoleOutStream& out, std::string_view text) {
+  if (Sink) {
+    Sink(text, InErrorMessage);
+    return out;
+  }
   do {
     const size_t piece = std::min(text.size(), StreamBufferSize);
     ConsoleWrite(text.substr(0, piece));
@@ -39,4 +45,15 @@ std::string ReadLine(ConsoleInStream& in) {
   return line;
 }
 
-void ResetConsoleStreams() { ConsoleIn = ConsoleInStream{}; }
+void ResetConsoleStreams() {
+  ConsoleIn = ConsoleInStream{};
+  Sink = nullptr;
+  InErrorMessage = false;
+}
+
+void SetConsoleOutSink(ConsoleOutSink sink) {
+  Sink = std::move(sink);
+  InErrorMessage = false;
+}
+
+void StartErrorMessage() { InErrorMessage = true; }

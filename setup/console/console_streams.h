@@ -6,6 +6,7 @@
 // Plain records rather than iostreams: the end of the program may unwind
 // out of a write, which an iostream would swallow.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,15 @@ ConsoleOutStream& operator<<(ConsoleOutStream& out, long number);
 // line when it is used up) and skips its line end, as a Pascal readln.
 std::string ReadLine(ConsoleInStream& in);
 
-// Drops whatever ConsoleIn still holds, so that a new run starts afresh.
+// Drops whatever ConsoleIn still holds and lets ConsoleOut write to the
+// screen again, so that a new run starts afresh.
 void ResetConsoleStreams();
+
+// Where ConsoleOut's text goes instead of the screen, for a run that no
+// screen shows (the commands for scripts): each piece as written, and
+// whether it belongs to an error message. An empty sink is the screen.
+using ConsoleOutSink = std::function<void(std::string_view piece, bool errorMessage)>;
+void SetConsoleOutSink(ConsoleOutSink sink);
+// What ConsoleOut writes from here on is an error message. The screen shows
+// it like any text; a sink is told.
+void StartErrorMessage();

@@ -1,5 +1,7 @@
 #include "frame/command_line.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -20,13 +22,35 @@ constexpr OptionEntry Options[] = {
     {OptionId::Version, "--version", "-V", "show the name and version and end"},
 };
 
-constexpr std::string_view Synopsis = "Usage: igmsetup [OPTION]...\n";
+struct CommandEntry {
+  CommandId Id;
+  std::string_view Name;
+  std::string_view Arguments;  // as the help shows them
+  size_t MinArguments, MaxArguments;
+  std::string_view Help;
+};
+
+constexpr size_t Any = SIZE_MAX;
+
+constexpr CommandEntry Commands[] = {
+    {CommandId::Install, "install", "", 0, 0, "enter the module in Lord's 3RDPARTY.DAT, as (I)nstall"},
+    {CommandId::Uninstall, "uninstall", "", 0, 0, "take the module's entry out again, as (U)ninstall"},
+    {CommandId::Show, "show", "[NAME]...", 0, Any, "print the settings (or the named ones) as NAME=VALUE"},
+    {CommandId::Set, "set", "NAME=VALUE...", 1, Any, "change settings as the screens do; all or none"},
+    {CommandId::Check, "check", "", 0, 0, "diagnose the set-up: one OK, WARNING or ERROR line each"},
+};
+
+constexpr std::string_view Synopsis =
+    "Usage: igmsetup [OPTION]...\n"
+    "       igmsetup [OPTION]... COMMAND [ARGUMENT]...\n";
 
 constexpr std::string_view Description =
     "Sets up the Tamberlyncitadel module for Lord: edits TC.Cfg and tcbank.cfg,\n"
     "enters the module in Lord's 3RDPARTY.DAT and takes it out again, and shows\n"
     "the module's documents, on an 80 x 25 screen in the terminal. Run it in the\n"
-    "module's directory; with no arguments it starts the screen.\n";
+    "module's directory; with no arguments it starts the screen. A command does\n"
+    "one job of the screens for a script: it needs no terminal, writes plain\n"
+    "lines to standard output and its errors to standard error.\n";
 
 constexpr std::string_view Environment =
     "Environment:\n"
@@ -39,29 +63,45 @@ constexpr std::string_view Environment =
 
 constexpr std::string_view ExitStatus =
     "Exit status:\n"
-    "  0    ended with Quit, or at a document that cannot be opened\n"
-    "  1    a fatal error while removing the module, or no usable terminal\n"
+    "  0    ended with Quit, or at a document that cannot be opened; a command\n"
+    "       done, or the state it asks for already holds (installed, removed)\n"
+    "  1    a fatal error while removing the module, or no usable terminal;\n"
+    "       check found an ERROR\n"
     "  2    run-time error: file not found\n"
     "  3    run-time error: path not found\n"
     "  4    run-time error: too many open files\n"
     "  5    run-time error: access denied (also a directory where a file is meant)\n"
-    "  64   usage error in the arguments\n"
+    "  64   usage error in the arguments, or a setting that set refuses\n"
+    "  66   install: TC.EXE is not in the module directory; uninstall: Lord's\n"
+    "       3RDPARTY.DAT is not found\n"
     "  100  run-time error: disk read error\n"
     "  101  run-time error: disk write error (also a full disk)\n"
     "  103  run-time error: file not open\n"
     "  150  run-time error: disk is write-protected\n"
     "  255  ended with Ctrl-C, the Ctrl-Break key\n";
 
-std::string HelpText() {
+// "  name" padded to the help's column, or on a line of its own when longer.
+std::string HelpLine(std::string names, std::string_view help) {
+  names = "  " + names;
+  names += names.size() < 19 ? std::string(19 - names.size(), ' ') : "\n" + std::string(19, ' ');
+  return names + std::string(help) + "\n";
+}
+
+std::string HelpText(std::string_view settingsHelp) {
   std::string text(Synopsis);
   text += Description;
   text += "\nOptions:\n";
-  for (const OptionEntry& option : Options) {
-    std::string names = "  " + std::string(option.Short) + ", " + std::string(option.Long);
-    names.resize(19, ' ');
-    text += names + std::string(option.Help) + "\n";
+  for (const OptionEntry& option : Options)
+    text += HelpLine(std::string(option.Short) + ", " + std::string(option.Long), option.Help);
+  text += "\nCommands:\n";
+  for (const CommandEntry& command : Commands) {
+    std::string names(command.Name);
+    if (!command.Arguments.empty()) names += " " + std::string(command.Arguments);
+    text += HelpLine(names, command.Help);
   }
   text += "\n";
+  text += settingsHelp;
+  if (!settingsHelp.empty()) text += "\n";
   text += Environment;
   text += "\n";
   text += ExitStatus;
@@ -73,7 +113,7 @@ std::string VersionText() { return std::string(ProgramName) + " (Tamberlyncitade
 CommandLine UsageError(const std::string& what) {
   CommandLine line;
   line.Action = CommandAction::PrintAndEnd;
-  line.Err = std::string(ProgramName) + ": " + what + "; try '" + std::string(ProgramName) + " --help'\n";
+  line.Err = UsageErrorLine(what);
   line.ExitCode = UsageExitCode;
   return line;
 }
@@ -91,16 +131,37 @@ const OptionEntry* FindOption(std::string_view name) {
   return nullptr;
 }
 
+// The command named at position i, with every argument after it as its own.
+CommandLine CommandAt(const std::vector<std::string>& arguments, size_t i) {
+  for (const CommandEntry& command : Commands) {
+    if (arguments[i] != command.Name) continue;
+    CommandLine line;
+    line.Action = CommandAction::RunCommand;
+    line.Command = command.Id;
+    line.Arguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
+    if (line.Arguments.size() < command.MinArguments)
+      return UsageError(std::string(command.Name) + " needs " + std::string(command.Arguments));
+    if (line.Arguments.size() > command.MaxArguments)
+      return UsageError(std::string(command.Name) + " takes no arguments");
+    return line;
+  }
+  return UsageError("unknown command '" + arguments[i] + "'");
+}
+
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+std::string UsageErrorLine(const std::string& what) {
+  return std::string(ProgramName) + ": " + what + "; try '" + std::string(ProgramName) + " --help'\n";
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::string_view settingsHelp) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--") {
-      if (i + 1 < arguments.size()) return UsageError("unexpected argument '" + arguments[i + 1] + "'");
+      if (i + 1 < arguments.size()) return CommandAt(arguments, i + 1);
       break;
     }
-    if (argument.size() < 2 || argument[0] != '-') return UsageError("unexpected argument '" + argument + "'");
+    if (argument.size() < 2 || argument[0] != '-') return CommandAt(arguments, i);
     // "--name=value" is one argument; the name alone finds the option.
     const size_t equals = argument.starts_with("--") ? argument.find('=') : std::string::npos;
     const std::string name = argument.substr(0, equals);
@@ -109,7 +170,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (equals != std::string::npos) return UsageError("option '" + name + "' takes no value");
     switch (option->Id) {
       case OptionId::Help:
-        return PrintAndEnd(HelpText());
+        return PrintAndEnd(HelpText(settingsHelp));
       case OptionId::Version:
         return PrintAndEnd(VersionText());
     }

@@ -1,8 +1,9 @@
 #pragma once
 // igmsetup's arguments, decided before anything touches the terminal: the
-// options and their help lines are one table, so a new option is one entry
-// there and one field of CommandLine.
+// options and the commands, with their help lines, are tables, so a new
+// option is one entry there and one field of CommandLine.
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Exit code of a usage error, as sysexits names it (EX_USAGE).
@@ -11,14 +12,23 @@ constexpr int UsageExitCode = 64;
 enum class CommandAction {
   RunScreen,    // start the full-screen program
   PrintAndEnd,  // write Out and Err, end with ExitCode
+  RunCommand,   // run Command on Arguments, without the screen
 };
+
+enum class CommandId { Install, Uninstall, Show, Set, Check };
 
 struct CommandLine {
   CommandAction Action = CommandAction::RunScreen;
   std::string Out;
   std::string Err;
   int ExitCode = 0;
+  CommandId Command = CommandId::Check;
+  std::vector<std::string> Arguments;  // the command's own
 };
 
-// arguments are the program's arguments without its own name.
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+// arguments are the program's arguments without its own name; settingsHelp
+// is the help's list of settings, which the commands supply.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::string_view settingsHelp = {});
+
+// The usage error's one line: "igmsetup: what; try 'igmsetup --help'".
+std::string UsageErrorLine(const std::string& what);

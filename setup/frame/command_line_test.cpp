@@ -48,7 +48,8 @@ TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
 TEST(CommandLine, HelpNamesEveryOptionVariableAndExitCodeOnItsOwnLine) {
   const std::string help = ParseCommandLine({"-h"}).Out;
   EXPECT_EQ(help.rfind("Usage: igmsetup [OPTION]...\n", 0), 0u);
-  for (const char* line : {"\n  -h, --help ", "\n  -V, --version ", "\n  TERM ", "\n  LANG, LC_ALL ",
+  for (const char* line : {"\n  -h, --help ", "\n  -V, --version ", "\n  install ", "\n  uninstall ",
+                           "\n  show [NAME]... ", "\n  set NAME=VALUE...\n", "\n  check ", "\n  66 ", "\n  TERM ", "\n  LANG, LC_ALL ",
                            "\n  MM_CHARSET ", "\n  NO_COLOR ", "\n  ESCDELAY ", "\n  IGMSETUP_DRIVES ", "\n  0 ",
                            "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  5 ", "\n  64 ", "\n  100 ", "\n  101 ",
                            "\n  103 ", "\n  150 ", "\n  255 "})
@@ -69,10 +70,14 @@ TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorWithExit64) {
       {{"--hel"}, "igmsetup: unknown option '--hel'; try 'igmsetup --help'\n"},
       {{"--help=yes"}, "igmsetup: option '--help' takes no value; try 'igmsetup --help'\n"},
       {{"--bogus=1"}, "igmsetup: unknown option '--bogus'; try 'igmsetup --help'\n"},
-      {{"extra"}, "igmsetup: unexpected argument 'extra'; try 'igmsetup --help'\n"},
-      {{"-"}, "igmsetup: unexpected argument '-'; try 'igmsetup --help'\n"},
-      {{""}, "igmsetup: unexpected argument ''; try 'igmsetup --help'\n"},
-      {{"--", "--help"}, "igmsetup: unexpected argument '--help'; try 'igmsetup --help'\n"},
+      {{"extra"}, "igmsetup: unknown command 'extra'; try 'igmsetup --help'\n"},
+      {{"-"}, "igmsetup: unknown command '-'; try 'igmsetup --help'\n"},
+      {{""}, "igmsetup: unknown command ''; try 'igmsetup --help'\n"},
+      {{"--", "--help"}, "igmsetup: unknown command '--help'; try 'igmsetup --help'\n"},
+      {{"Install"}, "igmsetup: unknown command 'Install'; try 'igmsetup --help'\n"},
+      {{"install", "now"}, "igmsetup: install takes no arguments; try 'igmsetup --help'\n"},
+      {{"check", "--help"}, "igmsetup: check takes no arguments; try 'igmsetup --help'\n"},
+      {{"set"}, "igmsetup: set needs NAME=VALUE...; try 'igmsetup --help'\n"},
       {{"--bogus", "--help"}, "igmsetup: unknown option '--bogus'; try 'igmsetup --help'\n"},
   };
   for (const auto& c : cases) {
@@ -83,6 +88,30 @@ TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorWithExit64) {
     EXPECT_EQ(line.Out, "");
     EXPECT_EQ(line.ExitCode, UsageExitCode);
   }
+}
+
+TEST(CommandLine, CommandsTakeEveryArgumentAfterThem) {
+  const struct {
+    std::vector<std::string> arguments;
+    CommandId command;
+    std::vector<std::string> commandArguments;
+  } cases[] = {
+      {{"install"}, CommandId::Install, {}},
+      {{"uninstall"}, CommandId::Uninstall, {}},
+      {{"check"}, CommandId::Check, {}},
+      {{"show"}, CommandId::Show, {}},
+      {{"show", "horse-cost", "--help"}, CommandId::Show, {"horse-cost", "--help"}},
+      {{"set", "a=1", "b="}, CommandId::Set, {"a=1", "b="}},
+      {{"--", "install"}, CommandId::Install, {}},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.Action, CommandAction::RunCommand) << c.arguments[0];
+    EXPECT_EQ(line.Command, c.command) << c.arguments[0];
+    EXPECT_EQ(line.Arguments, c.commandArguments) << c.arguments[0];
+  }
+  // Options before the command still decide first.
+  EXPECT_EQ(ParseCommandLine({"--version", "install"}).Action, CommandAction::PrintAndEnd);
 }
 
 }  // namespace

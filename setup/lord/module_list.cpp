@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "config/module_config.h"
+#include "config/module_names.h"
 #include "console/console.h"
 #include "console/console_streams.h"
 #include "console/program_end.h"
@@ -106,11 +107,12 @@ bool ReplaceListWithoutEntry(const std::string& matchLine) {
 }  // namespace
 
 void FatalError(std::string_view message) {
+  StartErrorMessage();
   ConsoleOut << message << LineEnd;
   EndProgram(1);
 }
 
-void InstallModule(const std::string& commandLine, const std::string& displayName) {
+ListOutcome InstallModule(const std::string& commandLine, const std::string& displayName) {
   NormaliseDirectories();
   ConsoleOut << LineEnd;
   ShowExamining();
@@ -120,10 +122,11 @@ void InstallModule(const std::string& commandLine, const std::string& displayNam
   }
   const std::string program = ModuleConfig.ModuleDir + NthWord(1, commandLine, CharSetOf(" "));
   if (!FileExists(program)) {
+    StartErrorMessage();
     ConsoleOut << program << " not found." << LineEnd << LineEnd;
     ConsoleOut << "   Please check your paths carefully and try again." << LineEnd;
     WriteUnmappedDriveHint();
-    return;
+    return ListOutcome::ProgramNotFound;
   }
   if (ListHoldsEntry(commandLine, displayName)) {
     ConsoleOut << LineEnd << LineEnd;
@@ -131,7 +134,7 @@ void InstallModule(const std::string& commandLine, const std::string& displayNam
     ConsoleOut << LineEnd;
     WriteColored("`2   feature before using this option.");
     ConsoleOut << LineEnd;
-    return;
+    return ListOutcome::AlreadyInstalled;
   }
   InOutCheck(AppendLinesByReplacement(InLord(ListName), InLord(TempListName),
                                       {ModuleConfig.ModuleDir + commandLine, displayName}),
@@ -140,24 +143,43 @@ void InstallModule(const std::string& commandLine, const std::string& displayNam
   WriteColored("`2   Tamberlyncitadel has been successfully installed.");
   ConsoleOut << LineEnd;
   AnnounceInNews();
+  return ListOutcome::Installed;
 }
 
-void RemoveModule(const std::string& commandLine, const std::string&) {
+ListOutcome RemoveModule(const std::string& commandLine, const std::string&) {
   NormaliseDirectories();
   ShowExamining();
   const std::string& lordDir = ModuleConfig.RedDragonDir;
   if (!FileExists(InLord(ListName))) {
+    StartErrorMessage();
     WriteColored("`5");
     WriteColored(lordDir);
     WriteColored("3RDPARTY.DAT `2not found.");
     ConsoleOut << LineEnd;
     WriteUnmappedDriveHint();
     ConsoleOut << LineEnd;
-    return;
+    return ListOutcome::ListNotFound;
   }
   const bool removed = ReplaceListWithoutEntry(ModuleConfig.ModuleDir + commandLine);
   ConsoleOut << LineEnd << LineEnd;
   WriteColored(removed ? "`2   Tamberlyncitadel has been successfully removed."
                        : "`2   Tamberlyncitadel has not yet been installed.");
   ConsoleOut << LineEnd << LineEnd;
+  return removed ? ListOutcome::Removed : ListOutcome::NotInstalled;
+}
+
+ListOutcome InstallCommand() {
+  const ListOutcome outcome = InstallModule(CommandLine, DisplayName);
+  ConsoleOut << LineEnd;
+  return outcome;
+}
+
+ListOutcome UninstallCommand() {
+  if (!FileExists(ConfigFileName)) {
+    WriteColored("`2   Tamberlyncitadel has not yet been installed.");
+    ConsoleOut << LineEnd << LineEnd;
+    return ListOutcome::NotInstalled;
+  }
+  ConsoleOut << LineEnd;
+  return RemoveModule(CommandLine, DisplayName);
 }

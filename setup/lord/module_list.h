@@ -6,8 +6,17 @@
 #include <string>
 #include <string_view>
 
-void InstallModule(const std::string& commandLine, const std::string& displayName);
-void RemoveModule(const std::string& commandLine, const std::string& displayName);
+// How a call ended, for callers that report more than the screen shows.
+enum class ListOutcome { Installed, AlreadyInstalled, ProgramNotFound, Removed, NotInstalled, ListNotFound };
+
+ListOutcome InstallModule(const std::string& commandLine, const std::string& displayName);
+ListOutcome RemoveModule(const std::string& commandLine, const std::string& displayName);
+
+// The main menu's I and U commands between the menu and their wait for
+// Enter, which igmsetup install and uninstall run too.
+ListOutcome InstallCommand();
+// Removal only when TC.Cfg is in the current directory.
+ListOutcome UninstallCommand();
 
 // Writes the message in the current colour and ends the program with 1.
 [[noreturn]] void FatalError(std::string_view message);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/module_config.h"
 #include "testing/run_program.h"
@@ -35,10 +36,12 @@ inline Bytes ReadIfPresent(const ProgramRun& run, const std::string& path) {
   return run.ReadFile(path);
 }
 
-// A TC.Cfg of 22 lines naming the two directories.
-inline std::string ConfigFile(const std::string& lordDir, const std::string& moduleDir) {
+// A TC.Cfg of 22 lines naming the two directories, then the values given,
+// the rest "0".
+inline std::string ConfigFile(const std::string& lordDir, const std::string& moduleDir,
+                              const std::vector<std::string>& values = {}) {
   std::string bytes = lordDir + "\r\n" + moduleDir + "\r\n";
-  for (int line = 3; line <= 22; ++line) bytes += "0\r\n";
+  for (size_t line = 3; line <= 22; ++line) bytes += (line - 3 < values.size() ? values[line - 3] : "0") + "\r\n";
   return bytes;
 }
 

@@ -57,7 +57,7 @@ class CommandLineTest(unittest.TestCase):
             (["--version"], 0, version, b""),
             (["-V"], 0, version, b""),
             (["--bogus"], 64, b"", b"igmsetup: unknown option '--bogus'; try 'igmsetup --help'\n"),
-            (["extra"], 64, b"", b"igmsetup: unexpected argument 'extra'; try 'igmsetup --help'\n"),
+            (["extra"], 64, b"", b"igmsetup: unknown command 'extra'; try 'igmsetup --help'\n"),
         ]:
             with self.subTest(arguments=arguments):
                 run = Run(self, arguments)

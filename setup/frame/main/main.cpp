@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "commands/run_command.h"
+#include "commands/settings.h"
 #include "console/terminal/terminal_display.h"
 #include "dos/drive_map.h"
 #include "frame/command_line.h"
@@ -16,26 +18,30 @@ std::string OwnExecutable() {
   return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
 }
 
-// Help and version text that cannot be written (a full disk, a closed pipe)
-// is a failure, not a silent success.
-int WriteAndEnd(const CommandLine& line) {
-  std::fputs(line.Err.c_str(), stderr);
-  std::fputs(line.Out.c_str(), stdout);
+// Text that cannot be written (a full disk, a closed pipe) is a failure,
+// not a silent success.
+int WriteAndEnd(const std::string& out, const std::string& err, int exitCode) {
+  std::fwrite(err.data(), 1, err.size(), stderr);
+  std::fwrite(out.data(), 1, out.size(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::perror("igmsetup: standard output");
-    return 1;
+    return exitCode != 0 ? exitCode : 1;
   }
-  return line.ExitCode;
+  return exitCode;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   // Decided before the terminal display exists: it takes the terminal.
-  const CommandLine line = ParseCommandLine({argv + 1, argv + argc});
-  if (line.Action == CommandAction::PrintAndEnd) return WriteAndEnd(line);
+  const CommandLine line = ParseCommandLine({argv + 1, argv + argc}, SettingsHelp());
+  if (line.Action == CommandAction::PrintAndEnd) return WriteAndEnd(line.Out, line.Err, line.ExitCode);
   if (const std::string error = SetDriveMapFromEnvironment(); !error.empty()) {
     std::fprintf(stderr, "igmsetup: IGMSETUP_DRIVES: %s\n", error.c_str());
     return UsageExitCode;
+  }
+  if (line.Action == CommandAction::RunCommand) {
+    const CommandResult result = RunCommand(line.Command, line.Arguments, OwnExecutable());
+    return WriteAndEnd(result.Out, result.Err, result.ExitCode);
   }
   TerminalDisplay display;
   return RunIgmsetup(display, OwnExecutable());

@@ -2,14 +2,12 @@
 
 #include "config/bank_config.h"
 #include "config/misc_options_screen.h"
-#include "config/module_names.h"
 #include "console/console.h"
 #include "console/console_streams.h"
 #include "console/pc_keys.h"
 #include "console/program_end.h"
 #include "docs/doc_menu.h"
 #include "frame/colour_text.h"
-#include "frame/file_exists.h"
 #include "frame/frame_state.h"
 #include "frame/menu_key.h"
 #include "frame/menu_marker.h"
@@ -89,20 +87,13 @@ void ConfigureBank() {
 
 void Install() {
   BeginBelowMenu();
-  InstallModule(CommandLine, DisplayName);
-  ConsoleOut << LineEnd;
+  InstallCommand();
   WaitForEnterAndRedraw(5);
 }
 
 void Uninstall() {
   BeginBelowMenu();
-  if (FileExists(ConfigFileName)) {
-    ConsoleOut << LineEnd;
-    RemoveModule(CommandLine, DisplayName);
-  } else {
-    WriteColored("`2   Tamberlyncitadel has not yet been installed.");
-    ConsoleOut << LineEnd << LineEnd;
-  }
+  UninstallCommand();
   WaitForEnterAndRedraw(6);
 }
 

@@ -13,8 +13,6 @@
 
 FrameState Frame;
 
-namespace {
-
 // Every program-wide record starts zeroed in each run, so that in-process
 // runs do not see each other.
 void ResetProgramState(const std::string& executablePath) {
@@ -26,6 +24,8 @@ void ResetProgramState(const std::string& executablePath) {
   BankConfig = BankConfigRecord{};
   Browser = BrowserState{};
 }
+
+namespace {
 
 void ExitHandler() {
   Console.CurrentAttr = 0x07;

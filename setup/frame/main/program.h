@@ -7,3 +7,6 @@
 // executablePath is the running program's own file; its directory is the
 // program's directory.
 int RunIgmsetup(Display& display, const std::string& executablePath);
+
+// Every program-wide record zeroed, as at the start of a run.
+void ResetProgramState(const std::string& executablePath);

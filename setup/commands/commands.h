@@ -1,0 +1,20 @@
+#pragma once
+// The commands for scripts, one file each. Each writes its lines to output
+// and returns its exit code; a run-time error or a fatal error ends it as
+// it ends the program.
+#include <string>
+#include <vector>
+
+#include "commands/plain_output.h"
+
+// Exit code of install without the module's program and of uninstall
+// without Lord's list (EX_NOINPUT of sysexits).
+constexpr int MissingFileExitCode = 66;
+// Exit code of check when a finding is an ERROR.
+constexpr int CheckFailedExitCode = 1;
+
+int RunInstallCommand(PlainLines& output);
+int RunUninstallCommand(PlainLines& output);
+int RunShowCommand(const std::vector<std::string>& names, PlainLines& output);
+int RunSetCommand(const std::vector<std::string>& pairs, PlainLines& output);
+int RunCheckCommand(PlainLines& output);

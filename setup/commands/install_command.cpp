@@ -1,0 +1,8 @@
+#include "commands/commands.h"
+#include "commands/settings.h"
+#include "lord/module_list.h"
+
+int RunInstallCommand(PlainLines&) {
+  LoadSettings();
+  return InstallCommand() == ListOutcome::ProgramNotFound ? MissingFileExitCode : 0;
+}

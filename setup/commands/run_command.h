@@ -1,0 +1,17 @@
+#pragma once
+// A command for scripts, run to its end without the screen: the console is
+// bound to a display that shows nothing, and what the command writes comes
+// back as the text of its two output streams.
+#include <string>
+#include <vector>
+
+#include "frame/command_line.h"
+
+struct CommandResult {
+  std::string Out, Err;
+  int ExitCode = 0;
+};
+
+// executablePath is the running program's own file, as for the screen.
+CommandResult RunCommand(CommandId command, const std::vector<std::string>& arguments,
+                         const std::string& executablePath);

@@ -1,0 +1,118 @@
+// A script drives the built igmsetup with no terminal at all (a session of
+// its own, standard input from /dev/null) and leaves the files exactly as
+// the same actions on the screens leave them.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "commands/command_test_helpers.h"
+#include "console/pc_keys.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace command_test_helpers;
+using PcKey::Backspace, PcKey::Enter;
+
+const std::string Other = "OTHER.EXE\r\n`4Other\r\n";
+
+void WriteFixture(const ProgramRun& run) {
+  run.WriteFile("TC.Cfg", ConfigFile("LORD\\", "MOD\\", {"2000"}));
+  run.WriteFile("mod/TC.EXE", "");
+  run.WriteFile("lord/3rdparty.dat", Other);
+  run.WriteFile("lord/Lognow.txt", "Old\r\n");
+}
+
+// install, set horse-cost=2500 remove-fairy-shop=yes max-bank-money=123,
+// uninstall and quit, on the screens.
+std::map<std::string, std::string> FilesAfterTheScreens() {
+  ProgramRun run;
+  WriteFixture(run);
+  run.Screen.Type("I").Key(Enter);
+  run.Screen.Type("C").Key(Enter).Type("C").Key(Backspace).Key(Backspace).Key(Backspace).Key(Backspace);
+  run.Screen.Type("2500").Key(Enter).Type("UY0");
+  run.Screen.Type("BA123").Key(Enter).Type("0");
+  run.Screen.Type("U").Key(Enter).Type("Q").Key(Enter);
+  EXPECT_EQ(run.Run(), 0);
+  return FilesBelow(run, run.WorkDir());
+}
+
+struct ScriptRun {
+  int ExitCode = -1;
+  std::string Out, Err;
+};
+
+// sh runs the script in dir in a new session, without a controlling
+// terminal, with /dev/null as standard input.
+ScriptRun RunScript(const ProgramRun& run, const std::string& script) {
+  const std::string out = (run.WorkDir() / "../out").string(), err = (run.WorkDir() / "../err").string();
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&files, run.WorkDir().c_str());
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  const char* argv[] = {"/bin/sh", "-c", script.c_str(), nullptr};
+  pid_t pid;
+  ScriptRun result;
+  if (posix_spawn(&pid, "/bin/sh", &files, &attributes, const_cast<char**>(argv), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&files);
+  posix_spawnattr_destroy(&attributes);
+  result.Out = run.ReadFile(out);
+  result.Err = run.ReadFile(err);
+  return result;
+}
+
+TEST(CommandScript, EndsWhereTheScreensEnd) {
+  const std::map<std::string, std::string> screens = FilesAfterTheScreens();
+  ProgramRun run;
+  WriteFixture(run);
+  std::filesystem::copy_file(IGMSETUP_PROGRAM, run.ProgramDir() / "igmsetup");
+  const ScriptRun script = RunScript(run,
+                                     "set -e\n"
+                                     "export TERM=vt100\n"
+                                     "./igmsetup install\n"
+                                     "./igmsetup show horse-cost remove-fairy-shop max-bank-money\n"
+                                     "./igmsetup set horse-cost=2500 remove-fairy-shop=yes max-bank-money=123\n"
+                                     "./igmsetup show horse-cost remove-fairy-shop max-bank-money\n"
+                                     "./igmsetup check\n"
+                                     "./igmsetup uninstall\n");
+  const std::string dir = run.WorkDir().string();
+  EXPECT_EQ(script.Out,
+            "Examining 3RDPARTY.DAT file....\n"
+            "Tamberlyncitadel has been successfully installed.\n"
+            "horse-cost=2000\nremove-fairy-shop=0\nmax-bank-money=\n"
+            "horse-cost=2500\nremove-fairy-shop=YES\nmax-bank-money=123\n"
+            "horse-cost=2500\nremove-fairy-shop=YES\nmax-bank-money=123\n"
+            "OK: TC.Cfg found in " + dir + "/, 22 lines\n"
+            "OK: red-dragon-dir LORD\\ is " + dir + "/lord/\n"
+            "OK: module-dir MOD\\ is " + dir + "/mod/\n"
+            "OK: TC.EXE found in the module directory\n"
+            "OK: 3RDPARTY.DAT holds the module's entry once\n"
+            "OK: Lognow.txt found in Lord's directory\n"
+            "OK: the files belong to " + std::to_string(getuid()) + ":" + std::to_string(getgid()) +
+                ", as Lord's directory does\n"
+            "WARNING: terminal: TERM=vt100, standard input is not a terminal, standard output is not a terminal, "
+            "no size: the screen needs a terminal of at least 80 x 25\n"
+            "Examining 3RDPARTY.DAT file....\n"
+            "Tamberlyncitadel has been successfully removed.\n");
+  EXPECT_EQ(script.Err, "");
+  EXPECT_EQ(script.ExitCode, 0);
+  std::map<std::string, std::string> files = FilesBelow(run, run.WorkDir());
+  files.erase("igmsetup");
+  EXPECT_EQ(files, screens);
+  EXPECT_EQ(files["lord/3rdparty.dat"], Other);
+  EXPECT_EQ(files["lord/Lognow.txt"], "Old\r\n" + News);
+}
+
+}  // namespace

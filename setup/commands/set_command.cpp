@@ -1,0 +1,61 @@
+#include "commands/commands.h"
+#include "commands/settings.h"
+#include "frame/command_line.h"
+
+namespace {
+
+struct Change {
+  const Setting* Target;
+  std::string Value;
+};
+
+// Every pair checked before any file is touched; a refusal for each bad one.
+std::vector<Change> CheckedChanges(const std::vector<std::string>& pairs, PlainLines& output) {
+  std::vector<Change> changes;
+  for (const std::string& pair : pairs) {
+    const size_t equals = pair.find('=');
+    if (equals == std::string::npos) {
+      output.Err += UsageErrorLine("'" + pair + "' is not NAME=VALUE");
+      continue;
+    }
+    const std::string name = pair.substr(0, equals);
+    const Setting* setting = FindSetting(name);
+    if (!setting) {
+      output.Err += UsageErrorLine("unknown setting '" + name + "'");
+      continue;
+    }
+    const std::optional<std::string> value = StoredValue(*setting, std::string_view(pair).substr(equals + 1));
+    if (!value) {
+      output.ErrorLine("igmsetup: " + name + " refused '" + pair.substr(equals + 1) + "': it takes " +
+                       AcceptedValues(*setting));
+      continue;
+    }
+    changes.push_back({setting, *value});
+  }
+  return changes;
+}
+
+}  // namespace
+
+int RunSetCommand(const std::vector<std::string>& pairs, PlainLines& output) {
+  const std::vector<Change> changes = CheckedChanges(pairs, output);
+  if (changes.size() != pairs.size()) {
+    output.ErrorLine("igmsetup: nothing changed");
+    return UsageExitCode;
+  }
+  LoadSettings();
+  bool moduleConfig = false, bankConfig = false;
+  for (const Change& change : changes) {
+    *change.Target->Field = change.Value;
+    (change.Target->InBankConfig ? bankConfig : moduleConfig) = true;
+  }
+  SaveSettings(moduleConfig, bankConfig);
+  // What is now stored, as show prints it.
+  for (const Setting& setting : AllSettings())
+    for (const Change& change : changes)
+      if (change.Target->Field == setting.Field) {
+        output.Line(std::string(setting.Name) + "=" + *setting.Field);
+        break;
+      }
+  return 0;
+}

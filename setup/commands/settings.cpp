@@ -1,0 +1,116 @@
+#include "commands/settings.h"
+
+#include <stdexcept>
+
+#include "config/bank_config.h"
+#include "config/module_config.h"
+#include "config/module_names.h"
+#include "frame/file_exists.h"
+#include "frame/number_text.h"
+#include "frame/program_dir.h"
+#include "frame/text_helpers.h"
+
+namespace {
+
+const MiscOptionItem& ItemOf(ModuleConfigField field) {
+  for (const MiscOptionItem& item : MiscOptionItems())
+    if (item.Value == field) return item;
+  throw std::logic_error("a line of TC.Cfg without an item on its screen");
+}
+
+// Text that the screens' input takes: characters 32 to 255 except 127.
+bool Typable(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 32 || c == 127) return false;
+  return true;
+}
+
+bool WholeNumber(std::string_view text) {
+  if (text.starts_with('-')) text.remove_prefix(1);
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+std::string Nines(int digits) { return std::string(static_cast<size_t>(digits), '9'); }
+
+}  // namespace
+
+std::vector<Setting> AllSettings() {
+  std::vector<Setting> settings;
+  int line = 0;
+  for (ModuleConfigField field : ModuleConfigLines()) {
+    const MiscOptionItem& item = ItemOf(field);
+    settings.push_back({item.Name, ConfigFileName, ++line, item.Kind, item.Width, &(ModuleConfig.*field), false});
+  }
+  line = 0;
+  for (const BankItem& item : BankItems())
+    settings.push_back(
+        {item.Name, BankFileName, ++line, ItemKind::Number, item.InputWidth, &(BankConfig.*(item.Value)), true});
+  return settings;
+}
+
+const Setting* FindSetting(std::string_view name) {
+  static const std::vector<Setting> settings = AllSettings();
+  for (const Setting& setting : settings)
+    if (name == setting.Name) return &setting;
+  return nullptr;
+}
+
+std::string AcceptedValues(const Setting& setting) {
+  switch (setting.Kind) {
+    case ItemKind::Directory:
+      return "a directory of at most " + std::to_string(setting.Width) + " characters";
+    case ItemKind::YesNo:
+      return "YES or NO (Y or N, in either case)";
+    case ItemKind::Number:
+      break;
+  }
+  // A minus sign takes one of the field's places.
+  return "a whole number from -" + (setting.Width > 1 ? Nines(setting.Width - 1) : "0") + " to " +
+         Nines(setting.Width);
+}
+
+std::optional<std::string> StoredValue(const Setting& setting, std::string_view value) {
+  switch (setting.Kind) {
+    case ItemKind::Directory:
+      if (!Typable(value) || value.size() > static_cast<size_t>(setting.Width)) return std::nullopt;
+      return AsEditedDirectory(std::string(value));
+    case ItemKind::YesNo: {
+      const std::string answer = UpCaseString(value);
+      if (answer == "YES" || answer == "Y") return "YES";
+      if (answer == "NO" || answer == "N") return "NO";
+      return std::nullopt;
+    }
+    case ItemKind::Number:
+      break;
+  }
+  if (!WholeNumber(value) || value.size() > static_cast<size_t>(setting.Width)) return std::nullopt;
+  return std::string(value);
+}
+
+void LoadSettings() {
+  LoadModuleConfig(ProgramDir() + ConfigFileName);
+  if (FileExists(BankFileName)) LoadBankConfig();
+}
+
+void SaveSettings(bool moduleConfig, bool bankConfig) {
+  if (moduleConfig) SaveModuleConfig(ConfigFileName);
+  if (bankConfig) SaveBankConfig();
+}
+
+std::string SettingsHelp() {
+  std::string text;
+  const char* file = "";
+  for (const Setting& setting : AllSettings()) {
+    if (std::string_view(file) != setting.FileName) {
+      file = setting.FileName;
+      text += std::string(text.empty() ? "" : "\n") + "Settings of show and set in " + file + ", line by line:\n";
+    }
+    std::string name = "  " + std::string(setting.Name);
+    name.resize(25, ' ');
+    text += name + AcceptedValues(setting) + "\n";
+  }
+  return text;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The settings that igmsetup show and set name: every item of the two
+// configuration screens, under the name in the screen's own table, in the
+// order of the files' lines.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/misc_options_screen.h"
+
+struct Setting {
+  const char* Name;
+  const char* FileName;  // TC.Cfg or tcbank.cfg
+  int Line;
+  ItemKind Kind;
+  int Width;           // the screen's input limit; 0 for YES/NO
+  std::string* Field;  // in ModuleConfig or BankConfig
+  bool InBankConfig;
+};
+
+// TC.Cfg's 22 lines, then tcbank.cfg's six.
+std::vector<Setting> AllSettings();
+const Setting* FindSetting(std::string_view name);
+
+// What the setting takes, as the help and a refusal say it.
+std::string AcceptedValues(const Setting& setting);
+// The value as the screen would store it; nothing when the screen would
+// turn it into 0 or cut it short.
+std::optional<std::string> StoredValue(const Setting& setting, std::string_view value);
+
+// Both files read as start-up reads them (TC.Cfg from the program's
+// directory, tcbank.cfg from the current one), except that a missing
+// tcbank.cfg is not created.
+void LoadSettings();
+
+// The files saved where and as the screens save them.
+void SaveSettings(bool moduleConfig, bool bankConfig);
+
+// The help's list of settings, one line each.
+std::string SettingsHelp();

@@ -1,0 +1,206 @@
+// show and set: the settings by name, read where start-up reads them and
+// saved where and as the screens save them; set is all or nothing.
+#include <gtest/gtest.h>
+
+#include "commands/command_test_helpers.h"
+#include "commands/settings.h"
+#include "frame/command_line.h"
+
+namespace {
+
+using namespace command_test_helpers;
+
+const std::vector<std::string> Values = {"1",  "2",  "3",  "4",  "5",  "6",  "7",       "8", "9", "10",
+                                         "11", "12", "13", "14", "15", "16", " 1000 ", "18", "NO", "20"};
+const std::string Bank = "100\r\n2\r\n3\r\n4\r\n5\r\n6\r\n";
+
+void WriteFixture(const ProgramRun& run) {
+  run.WriteFile("TC.Cfg", ConfigFile("c:\\lord", "D:\\TC\\", Values));
+  run.WriteFile("tcbank.cfg", Bank);
+}
+
+TEST(ShowCommand, EverySettingInFileOrderAsStored) {
+  ProgramRun run;
+  WriteFixture(run);
+  const CommandResult all = RunIn(run, CommandId::Show);
+  EXPECT_EQ(all.Out,
+            "red-dragon-dir=c:\\lord\nmodule-dir=D:\\TC\\\nhorse-cost=1\nhorse-refund=2\nfairy-cost=3\n"
+            "fairy-refund=4\nrename-weapon-cost=5\nrename-armour-cost=6\nchange-alias-cost=7\nchild-cost=8\n"
+            "child-refund=9\ntraining-hit-points=10\ntraining-charm=11\ntraining-defense=12\n"
+            "training-strength=13\ngenie-charm=14\ngenie-defense=15\ngenie-strength=16\ninn-cost= 1000 \n"
+            "cavern-fights-per-day=18\nremove-fairy-shop=NO\nmax-random-events=20\nmax-bank-money=100\n"
+            "max-bank-gems=2\nmax-bank-forest-fights=3\nmax-bank-player-fights=4\nmax-shop-fairies=5\n"
+            "max-stable-horses=6\n");
+  EXPECT_EQ(all.Err, "");
+  EXPECT_EQ(all.ExitCode, 0);
+  // Named ones keep the files' order.
+  EXPECT_EQ(RunIn(run, CommandId::Show, {"max-bank-money", "horse-cost"}).Out, "horse-cost=1\nmax-bank-money=100\n");
+}
+
+TEST(ShowCommand, ReadsTcCfgBesideTheProgramAndTcbankHereAndCreatesNothing) {
+  ProgramRun run;
+  WriteFixture(run);
+  run.StartFrom("elsewhere");
+  const CommandResult result = RunIn(run, CommandId::Show, {"horse-cost", "max-bank-money"});
+  EXPECT_EQ(result.Out, "horse-cost=1\nmax-bank-money=\n");
+  EXPECT_FALSE(std::filesystem::exists(run.WorkDir() / "tcbank.cfg"));
+  EXPECT_FALSE(std::filesystem::exists(run.WorkDir() / "TC.Cfg"));
+}
+
+TEST(ShowCommand, UnknownNamePrintsNothingAndExits64) {
+  ProgramRun run;
+  WriteFixture(run);
+  const CommandResult result = RunIn(run, CommandId::Show, {"horse-cost", "horse-price"});
+  EXPECT_EQ(result.Out, "");
+  EXPECT_EQ(result.Err, "igmsetup: unknown setting 'horse-price'; try 'igmsetup --help'\n");
+  EXPECT_EQ(result.ExitCode, UsageExitCode);
+}
+
+TEST(ShowCommand, UnreadableTcCfgIsTheRunTimeError) {
+  ProgramRun run;
+  run.WriteFile("TC.Cfg/x", "");
+  const CommandResult result = RunIn(run, CommandId::Show);
+  EXPECT_EQ(result.Out, "");
+  EXPECT_EQ(result.Err, "Runtime error 005 at LoadModuleConfig.\n");
+  EXPECT_EQ(result.ExitCode, 5);
+}
+
+// TC.Cfg as the screen's save leaves it: every line trimmed, directories in
+// upper case, changed lines as given.
+std::string SavedConfig(const std::string& lordDir, const std::string& moduleDir,
+                        const std::map<int, std::string>& changed = {}) {
+  std::vector<std::string> values = Values;
+  values[16] = "1000";
+  for (const auto& [line, value] : changed) values[line - 3] = value;
+  return ConfigFile(lordDir, moduleDir, values);
+}
+
+TEST(SetCommand, ValidValuesAreStoredAsTheScreenStoresThem) {
+  const std::string savedBank = Bank;
+  const struct {
+    std::string Pair;
+    std::string Out;  // the setting as stored
+    Bytes Config, BankFile;
+  } cases[] = {
+      {"red-dragon-dir=c:\\games\\lord", "red-dragon-dir=C:\\GAMES\\LORD\\",
+       SavedConfig("C:\\GAMES\\LORD\\", "D:\\TC\\"), Bank},
+      {"red-dragon-dir=/srv/lord/", "red-dragon-dir=/SRV/LORD/\\", SavedConfig("/SRV/LORD/\\", "D:\\TC\\"), Bank},
+      {"module-dir=" + std::string(39, 'a') + "\\", "module-dir=" + std::string(39, 'A') + "\\",
+       SavedConfig("C:\\LORD", std::string(39, 'A') + "\\"), Bank},
+      {"module-dir=" + std::string(40, 'a'), "module-dir=" + std::string(40, 'A') + "\\",
+       SavedConfig("C:\\LORD", std::string(40, 'A') + "\\"), Bank},
+      {"module-dir=", "module-dir=", SavedConfig("C:\\LORD", ""), Bank},
+      {"module-dir=\x82t\xE9", "module-dir=\x82T\xE9\\", SavedConfig("C:\\LORD", "\x82T\xE9\\"), Bank},
+      {"horse-cost=0", "horse-cost=0", SavedConfig("C:\\LORD", "D:\\TC\\", {{3, "0"}}), Bank},
+      {"horse-cost=999999999", "horse-cost=999999999", SavedConfig("C:\\LORD", "D:\\TC\\", {{3, "999999999"}}),
+       Bank},
+      {"horse-cost=-99999999", "horse-cost=-99999999", SavedConfig("C:\\LORD", "D:\\TC\\", {{3, "-99999999"}}),
+       Bank},
+      {"genie-charm=99", "genie-charm=99", SavedConfig("C:\\LORD", "D:\\TC\\", {{16, "99"}}), Bank},
+      {"max-random-events=11", "max-random-events=11", SavedConfig("C:\\LORD", "D:\\TC\\", {{22, "11"}}), Bank},
+      {"remove-fairy-shop=y", "remove-fairy-shop=YES", SavedConfig("C:\\LORD", "D:\\TC\\", {{21, "YES"}}), Bank},
+      {"remove-fairy-shop=No", "remove-fairy-shop=NO", SavedConfig("C:\\LORD", "D:\\TC\\"), Bank},
+      {"max-bank-money=123456789", "max-bank-money=123456789", ConfigFile("c:\\lord", "D:\\TC\\", Values),
+       "123456789\r\n2\r\n3\r\n4\r\n5\r\n6\r\n"},
+      {"max-stable-horses=-9", "max-stable-horses=-9", ConfigFile("c:\\lord", "D:\\TC\\", Values),
+       "100\r\n2\r\n3\r\n4\r\n5\r\n-9\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Pair);
+    ProgramRun run;
+    WriteFixture(run);
+    const CommandResult result = RunIn(run, CommandId::Set, {c.Pair});
+    EXPECT_EQ(result.Out, c.Out + "\n");
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(ReadIfPresent(run, "TC.Cfg"), c.Config);
+    EXPECT_EQ(ReadIfPresent(run, "tcbank.cfg"), c.BankFile);
+  }
+}
+
+TEST(SetCommand, RefusedValuesNameTheSettingAndChangeNoFile) {
+  const std::string dir40 = "a directory of at most 40 characters";
+  const std::string number9 = "a whole number from -99999999 to 999999999";
+  const std::string number2 = "a whole number from -9 to 99";
+  const std::string number3 = "a whole number from -99 to 999";
+  const std::string yesNo = "YES or NO (Y or N, in either case)";
+  const struct {
+    std::string Pair;
+    std::string Takes;
+  } cases[] = {
+      {"red-dragon-dir=" + std::string(41, 'a'), dir40},  // the screen would cut it
+      {"module-dir=C:\\TC\tX", dir40},                     // no control characters on the screen
+      {"module-dir=C:\\\x7F", dir40},
+      {"horse-cost=1000000000", number9},
+      {"horse-cost=abc", number9},  // the screen would show 0
+      {"horse-cost=", number9},
+      {"horse-cost=1,000", number9},
+      {"horse-cost= 5", number9},
+      {"horse-cost=+5", number9},
+      {"horse-cost=-", number9},
+      {"horse-cost=5.0", number9},
+      {"horse-cost=$FF", number9},
+      {"training-charm=100", number2},
+      {"training-charm=-10", number2},
+      {"max-bank-gems=1000", number3},
+      {"remove-fairy-shop=maybe", yesNo},
+      {"remove-fairy-shop=", yesNo},
+      {"remove-fairy-shop=1", yesNo},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Pair);
+    ProgramRun run;
+    WriteFixture(run);
+    // A valid pair beside the refused one is not applied either.
+    const CommandResult result = RunIn(run, CommandId::Set, {"max-bank-money=5", c.Pair, "inn-cost=7"});
+    const size_t equals = c.Pair.find('=');
+    EXPECT_EQ(result.Err, "igmsetup: " + c.Pair.substr(0, equals) + " refused '" + c.Pair.substr(equals + 1) +
+                              "': it takes " + c.Takes + "\nigmsetup: nothing changed\n");
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.ExitCode, UsageExitCode);
+    EXPECT_EQ(ReadIfPresent(run, "TC.Cfg"), ConfigFile("c:\\lord", "D:\\TC\\", Values));
+    EXPECT_EQ(ReadIfPresent(run, "tcbank.cfg"), Bank);
+  }
+}
+
+TEST(SetCommand, BadPairsAreUsageErrors) {
+  ProgramRun run;
+  WriteFixture(run);
+  const CommandResult result = RunIn(run, CommandId::Set, {"horse-cost", "horse-price=5", "inn-cost=7"});
+  EXPECT_EQ(result.Err,
+            "igmsetup: 'horse-cost' is not NAME=VALUE; try 'igmsetup --help'\n"
+            "igmsetup: unknown setting 'horse-price'; try 'igmsetup --help'\n"
+            "igmsetup: nothing changed\n");
+  EXPECT_EQ(result.ExitCode, UsageExitCode);
+  EXPECT_EQ(ReadIfPresent(run, "TC.Cfg"), ConfigFile("c:\\lord", "D:\\TC\\", Values));
+}
+
+TEST(SetCommand, WritesWhereTheScreensWriteAndOnlyTheFilesItChanges) {
+  ProgramRun run;
+  run.WriteFile("TC.Cfg", ConfigFile("c:\\lord", "D:\\TC\\", Values));
+  run.StartFrom("elsewhere");
+  // TC.Cfg is read beside the program and written here, as the screen does.
+  const CommandResult result = RunIn(run, CommandId::Set, {"horse-cost=5", "horse-cost=6", "fairy-cost=8"});
+  EXPECT_EQ(result.Out, "horse-cost=6\nfairy-cost=8\n");
+  EXPECT_EQ(run.ReadFile("TC.Cfg"), SavedConfig("C:\\LORD", "D:\\TC\\", {{3, "6"}, {5, "8"}}));
+  EXPECT_EQ(run.ReadFile(run.ProgramDir() / "TC.Cfg"), ConfigFile("c:\\lord", "D:\\TC\\", Values));
+  EXPECT_FALSE(std::filesystem::exists(run.WorkDir() / "tcbank.cfg"));
+  EXPECT_EQ(RunIn(run, CommandId::Set, {"max-bank-gems=7"}).ExitCode, 0);
+  EXPECT_EQ(run.ReadFile("tcbank.cfg"), "\r\n7\r\n\r\n\r\n\r\n\r\n");
+}
+
+TEST(Settings, HelpListsEverySettingAndWhatItTakes) {
+  const std::string help = ParseCommandLine({"--help"}, SettingsHelp()).Out;
+  for (const Setting& setting : AllSettings())
+    EXPECT_NE(help.find("\n  " + std::string(setting.Name) + " "), std::string::npos) << setting.Name;
+  EXPECT_NE(help.find("\nSettings of show and set in TC.Cfg, line by line:\n  red-dragon-dir         a directory"),
+            std::string::npos);
+  EXPECT_NE(help.find("\n  horse-cost             a whole number from -99999999 to 999999999\n"), std::string::npos);
+  EXPECT_NE(help.find("\nSettings of show and set in tcbank.cfg, line by line:\n  max-bank-money "),
+            std::string::npos);
+  size_t start = 0;
+  for (size_t end = help.find('\n'); end != std::string::npos; start = end + 1, end = help.find('\n', start))
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+}
+
+}  // namespace

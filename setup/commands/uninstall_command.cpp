@@ -1,0 +1,8 @@
+#include "commands/commands.h"
+#include "commands/settings.h"
+#include "lord/module_list.h"
+
+int RunUninstallCommand(PlainLines&) {
+  LoadSettings();
+  return UninstallCommand() == ListOutcome::ListNotFound ? MissingFileExitCode : 0;
+}
