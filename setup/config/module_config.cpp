@@ -28,7 +28,7 @@ constexpr Field ValueFields[] = {
 
 }  // namespace
 
-void LoadModuleConfig(const std::string& fileName) {
+void LoadModuleConfig(const DosFileName& fileName) {
   if (!FileExists(fileName)) return;
   TextReader reader;
   InOutCheck(OpenTextForReading(reader, fileName), "LoadModuleConfig");

@@ -3,6 +3,8 @@
 // directories, one field per line in this order.
 #include <string>
 
+#include "dos/dos_path.h"
+
 struct ModuleConfigRecord {
   std::string RedDragonDir;
   std::string ModuleDir;
@@ -30,5 +32,6 @@ struct ModuleConfigRecord {
 
 extern ModuleConfigRecord ModuleConfig;
 
-void LoadModuleConfig(const std::string& fileName);
+// fileName: the program's own directory and "tc.cfg" at start-up.
+void LoadModuleConfig(const DosFileName& fileName);
 void SaveModuleConfig(const std::string& fileName);
