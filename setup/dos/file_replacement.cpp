@@ -36,6 +36,16 @@ std::string ParentOf(const std::string& path) {
   return parent.empty() ? "." : parent;
 }
 
+// Where a link points, for the error of a target that is not there.
+std::string LinkTarget(const std::string& link) {
+  const int err = errno;
+  std::error_code ignored;
+  std::filesystem::path target = std::filesystem::read_symlink(link, ignored);
+  if (target.is_relative()) target = std::filesystem::path(link).parent_path() / target;
+  errno = err;
+  return target.string();
+}
+
 // The file a write must replace: a symbolic link is followed so that the
 // link survives. 0 or the DOS error; only a regular file or none is
 // replaced.
@@ -48,7 +58,7 @@ int ReplacementTarget(std::string_view dosPath, std::string& target) {
   if (S_ISLNK(info.st_mode)) {
     char real[PATH_MAX];
     // A link to nothing (a share not mounted now) is not a missing file.
-    if (!realpath(path->c_str(), real)) return DosErrorOfOpen(errno, *path, IoDirection::Writing);
+    if (!realpath(path->c_str(), real)) return DosErrorOfOpen(errno, LinkTarget(*path), IoDirection::Writing);
     target = real;
     if (stat(real, &info) != 0) return DosErrorOfOpen(errno, target, IoDirection::Writing);
   }
