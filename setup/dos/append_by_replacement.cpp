@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <memory>
+#include <utility>
 
 #include "console/console.h"
 #include "dos/dos_error.h"
@@ -63,10 +67,15 @@ int AppendLinesByReplacement(std::string_view dosPath, std::string_view tempDosP
                              const std::vector<std::string>& lines) {
   int fd;
   if (const int error = OpenDosFile(dosPath, O_RDONLY, IoDirection::Reading, fd)) return error;
+  // Closed also when a break ends the program inside the copy.
+  std::unique_ptr<int, void (*)(int*)> open(&fd, [](int* openFd) {
+    if (*openFd >= 0) close(*openFd);
+  });
   FileReplacement file;
   int error = BeginReplacement(file, dosPath, tempDosPath);
   if (error == 0) error = CopyForAppending(fd, file);
-  if (SysClose(fd) != 0 && error == 0) error = DosErrorFromErrno(errno, IoDirection::Reading);
+  const int readFd = std::exchange(fd, -1);
+  if (SysClose(readFd) != 0 && error == 0) error = DosErrorFromErrno(errno, IoDirection::Reading);
   if (error != 0) return error;  // the copy is abandoned on the way out
   for (const std::string& line : lines) WriteTextLine(file, line);
   return CommitReplacement(file);

@@ -84,26 +84,26 @@ int LockDirectory(DirectoryLock& lock, const std::string& dir) {
   WaitNoteShown note;
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
-    int fd;
-    if (const int error = OpenLockFile(path, fd)) return error;
-    if (const int error = WaitForFlock(fd, note, start)) {
-      close(fd);
-      return error;
-    }
-    if (StillTheLockFile(fd, path)) {
-      lock.Fd = fd;
+    // Held in lock at once, so that an end of the program inside the wait
+    // closes it.
+    if (const int error = OpenLockFile(path, lock.Fd)) return error;
+    int error = WaitForFlock(lock.Fd, note, start);
+    if (error == 0 && StillTheLockFile(lock.Fd, path)) {
       lock.LockPath = path;
       return 0;
     }
-    close(fd);
+    close(lock.Fd);
+    lock.Fd = -1;
+    if (error != 0) return error;
   }
 }
 
 void UnlockDirectory(DirectoryLock& lock) {
   if (lock.Fd < 0) return;
   // The name goes first, while the lock still holds, so that nobody locks
-  // a file that is about to be left.
-  unlink(lock.LockPath.c_str());
+  // a file that is about to be left. A wait that never got the lock has no
+  // name to remove.
+  if (!lock.LockPath.empty()) unlink(lock.LockPath.c_str());
   close(lock.Fd);
   lock.Fd = -1;
   lock.LockPath.clear();
