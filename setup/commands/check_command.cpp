@@ -39,12 +39,12 @@ std::string WithBackslash(std::string dir) {
 }
 
 // Reads the file by the DOS text rules. Its lines, or the DOS error.
-int ReadLines(const std::string& dosPath, std::vector<std::string>& lines) {
+int ReadLines(const DosFileName& dosPath, std::vector<std::string>& lines) {
   TextReader reader;
   if (const int error = OpenTextForReading(reader, dosPath)) return error;
   std::string line;
   while (!TextEof(reader)) {
-    if (const int error = ReadRawLine(reader, line)) return error;
+    if (const int error = ReadTextLine(reader, line)) return error;
     lines.push_back(line);
   }
   return CloseText(reader);
@@ -52,7 +52,7 @@ int ReadLines(const std::string& dosPath, std::vector<std::string>& lines) {
 
 // TC.Cfg as start-up reads it; true when the settings could be loaded.
 bool CheckModuleConfig(Report& report) {
-  const std::string path = ProgramDir() + "tc.cfg";
+  const DosFileName path{ProgramDir(), "tc.cfg"};
   const std::string where = " in " + ProgramDir();
   if (!FileExists(path)) {
     report.Add({Error, std::string(ConfigFileName) + " not found" + where + ": every setting is empty"});
@@ -146,11 +146,11 @@ void CheckOwners(Report& report, const std::string& lordDir) {
   struct stat board;
   const std::string boardPath = lordDir.empty() ? "." : ResolveDosPath(lordDir).value_or("");
   if (boardPath.empty() || stat(boardPath.c_str(), &board) != 0) return;
-  const std::string files[] = {lordDir + "3rdparty.dat", lordDir + "Lognow.txt", ProgramDir() + "tc.cfg",
+  const DosFileName files[] = {lordDir + "3rdparty.dat", lordDir + "Lognow.txt", {ProgramDir(), "tc.cfg"},
                                ConfigFileName, BankFileName};
   bool differ = false;
   std::vector<std::pair<dev_t, ino_t>> seen;  // TC.Cfg is one file when started beside it
-  for (const std::string& file : files) {
+  for (const DosFileName& file : files) {
     const std::optional<std::string> path = ResolveDosPath(file);
     struct stat info;
     if (!path || stat(path->c_str(), &info) != 0) continue;

@@ -91,7 +91,7 @@ std::optional<std::string> StoredValue(const Setting& setting, std::string_view 
 }
 
 void LoadSettings() {
-  LoadModuleConfig(ProgramDir() + ConfigFileName);
+  LoadModuleConfig({ProgramDir(), ConfigFileName});
   if (FileExists(BankFileName)) LoadBankConfig();
 }
 

@@ -3,11 +3,14 @@
 // and no file that was there before is changed.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <set>
 
 #include "dos/file_ops.h"
 #include "frame/frame_state.h"
+#include "frame/main/program.h"
 #include "testing/run_program.h"
 #include "testing/screen_checks.h"
 
@@ -87,6 +90,62 @@ TEST_F(ConfigFaults, DirectoryNamedTcCfgInTheProgramsDirectory) {
   EXPECT_EQ(run.Run(), 5);
   ExpectRunTimeError(run, 5, "Runtime error 005 at LoadModuleConfig.");
   EXPECT_NE(RowHolding(run.Screen, "Make your choice, mortal:"), 0) << "the menu was drawn first";
+}
+
+// A module directory unpacked from a DOS archive may hold a backslash in its
+// name: it is still the program's directory, whose TC.Cfg is read and,
+// saved unchanged, written back unchanged.
+TEST_F(ConfigFaults, BackslashInTheProgramsOwnDirectory) {
+  const std::string config = DosLines({"C:\\LORD\\", "C:\\TC\\", "100", "", "7", "", "", "", "", "", "", "",
+                                       "", "", "", "", "", "", "", "", "NO", "3"});
+  ProgramRun run;
+  const std::filesystem::path dir = run.WorkDir().parent_path() / "unpacked\\IGM";
+  run.WriteFile(dir / "TC.CFG", config);
+  bool shown = false;
+  run.Screen.Type("C").Key(Enter).Then([&] { shown = ScreenShows(run.Screen, "C:\\LORD\\"); }).Type("0");
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  EXPECT_EQ(RunIgmsetup(run.Screen, (dir / "igmsetup").string()), ScriptExhausted);
+  std::filesystem::current_path(previous);
+  EXPECT_TRUE(shown) << "the values were not read";
+  EXPECT_EQ(run.ReadFile(dir / "TC.CFG"), config);
+}
+
+// A FIFO (the open would wait for a writer) or /dev/zero (an endless line)
+// in place of a configuration file stops the start-up with access denied.
+TEST_F(ConfigFaults, NoRegularFileAtStartUp) {
+  struct Case {
+    const char* Name;
+    bool ModuleFile;  // else the bank file
+    bool Fifo;        // else a link to /dev/zero
+  };
+  for (const Case& c : {Case{"tc.cfg FIFO", true, true}, Case{"tc.cfg /dev/zero", true, false},
+                        Case{"tcbank.cfg FIFO", false, true}, Case{"tcbank.cfg /dev/zero", false, false}}) {
+    SCOPED_TRACE(c.Name);
+    ProgramRun run;
+    const std::filesystem::path file = run.ProgramDir() / (c.ModuleFile ? "tc.cfg" : "tcbank.cfg");
+    if (c.Fifo)
+      ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+    else
+      std::filesystem::create_symlink("/dev/zero", file);
+    run.Run();
+    ExpectRunTimeError(run, 5, c.ModuleFile ? "Runtime error 005 at LoadModuleConfig." : "Runtime error 005 at LoadBankConfig.");
+  }
+}
+
+// Saving over a link to a FIFO: access denied, and the FIFO and the link
+// stay as they were.
+TEST_F(ConfigFaults, SaveOverALinkToAFifo) {
+  ProgramRun run;
+  run.StartFrom("work");
+  ASSERT_EQ(mkfifo((run.WorkDir() / "pipe").c_str(), 0644), 0);
+  std::filesystem::create_symlink("pipe", run.WorkDir() / "TC.Cfg");
+  run.Screen.Type("C").Key(Enter).Type("0");
+  run.Run();
+  ExpectRunTimeError(run, 5, "Runtime error 005 at SaveModuleConfig.");
+  EXPECT_TRUE(std::filesystem::is_symlink(run.WorkDir() / "TC.Cfg"));
+  EXPECT_TRUE(std::filesystem::is_fifo(run.WorkDir() / "pipe"));
+  EXPECT_EQ(FilesIn(run.WorkDir()), (std::set<std::string>{"TC.Cfg", "pipe", "tcbank.cfg"}));
 }
 
 TEST_F(ConfigFaults, BankFileThatCannotBeOpenedOrCreatedAtStartUp) {

@@ -33,7 +33,7 @@ constexpr std::span<const Field> ValueFields = std::span(Lines).subspan(2);
 
 std::span<const ModuleConfigField> ModuleConfigLines() { return Lines; }
 
-void LoadModuleConfig(const std::string& fileName) {
+void LoadModuleConfig(const DosFileName& fileName) {
   if (!FileExists(fileName)) return;
   TextReader reader;
   InOutCheck(OpenTextForReading(reader, fileName), "LoadModuleConfig");

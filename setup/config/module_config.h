@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "dos/dos_path.h"
+
 struct ModuleConfigRecord {
   std::string RedDragonDir;
   std::string ModuleDir;
@@ -35,5 +37,6 @@ extern ModuleConfigRecord ModuleConfig;
 using ModuleConfigField = std::string ModuleConfigRecord::*;
 std::span<const ModuleConfigField> ModuleConfigLines();
 
-void LoadModuleConfig(const std::string& fileName);
+// fileName: the program's own directory and "tc.cfg" at start-up.
+void LoadModuleConfig(const DosFileName& fileName);
 void SaveModuleConfig(const std::string& fileName);

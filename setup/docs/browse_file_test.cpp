@@ -1,6 +1,7 @@
 #include "docs/browse_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -174,19 +175,28 @@ TEST(BrowseFile, ALaterLoadShowsNothingOfALongerFileBefore) {
   ExpectPage(run.Screen, 1, shorter);
 }
 
+// Nor can a FIFO (no wait for a writer) or /dev/zero (no endless line).
 TEST(BrowseFile, FileThatCannotBeOpenedEndsTheProgramWithZero) {
+  enum Node { None, Text, Fifo, ZeroLink };
   const struct {
     const char* name;
-    bool present;
+    Node node;
     int openError;
   } cases[] = {
-      {"missing file", false, 0},
-      {"access denied", true, EACCES},
+      {"missing file", None, 0},
+      {"access denied", Text, EACCES},
+      {"a FIFO", Fifo, 0},
+      {"a link to /dev/zero", ZeroLink, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramRun run;
-    if (c.present) run.WriteFile("History.Doc", "text\r\n");
+    const std::filesystem::path doc = run.WorkDir() / "History.Doc";
+    if (c.node == Text) run.WriteFile("History.Doc", "text\r\n");
+    if (c.node == Fifo) {
+      ASSERT_EQ(mkfifo(doc.c_str(), 0644), 0);
+    }
+    if (c.node == ZeroLink) std::filesystem::create_symlink("/dev/zero", doc);
     run.Screen.Type("V").Then([&] {
       if (c.openError) InjectFileFault(FileOp::Open, 1, c.openError);
     });

@@ -2,8 +2,13 @@
 
 #include <fcntl.h>
 
-#include <cerrno>
+#include <unistd.h>
 
+#include <cerrno>
+#include <memory>
+#include <utility>
+
+#include "console/console.h"
 #include "dos/dos_error.h"
 #include "dos/end_of_file.h"
 #include "dos/file_ops.h"
@@ -12,36 +17,66 @@
 
 namespace {
 
-// The whole file, byte for byte; 0 or the DOS error.
-int ReadWholeFile(std::string_view dosPath, std::string& bytes) {
-  int fd;
-  if (const int error = OpenDosFile(dosPath, O_RDONLY, IoDirection::Reading, fd)) return error;
-  char chunk[64 * 1024];
-  ssize_t n;
-  while ((n = SysRead(fd, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<size_t>(n));
-  const int readErr = errno;
-  if (SysClose(fd) != 0 && n == 0) return DosErrorFromErrno(errno, IoDirection::Reading);
-  return n < 0 ? DosErrorFromErrno(readErr, IoDirection::Reading) : 0;
+// What has gone into the copy last, to tell whether it ends a line.
+struct CopyEnd {
+  char Last = 0, BeforeLast = 0;
+  bool Any = false;
+  void Add(std::string_view bytes) {
+    for (const char c : bytes.substr(bytes.size() > 2 ? bytes.size() - 2 : 0)) {
+      BeforeLast = Last;
+      Last = c;
+    }
+    Any = Any || !bytes.empty();
+  }
+  bool EndsWithLineEnd() const { return Last == '\r' || (Last == '\n' && BeforeLast == '\r'); }
+};
+
+void Copy(FileReplacement& copy, CopyEnd& end, std::string_view bytes) {
+  WriteTextBytes(copy, bytes);
+  end.Add(bytes);
 }
 
-bool EndsWithLineEnd(const std::string& bytes) { return bytes.ends_with('\r') || bytes.ends_with("\r\n"); }
-
-void PrepareForAppending(std::string& bytes) {
-  bytes.resize(LengthKeptByAppend(bytes, 0));
-  if (!bytes.empty() && !EndsWithLineEnd(bytes)) bytes += "\r\n";
+// Copies the file's bytes into the copy as an append keeps them. Its last
+// EndMarkSearchLength bytes are held back until the end, where an end mark
+// among them cuts the file. 0 or the DOS error.
+int CopyForAppending(int fd, FileReplacement& copy) {
+  std::string held;
+  CopyEnd end;
+  char chunk[64 * 1024];
+  ssize_t n = 0;
+  while (copy.Error == 0 && (n = SysRead(fd, chunk, sizeof chunk)) > 0) {
+    CheckBreak();
+    held.append(chunk, static_cast<size_t>(n));
+    if (held.size() > EndMarkSearchLength) {
+      const size_t out = held.size() - EndMarkSearchLength;
+      Copy(copy, end, std::string_view(held).substr(0, out));
+      held.erase(0, out);
+    }
+  }
+  if (copy.Error != 0) return copy.Error;
+  if (n < 0) return DosErrorFromErrno(errno, IoDirection::Reading);
+  held.resize(LengthKeptByAppend(held, 0));
+  Copy(copy, end, held);
+  if (end.Any && !end.EndsWithLineEnd()) Copy(copy, end, "\r\n");
+  return copy.Error;
 }
 
 }  // namespace
 
 int AppendLinesByReplacement(std::string_view dosPath, std::string_view tempDosPath,
                              const std::vector<std::string>& lines) {
-  std::string bytes;
-  if (const int error = ReadWholeFile(dosPath, bytes)) return error;
-  PrepareForAppending(bytes);
+  int fd;
+  if (const int error = OpenDosFile(dosPath, O_RDONLY, IoDirection::Reading, fd)) return error;
+  // Closed also when a break ends the program inside the copy.
+  std::unique_ptr<int, void (*)(int*)> open(&fd, [](int* openFd) {
+    if (*openFd >= 0) close(*openFd);
+  });
   FileReplacement file;
-  if (BeginReplacement(file, dosPath, tempDosPath) == 0) {
-    WriteTextBytes(file, bytes);
-    for (const std::string& line : lines) WriteTextLine(file, line);
-  }
+  int error = BeginReplacement(file, dosPath, tempDosPath);
+  if (error == 0) error = CopyForAppending(fd, file);
+  const int readFd = std::exchange(fd, -1);
+  if (SysClose(readFd) != 0 && error == 0) error = DosErrorFromErrno(errno, IoDirection::Reading);
+  if (error != 0) return error;  // the copy is abandoned on the way out
+  for (const std::string& line : lines) WriteTextLine(file, line);
   return CommitReplacement(file);
 }

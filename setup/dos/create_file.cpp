@@ -9,6 +9,7 @@
 #include "dos/dos_path.h"
 #include "dos/file_ops.h"
 #include "dos/file_owner.h"
+#include "dos/open_dos_file.h"
 
 int CreateFileIfMissing(std::string_view dosPath) {
   const std::optional<std::string> path = ResolveDosPath(dosPath);
@@ -17,7 +18,8 @@ int CreateFileIfMissing(std::string_view dosPath) {
   if (fd >= 0) {
     SetOwner(fd, OwnerOfNewFile(*path));
   } else if (errno == EEXIST) {
-    fd = SysOpen(path->c_str(), O_WRONLY);  // what is there is kept, or its error told
+    // What is there is kept, or its error told.
+    if (const int error = OpenDosFile(dosPath, O_WRONLY, IoDirection::Writing, fd)) return error;
   }
   if (fd < 0) return DosErrorOfOpen(errno, *path, IoDirection::Writing);
   if (SysClose(fd) != 0) return DosErrorFromErrno(errno, IoDirection::Writing);

@@ -25,6 +25,8 @@ int DosErrorFromErrno(int err, IoDirection direction) {
     case EISDIR:
     case EEXIST:
     case ETXTBSY:
+    case ENXIO:  // a FIFO with no reader, a device with nothing behind it
+    case ENODEV:
       return 5;
     case EBADF:
       return 103;

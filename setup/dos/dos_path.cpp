@@ -65,8 +65,14 @@ std::string ResolveBelow(std::string resolved, std::string_view path) {
 
 }  // namespace
 
-std::optional<std::string> ResolveDosPath(std::string_view path) {
+std::optional<std::string> ResolveDosPath(const DosFileName& name) {
   LastUnmappedDrive = 0;
+  if (!name.LinuxDir.empty()) {
+    std::string dir = name.LinuxDir;
+    if (dir.back() != '/') dir += '/';
+    return ResolveBelow(dir, name.Path);
+  }
+  const std::string_view path = name.Path;
   if (HasDrive(path)) {
     // "D:TC.CFG" is in the drive's current directory, which an emulator
     // starts at the drive's root.
@@ -84,6 +90,11 @@ std::optional<std::string> ResolveDosPath(std::string_view path) {
     return ResolveBelow(root, path.substr(1));
   }
   return ResolveBelow({}, path);
+}
+
+bool DosNameExists(const DosFileName& name) {
+  const std::optional<std::string> path = ResolveDosPath(name);
+  return path && Exists(*path);
 }
 
 char UnmappedDriveOfLastPath() { return LastUnmappedDrive; }

@@ -5,12 +5,29 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+// A name as the file operations take it: a DOS path, or a DOS path below a
+// Linux directory that is taken as it stands. The program's own directory
+// is such a directory: a "\\" in its name is a character, not a separator.
+struct DosFileName {
+  DosFileName(std::string_view path) : Path(path) {}
+  DosFileName(const char* path) : Path(path) {}
+  DosFileName(const std::string& path) : Path(path) {}
+  DosFileName(std::string linuxDir, std::string_view path) : LinuxDir(std::move(linuxDir)), Path(path) {}
+  std::string LinuxDir;  // empty: Path alone
+  std::string Path;
+};
 
 // The Linux path that a DOS-style path denotes, or nullopt when it names a
 // drive that is not mapped. Each existing part is taken under its case on
 // disk (an exact match first); the first part that does not exist, and
 // everything after it, is kept as the program built it.
-std::optional<std::string> ResolveDosPath(std::string_view path);
+std::optional<std::string> ResolveDosPath(const DosFileName& name);
+
+// True when the name is on disk at all, also as a symbolic link whose
+// target is missing: such a name is not a missing file.
+bool DosNameExists(const DosFileName& name);
 
 // The drive of the path resolved last when that drive is not mapped,
 // otherwise 0: a failure on that path is reported with the way to map it.

@@ -12,6 +12,7 @@
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
 #include "dos/file_ops.h"
+#include "dos/open_dos_file.h"
 
 namespace {
 
@@ -35,14 +36,43 @@ std::string ParentOf(const std::string& path) {
   return parent.empty() ? "." : parent;
 }
 
+// Where a link points, for the error of a target that is not there.
+std::string LinkTarget(const std::string& link) {
+  const int err = errno;
+  std::error_code ignored;
+  std::filesystem::path target = std::filesystem::read_symlink(link, ignored);
+  if (target.is_relative()) target = std::filesystem::path(link).parent_path() / target;
+  errno = err;
+  return target.string();
+}
+
 // The file a write must replace: a symbolic link is followed so that the
-// link survives.
-std::optional<std::string> ReplacementTarget(std::string_view dosPath) {
-  std::optional<std::string> path = ResolveDosPath(dosPath);
-  char real[PATH_MAX];
+// link survives. 0 or the DOS error; only a regular file or none is
+// replaced.
+int ReplacementTarget(std::string_view dosPath, std::string& target) {
+  const std::optional<std::string> path = ResolveDosPath(dosPath);
+  if (!path) return PathNotFound;
+  target = *path;
   struct stat info;
-  if (path && lstat(path->c_str(), &info) == 0 && S_ISLNK(info.st_mode) && realpath(path->c_str(), real)) path = real;
-  return path;
+  if (lstat(path->c_str(), &info) != 0) return 0;
+  if (S_ISLNK(info.st_mode)) {
+    char real[PATH_MAX];
+    // A link to nothing (a share not mounted now) is not a missing file.
+    if (!realpath(path->c_str(), real)) return DosErrorOfOpen(errno, LinkTarget(*path), IoDirection::Writing);
+    target = real;
+    if (stat(real, &info) != 0) return DosErrorOfOpen(errno, target, IoDirection::Writing);
+  }
+  return S_ISREG(info.st_mode) ? 0 : AccessDenied;
+}
+
+// The temporary file beside the target, under the name tempDosPath gives
+// it (found whatever its case there) or one of the process's own.
+std::string TemporaryPath(const std::string& target, std::string_view tempDosPath) {
+  const std::string dir = ParentOf(target);
+  if (tempDosPath.empty()) return target + ".new-" + std::to_string(getpid());
+  const std::optional<std::string> temp = ResolveDosPath(tempDosPath);
+  const std::string name = std::filesystem::path(temp ? *temp : std::string(tempDosPath)).filename().string();
+  return ResolveDosPath(DosFileName(dir, name)).value_or(dir + "/" + name);
 }
 
 // The old file's mode, owner and group; for a new file the mode a created
@@ -79,25 +109,23 @@ void SyncDirectory(const std::string& dir) {
 
 FileReplacement::~FileReplacement() { AbandonReplacement(*this); }
 
+int LockForReplacement(DirectoryLock& lock, std::string_view dosPath) {
+  std::string target;
+  if (const int error = ReplacementTarget(dosPath, target)) return error;
+  return LockDirectory(lock, ParentOf(target));
+}
+
 int BeginReplacement(FileReplacement& file, std::string_view dosPath, std::string_view tempDosPath) {
   file.Pending.clear();
-  const std::optional<std::string> target = ReplacementTarget(dosPath);
-  const std::optional<std::string> temp = tempDosPath.empty() ? target : ResolveDosPath(tempDosPath);
-  if (!target || !temp) {
-    Note(file, PathNotFound);
+  if (const int error = ReplacementTarget(dosPath, file.TargetPath)) {
+    Note(file, error);
     return file.Error;
   }
-  file.TargetPath = *target;
   TakeOverFileIdentity(file);
-  if (tempDosPath.empty()) {
-    static unsigned serial = 0;
-    file.TempPath = file.TargetPath + ".new-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-  } else {
-    // A leftover is replaced, never written through: a symbolic link under
-    // the temporary name must not lead the copy into another file.
-    file.TempPath = *temp;
-    unlink(file.TempPath.c_str());
-  }
+  file.TempPath = TemporaryPath(file.TargetPath, tempDosPath);
+  // A leftover is replaced, never written through: a symbolic link under
+  // the temporary name must not lead the copy into another file.
+  unlink(file.TempPath.c_str());
   // No other user can read or change the copy before it is complete.
   file.Fd = SysOpen(file.TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   if (file.Fd < 0) {
@@ -168,6 +196,8 @@ void AbandonReplacement(FileReplacement& file) {
 }
 
 int ReplaceTextFile(std::string_view dosPath, const std::vector<std::string>& lines) {
+  DirectoryLock lock;
+  if (const int error = LockForReplacement(lock, dosPath)) return error;
   FileReplacement file;
   BeginReplacement(file, dosPath);
   for (const std::string& line : lines) WriteTextLine(file, line);

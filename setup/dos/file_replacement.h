@@ -6,6 +6,14 @@
 // one's mode, owner and group (a new one gets its directory's owner and
 // group as root); until it is complete only the process can reach it.
 //
+// Only a regular file is ever replaced: a device, a FIFO, a socket or a
+// directory, also behind a symbolic link, is access denied and left as it
+// is, and a link whose target is missing is the missing target's error.
+// The temporary file is made beside the file that is replaced (a link's
+// target), where the rename can work, under the lock of that directory
+// (directory_lock.h), which the caller holds: no other live run can hold
+// the temporary name then, and a leftover of a dead run is replaced.
+//
 // Every operation returns 0 or the DOS error of the replacement's first
 // failure; after a failure the old file is as it was and the temporary file
 // is gone, so the caller can stop at once with InOutCheck.
@@ -16,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/directory_lock.h"
 #include "dos/file_owner.h"
 
 struct FileReplacement {
@@ -33,7 +42,11 @@ struct FileReplacement {
   std::optional<FileOwner> Owner;
 };
 
-// tempDosPath names the temporary file; empty picks a unique name.
+// Locks the directory in which the file a DOS path names is replaced.
+int LockForReplacement(DirectoryLock& lock, std::string_view dosPath);
+
+// tempDosPath's file name names the temporary file; empty picks one of the
+// process's own.
 int BeginReplacement(FileReplacement& file, std::string_view dosPath, std::string_view tempDosPath = {});
 int WriteTextLine(FileReplacement& file, std::string_view line);
 // Writes raw bytes, for lines carried through whole.
@@ -46,5 +59,5 @@ int FinishReplacementCopy(FileReplacement& file);
 int PutReplacementInPlace(FileReplacement& file);
 void AbandonReplacement(FileReplacement& file);
 
-// Writes a whole file of lines through a replacement.
+// Writes a whole file of lines through a replacement, under its lock.
 int ReplaceTextFile(std::string_view dosPath, const std::vector<std::string>& lines);

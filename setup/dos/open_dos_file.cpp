@@ -1,14 +1,26 @@
 #include "dos/open_dos_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
-#include "dos/dos_path.h"
 #include "dos/file_ops.h"
 
-int OpenDosFile(std::string_view dosPath, int flags, IoDirection direction, int& fd) {
+int OpenDosFile(const DosFileName& name, int flags, IoDirection direction, int& fd) {
   fd = -1;
-  const std::optional<std::string> path = ResolveDosPath(dosPath);
+  const std::optional<std::string> path = ResolveDosPath(name);
   if (!path) return PathNotFound;
-  fd = SysOpen(path->c_str(), flags);
-  return fd < 0 ? DosErrorOfOpen(errno, *path, direction) : 0;
+  fd = SysOpen(path->c_str(), flags | O_NONBLOCK);
+  if (fd < 0) return DosErrorOfOpen(errno, *path, direction);
+  return KeepOnlyRegularFile(fd);
+}
+
+int KeepOnlyRegularFile(int& fd) {
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return 0;
+  close(fd);
+  fd = -1;
+  return AccessDenied;
 }

@@ -1,7 +1,6 @@
 #include "dos/text_reader.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "dos/end_of_file.h"
 #include "dos/file_ops.h"
 #include "dos/open_dos_file.h"
+#include "console/console.h"
 
 namespace {
 
@@ -27,6 +27,7 @@ int Fail(TextReader& reader, int error) {
 bool Fill(TextReader& reader) {
   if (reader.Pos < reader.End) return true;
   if (reader.Ended || reader.Fd < 0) return false;
+  CheckBreak();
   const ssize_t n = SysRead(reader.Fd, reader.Buffer.data(), reader.Buffer.size());
   if (n <= 0) {
     if (n < 0) Fail(reader, DosErrorFromErrno(errno, IoDirection::Reading));
@@ -44,17 +45,11 @@ TextReader::~TextReader() {
   if (Fd >= 0) close(Fd);
 }
 
-int OpenTextForReading(TextReader& reader, std::string_view dosPath) {
+int OpenTextForReading(TextReader& reader, const DosFileName& name) {
   reader.Buffer.resize(ReadChunk);
   reader.Pos = reader.End = 0;
   reader.Ended = false;
-  if (const int error = OpenDosFile(dosPath, O_RDONLY, IoDirection::Reading, reader.Fd)) return Fail(reader, error);
-  struct stat info;
-  if (fstat(reader.Fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    SysClose(reader.Fd);
-    reader.Fd = -1;
-    return Fail(reader, DosErrorFromErrno(EISDIR, IoDirection::Reading));
-  }
+  if (const int error = OpenDosFile(name, O_RDONLY, IoDirection::Reading, reader.Fd)) return Fail(reader, error);
   return 0;
 }
 
@@ -66,28 +61,46 @@ bool TextEof(TextReader& reader) {
   return true;
 }
 
-int ReadRawLine(TextReader& reader, std::string& line) {
-  line.clear();
+namespace {
+
+// Reads on in the current line: at most keep bytes of it are appended to
+// kept. With skipRest the rest of the line is read past; otherwise the
+// reading stops where kept is full. True when the line's end came.
+bool ReadOn(TextReader& reader, std::string& kept, size_t keep, bool skipRest) {
   // TextEof fills the buffer and stops at an end-of-file mark under Pos.
   while (!TextEof(reader)) {
     const char* start = reader.Buffer.data() + reader.Pos;
     const char* end = reader.Buffer.data() + reader.End;
     const char* stop = std::find_if(start, end, [](char c) { return c == '\r' || c == EndOfFileMark; });
-    line.append(start, stop);
-    reader.Pos += static_cast<size_t>(stop - start);
+    const size_t length = static_cast<size_t>(stop - start);
+    const size_t taken = std::min(length, keep - std::min(keep, kept.size()));
+    kept.append(start, taken);
+    if (!skipRest && taken < length) {
+      reader.Pos += taken;
+      return false;
+    }
+    reader.Pos += length;
     if (stop != end && *stop == '\r') {
       ++reader.Pos;
       if (!TextEof(reader) && reader.Buffer[reader.Pos] == '\n') ++reader.Pos;
-      break;
+      return true;
     }
   }
+  return true;
+}
+
+}  // namespace
+
+int ReadLinePiece(TextReader& reader, std::string& piece, bool& lineEnded) {
+  piece.clear();
+  lineEnded = ReadOn(reader, piece, MaxLinePiece, false);
   return reader.Error;
 }
 
 int ReadTextLine(TextReader& reader, std::string& line) {
-  const int error = ReadRawLine(reader, line);
-  if (line.size() > MaxTextLine) line.resize(MaxTextLine);
-  return error;
+  line.clear();
+  ReadOn(reader, line, MaxTextLine, true);
+  return reader.Error;
 }
 
 int CloseText(TextReader& reader) {

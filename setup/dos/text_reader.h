@@ -5,9 +5,12 @@
 //
 // Every operation returns 0 or the DOS error of the reader's first failure,
 // which stays with the reader: the caller stops with InOutCheck where it
-// reads.
+// reads. A break or an end signal ends the program between two reads, so
+// that even an endless file is no trap.
 #include <string>
 #include <string_view>
+
+#include "dos/dos_path.h"
 
 struct TextReader {
   TextReader() = default;
@@ -22,11 +25,17 @@ struct TextReader {
   bool Ended = false;  // physical end, character 26 or a failure reached
 };
 
-int OpenTextForReading(TextReader& reader, std::string_view dosPath);
-// The next line whole, without its end; empty text at the end of the file.
-// Copies keep another program's long lines as they are.
-int ReadRawLine(TextReader& reader, std::string& line);
-// The next line cut to 255 characters, as the program's own files hold them.
+// Only a regular file is read (anything else is access denied).
+int OpenTextForReading(TextReader& reader, const DosFileName& name);
+
+// The longest piece of a line held at once: copies carry longer lines of
+// another program through piece by piece, as they are.
+constexpr size_t MaxLinePiece = 64 * 1024;
+// The next piece of the current line, without its end: up to MaxLinePiece
+// bytes; lineEnded tells whether the line's end (or the file's) came.
+int ReadLinePiece(TextReader& reader, std::string& piece, bool& lineEnded);
+// The next line cut to 255 characters, as the program's own files hold
+// them; the rest of the line is read past without being held.
 int ReadTextLine(TextReader& reader, std::string& line);
 // True at the end of the data, at a character 26 or after a failure.
 bool TextEof(TextReader& reader);

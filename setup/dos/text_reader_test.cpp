@@ -15,6 +15,20 @@ namespace fs = std::filesystem;
 
 using LineReader = int (*)(TextReader&, std::string&);
 
+// A whole line from its pieces, none of which is longer than a piece may be.
+int ReadWholeLine(TextReader& reader, std::string& line) {
+  line.clear();
+  std::string piece;
+  bool ended = false;
+  int error = 0;
+  while (!ended && error == 0) {
+    error = ReadLinePiece(reader, piece, ended);
+    EXPECT_LE(piece.size(), MaxLinePiece);
+    line += piece;
+  }
+  return error;
+}
+
 class TextReaderTest : public FileTestFixture {
  protected:
   std::vector<std::string> ReadAll(const std::string& name, LineReader read = ReadTextLine) const {
@@ -31,7 +45,7 @@ class TextReaderTest : public FileTestFixture {
   }
 };
 
-TEST_F(TextReaderTest, RawLinesAreKeptWholeUnderTheDosLineRules) {
+TEST_F(TextReaderTest, LinePiecesMakeTheWholeLinesUnderTheDosLineRules) {
   constexpr size_t Chunk = 64 * 1024;  // the reader's buffer
   const std::string a(Chunk - 1, 'a'), b(Chunk, 'b');
   struct Case {
@@ -49,11 +63,13 @@ TEST_F(TextReaderTest, RawLinesAreKeptWholeUnderTheDosLineRules) {
       {"CR at the end of one buffer, LF at the start of the next", a + "\r\nz", {a, "z"}},
       {"a line longer than the buffer", b + b + "\r\nz", {b + b, "z"}},
       {"character 26 at the start of the second buffer", b + "\x1a" "c", {b}},
+      {"a line of many pieces, the last one full", std::string(3 * MaxLinePiece, 'p') + "\r\nq",
+       {std::string(3 * MaxLinePiece, 'p'), "q"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     Write("lines", c.Bytes);
-    EXPECT_EQ(ReadAll("lines", ReadRawLine), c.Lines);
+    EXPECT_EQ(ReadAll("lines", ReadWholeLine), c.Lines);
   }
 }
 
@@ -89,7 +105,8 @@ TEST_F(TextReaderTest, ReadFailureStaysWithTheReader) {
   ClearFileFaults();
   EXPECT_EQ(line, "");
   EXPECT_TRUE(TextEof(reader));
-  EXPECT_EQ(ReadRawLine(reader, line), 100);
+  bool ended;
+  EXPECT_EQ(ReadLinePiece(reader, line, ended), 100);
   EXPECT_EQ(CloseText(reader), 100);
 }
 

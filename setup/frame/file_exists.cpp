@@ -2,11 +2,10 @@
 
 #include <sys/stat.h>
 
-#include "dos/dos_path.h"
 
-bool FileExists(std::string_view path) {
-  if (path.empty()) return false;
-  const std::optional<std::string> resolved = ResolveDosPath(path);
+bool FileExists(const DosFileName& name) {
+  if (name.Path.empty()) return false;
+  const std::optional<std::string> resolved = ResolveDosPath(name);
   struct stat info;
   return resolved && stat(resolved->c_str(), &info) == 0;
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include <string_view>
+#include "dos/dos_path.h"
 
 // True when a file or a directory of that name exists; the file is not opened.
-bool FileExists(std::string_view path);
+bool FileExists(const DosFileName& name);

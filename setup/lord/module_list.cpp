@@ -9,6 +9,8 @@
 #include "console/program_end.h"
 #include "dos/append_by_replacement.h"
 #include "dos/append_in_place.h"
+#include "dos/directory_lock.h"
+#include "dos/dos_path.h"
 #include "dos/dos_error.h"
 #include "dos/file_replacement.h"
 #include "dos/text_reader.h"
@@ -52,15 +54,21 @@ void CreateEmptyList() {
   InOutCheck(CommitReplacement(list), InstallLocation);
 }
 
-// The entry is known by its bare command line or by its display name.
+// A name on disk, even a link to a list that is not there now (a share not
+// mounted): only a list that is really missing is created.
+bool ListPresent() { return DosNameExists(InLord(ListName)); }
+
+// The entry is known by its bare command line or by its display name. A
+// line too long to be held whole is neither.
 bool ListHoldsEntry(const std::string& commandLine, const std::string& displayName) {
   TextReader list;
   InOutCheck(OpenTextForReading(list, InLord(ListName)), InstallLocation);
-  bool found = false;
-  std::string line;
+  bool found = false, lineStart = true, lineEnded;
+  std::string piece;
   while (!found && !TextEof(list)) {
-    InOutCheck(ReadRawLine(list, line), InstallLocation);
-    found = line == commandLine || line == displayName;
+    InOutCheck(ReadLinePiece(list, piece, lineEnded), InstallLocation);
+    found = lineStart && lineEnded && (piece == commandLine || piece == displayName);
+    lineStart = lineEnded;
   }
   InOutCheck(CloseText(list), InstallLocation);
   return found;
@@ -74,16 +82,22 @@ void AnnounceInNews() {
 
 // Copies the list without every entry whose command line is matchLine,
 // together with the line after it. True when an entry was dropped.
+// Lines longer than a piece go through piece by piece, as they are.
 bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string& matchLine) {
-  bool removed = false;
-  std::string line;
+  bool removed = false, lineStart = true, dropLine = false, lineEnded;
+  std::string piece;
   while (!TextEof(list) && copy.Error == 0) {
-    if (ReadRawLine(list, line) != 0) break;
-    if (line != matchLine) {
-      WriteTextLine(copy, line);
-    } else {
-      if (!TextEof(list)) ReadRawLine(list, line);
+    if (ReadLinePiece(list, piece, lineEnded) != 0) break;
+    const bool wasLineStart = lineStart;
+    lineStart = lineEnded;
+    if (dropLine) {
+      dropLine = !lineEnded;
+    } else if (wasLineStart && lineEnded && piece == matchLine) {
+      dropLine = true;  // and the display-name line after it
       removed = true;
+    } else {
+      WriteTextBytes(copy, piece);
+      if (lineEnded) WriteTextBytes(copy, "\r\n");
     }
   }
   return removed;
@@ -92,6 +106,8 @@ bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string
 // The list is replaced in one step by its finished copy, so that Lord is
 // never left without one.
 bool ReplaceListWithoutEntry(const std::string& matchLine) {
+  DirectoryLock lock;
+  if (LockForReplacement(lock, InLord(ListName)) != 0) FatalError(CopyFailed);
   TextReader list;
   if (OpenTextForReading(list, InLord(ListName)) != 0) FatalError(CopyFailed);
   FileReplacement copy;
@@ -116,7 +132,10 @@ ListOutcome InstallModule(const std::string& commandLine, const std::string& dis
   NormaliseDirectories();
   ConsoleOut << LineEnd;
   ShowExamining();
-  if (!FileExists(InLord(ListName))) {
+  // From the first look at the list to its replacement, other runs wait.
+  DirectoryLock lock;
+  InOutCheck(LockForReplacement(lock, InLord(ListName)), InstallLocation);
+  if (!ListPresent()) {
     CreateEmptyList();
     ConsoleOut << "File not found.  Creating it.";
   }
@@ -142,6 +161,7 @@ ListOutcome InstallModule(const std::string& commandLine, const std::string& dis
   ConsoleOut << LineEnd << LineEnd;
   WriteColored("`2   Tamberlyncitadel has been successfully installed.");
   ConsoleOut << LineEnd;
+  UnlockDirectory(lock);
   AnnounceInNews();
   return ListOutcome::Installed;
 }
@@ -150,7 +170,7 @@ ListOutcome RemoveModule(const std::string& commandLine, const std::string&) {
   NormaliseDirectories();
   ShowExamining();
   const std::string& lordDir = ModuleConfig.RedDragonDir;
-  if (!FileExists(InLord(ListName))) {
+  if (!ListPresent()) {
     StartErrorMessage();
     WriteColored("`5");
     WriteColored(lordDir);

@@ -83,11 +83,11 @@ int FailEachCallInTurn(char command, const Bytes& list, const Bytes& news, FileO
 }
 
 // Every failing file operation stops with the list unchanged; only the news
-// may meet a fault after the install, and they then read as they did: left
-// as they were, or cut at their end mark when the append itself failed.
+// may meet a fault after the install, and they are then left as they were,
+// end mark and all.
 TEST(InstallModuleFaults, ListUnchanged) {
   const Bytes news = "Old news\r\n\x1a";
-  const std::string newsCut = "Old news\r\n", newsAfter = newsCut + News;
+  const std::string newsAfter = "Old news\r\n" + News;
   struct Fixture {
     const char* Name;
     Bytes Old;
@@ -106,7 +106,7 @@ TEST(InstallModuleFaults, ListUnchanged) {
         if (r.ExitCode == ScriptExhausted) {
           EXPECT_EQ(r.List, f.New);
           EXPECT_EQ(r.Row14, Installed);
-          EXPECT_TRUE(r.News == news || r.News == newsCut || r.News == newsAfter) << *r.News;
+          EXPECT_TRUE(r.News == news || r.News == newsAfter) << *r.News;
           if (r.News == newsAfter) return true;
           ++newsFaults;
           return false;

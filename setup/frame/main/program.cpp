@@ -39,7 +39,9 @@ void StartUp(Display& display) {
   Frame.MenuRow = 4;
   ClearWindow();
   DrawMainMenu();
-  LoadModuleConfig(ProgramDir() + ConfigFileName);
+  // The program's directory is a Linux path whatever it holds; only the
+  // file name is found as DOS finds it.
+  LoadModuleConfig({ProgramDir(), ConfigFileName});
   LoadBankConfig();
 }
 

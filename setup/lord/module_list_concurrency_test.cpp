@@ -1,0 +1,213 @@
+// Two runs at once on Lord's list, as two real processes: the second waits
+// for the first and works on its result, so the list ends holding exactly
+// what both runs leave, at whatever moment the second one starts.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "config/module_config.h"
+#include "console/console.h"
+#include "console/memory_display.h"
+#include "console/program_end.h"
+#include "dos/directory_lock.h"
+#include "lord/module_list.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int OtherEntries = 50000;  // two lines each
+const std::string Alpha = "mod\\ALPHA.EXE *\r\n`0Alpha!\r\n";
+const std::string Beta = "mod\\BETA.EXE *\r\n`0Beta!\r\n";
+
+// Other modules' entries, with extra after the first half of them.
+std::string OtherModules(const std::string& extra = "") {
+  std::string list;
+  char entry[64];
+  for (int i = 0; i < OtherEntries; ++i) {
+    if (i == OtherEntries / 2) list += extra;
+    std::snprintf(entry, sizeof entry, "C:\\IGM%05d\\GAME.EXE *\r\n`%dModule %d\r\n", i, i % 10, i);
+    list += entry;
+  }
+  return list;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+off_t SizeOf(const fs::path& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
+// Polls condition until it holds or the deadline has passed.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds deadline = std::chrono::seconds(60)) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
+// True while some process holds the lock of dir.
+bool LockHeld(const fs::path& dir) {
+  const int fd = open((dir / LockFileName).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0;
+  close(fd);
+  return held;
+}
+
+// A display that tells the parent, through fd, when the wait note shows.
+class NoteWatcher : public MemoryDisplay {
+ public:
+  explicit NoteWatcher(int fd) : Fd(fd) {}
+  void Show(const ConsoleState& console) override {
+    MemoryDisplay::Show(console);
+    if (RowText(25).starts_with("waiting for another igmsetup")) {
+      [[maybe_unused]] const ssize_t written = write(Fd, "n", 1);
+    }
+  }
+  int Fd;
+};
+
+void OnEndSignal(int signalNumber) { NotifyEndSignal(signalNumber); }
+
+// The test's own hold of a lock, which a child must not inherit: a lock
+// belongs to the open file, which the child would keep open.
+int TestsLockFd = -1;
+
+// A child run in dir: installs alpha ('i') or removes beta ('r') and ends
+// with the run's exit code. noteFd, when given, hears of the wait note.
+pid_t StartRun(const fs::path& dir, char action, int noteFd = -1) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  if (TestsLockFd >= 0) close(TestsLockFd);
+  if (chdir(dir.c_str()) != 0) _exit(90);
+  struct sigaction action_ = {};
+  action_.sa_handler = OnEndSignal;  // as the terminal's handlers: a flag, no restart
+  sigaction(SIGTERM, &action_, nullptr);
+  NoteWatcher screen(noteFd);
+  const int code = RunWithExitSteps([&] {
+    ConsoleStart(screen);
+    ModuleConfig.RedDragonDir = "lord";
+    ModuleConfig.ModuleDir = "mod";
+    if (action == 'i')
+      InstallModule("ALPHA.EXE *", "`0Alpha!");
+    else
+      RemoveModule("BETA.EXE *", "`0Beta!");
+  });
+  _exit(code);
+}
+
+int ExitCodeOf(pid_t child) {
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+class ModuleListConcurrency : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/igmsetup-concurrent-XXXXXX";
+    Root = mkdtemp(pattern);
+    fs::create_directories(Root / "lord");
+    fs::create_directories(Root / "mod");
+    std::ofstream(Root / "mod/ALPHA.EXE").put('x');
+    std::ofstream(Root / "mod/BETA.EXE").put('x');
+    // Beta stands in the middle of the list; alpha is not there yet.
+    Before = OtherModules(Beta);
+    After = OtherModules() + Alpha;
+  }
+  void TearDown() override { fs::remove_all(Root); }
+  void WriteList() const { std::ofstream(List(), std::ios::binary) << Before; }
+  fs::path List() const { return Root / "lord/3rdparty.dat"; }
+  fs::path Root;
+  std::string Before, After;
+};
+
+// The second run starts at once, while the first holds the lock, while its
+// copy is being written, or after its rename; either run may be the first.
+TEST_F(ModuleListConcurrency, TwoRunsBothLeaveTheirChange) {
+  const fs::path temp = Root / "lord/3rdparty.tmp";
+  struct Moment {
+    const char* Name;
+    std::function<bool()> Came;
+  };
+  const Moment moments[] = {
+      {"at once", [] { return true; }},
+      {"while the first holds the lock", [&] { return LockHeld(Root / "lord"); }},
+      {"while the first writes its copy", [&] { return SizeOf(temp) > 0; }},
+      {"after the first replaced the list", [&] { return SizeOf(List()) != off_t(Before.size()); }},
+  };
+  for (const Moment& m : moments) {
+    for (const char* order : {"ir", "ri"}) {
+      int came = 0;
+      for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(std::string(m.Name) + ", first " + order[0] + ", round " + std::to_string(round));
+        WriteList();
+        const pid_t first = StartRun(Root, order[0]);
+        came += WaitFor(m.Came, std::chrono::seconds(20));
+        const pid_t second = StartRun(Root, order[1]);
+        EXPECT_EQ(ExitCodeOf(first), 0);
+        EXPECT_EQ(ExitCodeOf(second), 0);
+        const std::string list = ReadBytes(List());
+        EXPECT_EQ(list.size(), After.size());
+        EXPECT_TRUE(list == After) << "the list lost a run's change";
+        EXPECT_FALSE(fs::exists(temp));
+        EXPECT_FALSE(fs::exists(Root / "lord" / LockFileName)) << "the lock file is left";
+      }
+      EXPECT_GT(came, 0) << m.Name << " never came";
+    }
+  }
+}
+
+// A run that finds the lock held waits, shows that it waits, and goes on
+// when the lock is free; SIGTERM ends the wait, and the list is untouched.
+TEST_F(ModuleListConcurrency, WaitingRunShowsItAndEndsOnSignal) {
+  WriteList();
+  const int lockFd = TestsLockFd = open((Root / "lord" / LockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_EQ(flock(lockFd, LOCK_EX), 0);
+  int note[2];
+  ASSERT_EQ(pipe(note), 0);
+  auto noteShown = [&] {
+    pollfd ready = {note[0], POLLIN, 0};
+    char byte;
+    return poll(&ready, 1, 60000) == 1 && read(note[0], &byte, 1) == 1;
+  };
+
+  const pid_t ended = StartRun(Root, 'i', note[1]);
+  ASSERT_TRUE(noteShown()) << "no wait note";
+  kill(ended, SIGTERM);
+  EXPECT_EQ(ExitCodeOf(ended), 128 + SIGTERM);
+  EXPECT_EQ(ReadBytes(List()), Before);
+
+  const pid_t waiting = StartRun(Root, 'i', note[1]);
+  ASSERT_TRUE(noteShown()) << "no wait note";
+  EXPECT_EQ(ReadBytes(List()), Before) << "changed while another run holds the lock";
+  // Released as a finished holder releases it: the name goes first.
+  unlink((Root / "lord" / LockFileName).c_str());
+  close(lockFd);
+  TestsLockFd = -1;
+  EXPECT_EQ(ExitCodeOf(waiting), 0);
+  EXPECT_EQ(ReadBytes(List()), Before + Alpha);
+  close(note[0]);
+  close(note[1]);
+}
+
+}  // namespace
