@@ -1,0 +1,225 @@
+#include "console/bbs/bbs_screen.h"
+
+#include <vector>
+
+#include "console/cell_changes.h"
+#include "console/cp437.h"
+
+namespace {
+
+// Autowrap off: a BBS terminal wraps as soon as the last column is
+// written, and at the bottom-right cell that scrolls the whole screen.
+constexpr std::string_view FirstDraw = "\x1b[?7l";
+constexpr std::string_view ClearScreen = "\x1b[2J";
+constexpr std::string_view EraseLine = "\x1b[K";
+constexpr std::string_view HideCursorBytes = "\x1b[?25l", ShowCursorBytes = "\x1b[?25h";
+constexpr size_t LongestGapRewrite = 4;
+
+struct LookAlike {
+  uint8_t Byte, Glyph;
+};
+// Where code page 437 has a closer printable glyph than ASCII does.
+constexpr LookAlike Cp437LookAlikes[] = {{0x07, 0xF9}, {0x08, 0xDB}, {0x0A, 0xDB}, {0x16, 0xDC}, {0x1C, 0xC0}};
+
+bool SamePen(const TerminalColours& a, const TerminalColours& b) {
+  return a.Foreground == b.Foreground && a.Background == b.Background && a.Bold == b.Bold && a.Blink == b.Blink &&
+         a.Reverse == b.Reverse;
+}
+
+TerminalColours PenOf(uint8_t attr, const AnsiLook& look) { return TerminalColoursOf(attr, look.Colour ? 8 : 0); }
+
+void AddParameter(std::string& parameters, int value) {
+  if (!parameters.empty()) parameters += ';';
+  parameters += std::to_string(value);
+}
+
+// SGR 22, 25 and 27 are not in every BBS terminal: an attribute is turned
+// off by a reset, after which everything is set again.
+std::string PenChange(const std::optional<TerminalColours>& from, const TerminalColours& to) {
+  if (from && SamePen(*from, to)) return {};
+  const bool reset = !from || (from->Bold && !to.Bold) || (from->Blink && !to.Blink) || (from->Reverse && !to.Reverse);
+  std::string parameters;
+  if (reset) AddParameter(parameters, 0);
+  if (to.Bold && (reset || !from->Bold)) AddParameter(parameters, 1);
+  if (to.Blink && (reset || !from->Blink)) AddParameter(parameters, 5);
+  if (to.Reverse && (reset || !from->Reverse)) AddParameter(parameters, 7);
+  if (to.Foreground >= 0 && (reset || from->Foreground != to.Foreground)) AddParameter(parameters, 30 + to.Foreground);
+  if (to.Background >= 0 && (reset || from->Background != to.Background)) AddParameter(parameters, 40 + to.Background);
+  return "\x1b[" + parameters + "m";
+}
+
+void SetPen(std::string& out, ShownTerminal& shown, const TerminalColours& pen) {
+  out += PenChange(shown.Pen, pen);
+  shown.Pen = pen;
+}
+
+std::string Repeated(std::string_view bytes, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += bytes;
+  return out;
+}
+
+// The shortest way there from where the cursor stands.
+std::string CursorMove(const ShownTerminal& shown, int row, int col) {
+  if (shown.Row == row && shown.Col == col) return {};
+  std::string best = CursorPosition(row, col);
+  if (shown.Row < 0) return best;
+  const auto consider = [&best](std::string candidate) {
+    if (candidate.size() < best.size()) best = std::move(candidate);
+  };
+  if (row == shown.Row) {
+    if (col == 0) consider("\r");
+    if (col < shown.Col) consider(Repeated("\b", shown.Col - col));
+    if (col > shown.Col) consider("\x1b[" + (col - shown.Col > 1 ? std::to_string(col - shown.Col) : "") + "C");
+  } else if (row == shown.Row + 1) {
+    if (col == 0) consider("\r\n");
+    if (col == shown.Col) consider("\n");
+  }
+  return best;
+}
+
+class Updater {
+ public:
+  Updater(const ConsoleState& console, ShownTerminal& shown, const AnsiLook& look)
+      : Console(console), Shown(shown), Look(look) {}
+
+  std::string Run();
+
+ private:
+  void StartAfresh();
+  void DrawRow(int row, const std::vector<CellChange>& changes);
+  int ErasableTail(int row) const;
+  void MoveTo(int row, int col);
+  void Put(const CellChange& change);
+  void PlaceCursor();
+
+  const ConsoleState& Console;
+  ShownTerminal& Shown;
+  const AnsiLook& Look;
+  std::string Out;
+};
+
+std::string Updater::Run() {
+  if (!Shown.ScreenKnown) StartAfresh();
+  std::vector<CellChange> changes;
+  for (int y = 0; y < ScreenRows; ++y)
+    for (int x = 0; x < ScreenCols; ++x)
+      if (!LooksSame(Shown.Screen[y][x], Console.Screen[y][x])) changes.push_back(CellChange{y, x, Console.Screen[y][x]});
+  ChooseBlankPens(changes);
+  for (size_t first = 0; first < changes.size();) {
+    size_t last = first;
+    while (last < changes.size() && changes[last].Row == changes[first].Row) ++last;
+    DrawRow(changes[first].Row, std::vector<CellChange>(changes.begin() + first, changes.begin() + last));
+    first = last;
+  }
+  PlaceCursor();
+  return std::move(Out);
+}
+
+void Updater::StartAfresh() {
+  Out += FirstDraw;
+  const Cell blank{' ', 0x07};
+  SetPen(Out, Shown, PenOf(blank.Attr, Look));
+  Out += ClearScreen;
+  for (auto& row : Shown.Screen)
+    for (Cell& cell : row) cell = blank;
+  // Some BBS terminals home the cursor on a clear, others do not.
+  Shown.Row = Shown.Col = -1;
+  Shown.ScreenKnown = true;
+}
+
+// The first column from which the row is blank on one background to its
+// end, where an erase can stand for the cells; ScreenCols when there is none.
+int Updater::ErasableTail(int row) const {
+  const Cell* cells = Console.Screen[row];
+  const Cell last = cells[ScreenCols - 1];
+  // Without colours a background shows as reverse video, which an erase does not paint.
+  if (!Look.Colour && (last.Attr & 0x70) != 0) return ScreenCols;
+  int tail = ScreenCols;
+  while (tail > 0 && LooksSame(cells[tail - 1], Cell{' ', last.Attr})) --tail;
+  return tail;
+}
+
+void Updater::DrawRow(int row, const std::vector<CellChange>& changes) {
+  const int tail = ErasableTail(row);
+  size_t inTail = 0;
+  for (const CellChange& change : changes) inTail += change.Col >= tail ? 1 : 0;
+  const bool erase = inTail > EraseLine.size();
+  for (const CellChange& change : changes) {
+    if (erase && change.Col >= tail) {
+      MoveTo(row, change.Col);
+      SetPen(Out, Shown, PenOf(change.Look.Attr, Look));
+      Out += EraseLine;
+      for (int x = change.Col; x < ScreenCols; ++x) Shown.Screen[row][x] = change.Look;
+      return;
+    }
+    Put(change);
+  }
+}
+
+void Updater::MoveTo(int row, int col) {
+  // Unchanged cells in a short gap can be written again for less than a move.
+  if (row == Shown.Row && col > Shown.Col && static_cast<size_t>(col - Shown.Col) <= LongestGapRewrite && Shown.Pen) {
+    std::string gap;
+    bool samePen = true;
+    for (int x = Shown.Col; x < col && samePen; ++x) {
+      samePen = SamePen(*Shown.Pen, PenOf(Shown.Screen[row][x].Attr, Look));
+      gap += CellGlyph(Shown.Screen[row][x].Char, Look.Chars);
+    }
+    const std::string move = CursorMove(Shown, row, col);
+    if (samePen && gap.size() < move.size()) {
+      Out += gap;
+      Shown.Col = col;
+      return;
+    }
+  }
+  Out += CursorMove(Shown, row, col);
+  Shown.Row = row;
+  Shown.Col = col;
+}
+
+void Updater::Put(const CellChange& change) {
+  MoveTo(change.Row, change.Col);
+  SetPen(Out, Shown, PenOf(change.Look.Attr, Look));
+  Out += CellGlyph(change.Look.Char, Look.Chars);
+  Shown.Screen[change.Row][change.Col] = change.Look;
+  // Terminals differ at the last column: some wrap at once, some later.
+  if (++Shown.Col == ScreenCols) Shown.Row = Shown.Col = -1;
+}
+
+void Updater::PlaceCursor() {
+  // Where the cursor cannot be hidden it still stands at the console's cursor.
+  MoveTo(Console.CursorY, Console.CursorX);
+  const bool visible = CursorVisible(Console);
+  if (visible != Shown.CursorShown) Out += visible ? ShowCursorBytes : HideCursorBytes;
+  Shown.CursorShown = visible;
+}
+
+}  // namespace
+
+std::string ScreenUpdate(const ConsoleState& console, ShownTerminal& shown, const AnsiLook& look) {
+  return Updater(console, shown, look).Run();
+}
+
+std::string CellGlyph(uint8_t byte, Charset chars) {
+  std::string out;
+  if (chars == Charset::Utf8) {
+    AppendUtf8(out, Cp437Glyphs[byte]);
+  } else if (chars == Charset::Ascii || byte < 0x20 || byte == 0x7F) {
+    char glyph = NarrowGlyphOf(byte).Ascii;
+    if (chars == Charset::Cp437)
+      for (const LookAlike& lookAlike : Cp437LookAlikes)
+        if (lookAlike.Byte == byte) glyph = static_cast<char>(lookAlike.Glyph);
+    out += glyph;
+  } else {
+    out += static_cast<char>(byte == 0xFF ? ' ' : byte);
+  }
+  return out;
+}
+
+std::string CursorPosition(int row, int col) {
+  std::string out = "\x1b[";
+  if (row > 0 || col > 0) out += std::to_string(row + 1);
+  if (col > 0) out += ";" + std::to_string(col + 1);
+  return out + "H";
+}
