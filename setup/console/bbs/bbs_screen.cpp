@@ -45,6 +45,7 @@ std::string PenChange(const std::optional<TerminalColours>& from, const Terminal
   if (to.Reverse && (reset || !from->Reverse)) AddParameter(parameters, 7);
   if (to.Foreground >= 0 && (reset || from->Foreground != to.Foreground)) AddParameter(parameters, 30 + to.Foreground);
   if (to.Background >= 0 && (reset || from->Background != to.Background)) AddParameter(parameters, 40 + to.Background);
+  if (parameters.empty()) return {};
   return "\x1b[" + parameters + "m";
 }
 
@@ -59,22 +60,25 @@ std::string Repeated(std::string_view bytes, int count) {
   return out;
 }
 
+// Along the row, the cheapest of carriage return, backspaces and a move right.
+std::string AlongTheRow(int from, int to) {
+  if (to == from) return {};
+  if (to == 0) return "\r";
+  if (to < from) return to > from - 4 ? Repeated("\b", from - to) : "\r" + AlongTheRow(0, to);
+  return "\x1b[" + (to - from > 1 ? std::to_string(to - from) : "") + "C";
+}
+
 // The shortest way there from where the cursor stands.
 std::string CursorMove(const ShownTerminal& shown, int row, int col) {
   if (shown.Row == row && shown.Col == col) return {};
   std::string best = CursorPosition(row, col);
   if (shown.Row < 0) return best;
-  const auto consider = [&best](std::string candidate) {
-    if (candidate.size() < best.size()) best = std::move(candidate);
-  };
-  if (row == shown.Row) {
-    if (col == 0) consider("\r");
-    if (col < shown.Col) consider(Repeated("\b", shown.Col - col));
-    if (col > shown.Col) consider("\x1b[" + (col - shown.Col > 1 ? std::to_string(col - shown.Col) : "") + "C");
-  } else if (row == shown.Row + 1) {
-    if (col == 0) consider("\r\n");
-    if (col == shown.Col) consider("\n");
-  }
+  std::string relative;
+  if (row == shown.Row)
+    relative = AlongTheRow(shown.Col, col);
+  else if (row == shown.Row + 1)
+    relative = col == 0 ? "\r\n" : "\n" + AlongTheRow(shown.Col, col);
+  if (!relative.empty() && relative.size() < best.size()) best = std::move(relative);
   return best;
 }
 
