@@ -82,7 +82,11 @@ void BbsDisplay::ReadAvailable() {
   for (pollfd fd = {TtyFd, POLLIN, 0}; poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN);) {
     char bytes[256];
     const ssize_t got = read(TtyFd, bytes, sizeof bytes);
-    if (got <= 0) break;
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      HangUp();
+      break;
+    }
     const bool waited = AwaitsEscapeDelay(Keys);
     DecodeKeys(Keys, std::string_view(bytes, static_cast<size_t>(got)), keys);
     if (!waited && AwaitsEscapeDelay(Keys)) EscapeSeenNs = NowNs();
@@ -129,11 +133,13 @@ void BbsDisplay::WaitForWakeUp(bool watchKeys, const timespec* timeout) {
     Shown.ScreenKnown = false;
     if (Current) Draw(*Current);
   }
-  // A terminal that has gone away ends the program as a hang-up does.
-  if (watchKeys && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[1].revents & POLLIN)) {
-    HungUp = true;
-    NotifyEndSignal(SIGHUP);
-  }
+  if (watchKeys && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) HangUp();
+}
+
+// A terminal that has gone away ends the program as a hang-up does.
+void BbsDisplay::HangUp() {
+  HungUp = true;
+  NotifyEndSignal(SIGHUP);
 }
 
 void BbsDisplay::Beep() { Write("\a"); }

@@ -47,6 +47,7 @@ class BbsDisplay : public Display {
   // Blocks until a signal arrives, a byte is there (when keys are watched)
   // or the timeout has passed.
   void WaitForWakeUp(bool watchKeys, const timespec* timeout);
+  void HangUp();
   bool Ending() const;
   // Gives the terminal back as it was found, after the farewell bytes.
   void Stop(const std::string& farewell);

@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -71,6 +74,18 @@ TEST_F(BbsDisplayTest, KeysFromTheTerminalWithEscapeAfterTheDelay) {
   EXPECT_FALSE(display.KeyWaiting());
 }
 
+TEST_F(BbsDisplayTest, ATerminalThatGoesAwayEndsTheKeyWait) {
+  BbsDisplay display(AnsiLook{}, Slave);
+  display.Show(*Console);
+  close(Master);
+  Master = -1;
+  // The Ctrl-Break entry, with the end asked for as by a hang-up.
+  const KeyPress key = display.TakeKey();
+  EXPECT_EQ(key.Char, 0);
+  EXPECT_EQ(key.Scan, 0);
+  EXPECT_EQ(::Console.EndSignal.exchange(0), SIGHUP);
+}
+
 TEST_F(BbsDisplayTest, RawWhileRunningAndGivenBackAsFound) {
   termios running = {};
   {
@@ -95,6 +110,26 @@ TEST_F(BbsDisplayTest, RawWhileRunningAndGivenBackAsFound) {
   ASSERT_GE(bytes.size(), farewell.size());
   EXPECT_EQ(bytes.substr(bytes.size() - farewell.size()), farewell);
   close(Slave);
+}
+
+TEST_F(BbsDisplayTest, ACrashGivesTheTerminalBack) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    BbsDisplay display(AnsiLook{}, Slave);
+    raise(SIGABRT);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGABRT);
+  termios after = {};
+  ASSERT_EQ(tcgetattr(Slave, &after), 0);
+  EXPECT_TRUE(SameSettings(after, Before));
+  EXPECT_NE(Received().find(TerminalReset()), std::string::npos);
 }
 
 TEST_F(BbsDisplayTest, SizeFromTheTerminalOrEightyByTwentyFive) {

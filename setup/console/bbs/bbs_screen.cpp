@@ -11,7 +11,7 @@ namespace {
 // written, and at the bottom-right cell that scrolls the whole screen.
 constexpr std::string_view FirstDraw = "\x1b[?7l";
 constexpr std::string_view ClearScreen = "\x1b[2J";
-constexpr std::string_view EraseLine = "\x1b[K";
+constexpr std::string_view EraseLine = "\x1b[K", EraseBelow = "\x1b[J";
 constexpr std::string_view HideCursorBytes = "\x1b[?25l", ShowCursorBytes = "\x1b[?25h";
 constexpr size_t LongestGapRewrite = 4;
 
@@ -92,7 +92,10 @@ class Updater {
  private:
   void StartAfresh();
   void DrawRow(int row, const std::vector<CellChange>& changes);
+  bool ErasedLike(const Cell& cell, const Cell& end) const;
   int ErasableTail(int row) const;
+  int ErasableBottom() const;
+  void Erase(const CellChange& from, std::string_view erase, int rows);
   void MoveTo(int row, int col);
   void Put(const CellChange& change);
   void PlaceCursor();
@@ -110,12 +113,21 @@ std::string Updater::Run() {
     for (int x = 0; x < ScreenCols; ++x)
       if (!LooksSame(Shown.Screen[y][x], Console.Screen[y][x])) changes.push_back(CellChange{y, x, Console.Screen[y][x]});
   ChooseBlankPens(changes);
-  for (size_t first = 0; first < changes.size();) {
+  // Rows that empty to the end of the screen go in one erase.
+  const int bottom = ErasableBottom();
+  size_t end = changes.size();
+  while (end > 0 && changes[end - 1].Row >= bottom) --end;
+  const bool eraseBelow = changes.size() - end > EraseBelow.size();
+  for (size_t first = 0; first < end;) {
     size_t last = first;
-    while (last < changes.size() && changes[last].Row == changes[first].Row) ++last;
+    while (last < end && changes[last].Row == changes[first].Row) ++last;
     DrawRow(changes[first].Row, std::vector<CellChange>(changes.begin() + first, changes.begin() + last));
     first = last;
   }
+  if (eraseBelow)
+    Erase(changes[end], EraseBelow, ScreenRows);
+  else if (end < changes.size())
+    DrawRow(changes[end].Row, std::vector<CellChange>(changes.begin() + end, changes.end()));
   PlaceCursor();
   return std::move(Out);
 }
@@ -132,29 +144,46 @@ void Updater::StartAfresh() {
   Shown.ScreenKnown = true;
 }
 
+// A blank on the background an erase would paint, which is that of the
+// last cell erased.
+bool Updater::ErasedLike(const Cell& cell, const Cell& end) const {
+  // Without colours a background shows as reverse video, which an erase does not paint.
+  if (!Look.Colour && (end.Attr & 0x70) != 0) return false;
+  return LooksSame(cell, Cell{' ', end.Attr});
+}
+
 // The first column from which the row is blank on one background to its
 // end, where an erase can stand for the cells; ScreenCols when there is none.
 int Updater::ErasableTail(int row) const {
   const Cell* cells = Console.Screen[row];
-  const Cell last = cells[ScreenCols - 1];
-  // Without colours a background shows as reverse video, which an erase does not paint.
-  if (!Look.Colour && (last.Attr & 0x70) != 0) return ScreenCols;
   int tail = ScreenCols;
-  while (tail > 0 && LooksSame(cells[tail - 1], Cell{' ', last.Attr})) --tail;
+  while (tail > 0 && ErasedLike(cells[tail - 1], cells[ScreenCols - 1])) --tail;
   return tail;
+}
+
+// The first row from which the screen is blank on one background.
+int Updater::ErasableBottom() const {
+  const Cell& end = Console.Screen[ScreenRows - 1][ScreenCols - 1];
+  int bottom = ScreenRows;
+  while (bottom > 0 && ErasableTail(bottom - 1) == 0 && ErasedLike(Console.Screen[bottom - 1][0], end)) --bottom;
+  return bottom;
+}
+
+void Updater::Erase(const CellChange& from, std::string_view erase, int rows) {
+  MoveTo(from.Row, from.Col);
+  SetPen(Out, Shown, PenOf(from.Look.Attr, Look));
+  Out += erase;
+  for (int y = from.Row; y < rows; ++y)
+    for (int x = y == from.Row ? from.Col : 0; x < ScreenCols; ++x) Shown.Screen[y][x] = from.Look;
 }
 
 void Updater::DrawRow(int row, const std::vector<CellChange>& changes) {
   const int tail = ErasableTail(row);
   size_t inTail = 0;
   for (const CellChange& change : changes) inTail += change.Col >= tail ? 1 : 0;
-  const bool erase = inTail > EraseLine.size();
   for (const CellChange& change : changes) {
-    if (erase && change.Col >= tail) {
-      MoveTo(row, change.Col);
-      SetPen(Out, Shown, PenOf(change.Look.Attr, Look));
-      Out += EraseLine;
-      for (int x = change.Col; x < ScreenCols; ++x) Shown.Screen[row][x] = change.Look;
+    if (inTail > EraseLine.size() && change.Col >= tail) {
+      Erase(change, EraseLine, row + 1);
       return;
     }
     Put(change);

@@ -101,6 +101,17 @@ TEST_F(BbsScreenTest, ARowThatEmptiesIsErased) {
   EXPECT_NE(bytes.find("\x1b[7m" + std::string(80, ' ')), std::string::npos) << Printed(bytes);
 }
 
+TEST_F(BbsScreenTest, AScreenThatEmptiesBelowARowIsErasedInOne) {
+  for (int row = 2; row < ScreenRows; ++row) Put(row, 0, "text", 0x1E);
+  Update();
+  // A window cleared in blue from row 3 down, with a title on row 3.
+  for (int row = 2; row < ScreenRows; ++row) Put(row, 0, std::string(80, ' '), 0x10);
+  Put(2, 0, "Bank", 0x1E);
+  EXPECT_EQ(Printed(Update()), Printed("\x1b[3HBank\x1b[K\r\n\x1b[J\x1b[H"));
+  // The erase painted what the screen holds: nothing more goes out.
+  EXPECT_EQ(Update(), "");
+}
+
 TEST_F(BbsScreenTest, CursorMovesTakeTheShortestForm) {
   struct Case {
     std::vector<std::pair<int, int>> cells;  // row, column, from the top-left
