@@ -118,16 +118,14 @@ std::string Updater::Run() {
   size_t end = changes.size();
   while (end > 0 && changes[end - 1].Row >= bottom) --end;
   const bool eraseBelow = changes.size() - end > EraseBelow.size();
-  for (size_t first = 0; first < end;) {
+  const size_t drawn = eraseBelow ? end : changes.size();
+  for (size_t first = 0; first < drawn;) {
     size_t last = first;
-    while (last < end && changes[last].Row == changes[first].Row) ++last;
+    while (last < drawn && changes[last].Row == changes[first].Row) ++last;
     DrawRow(changes[first].Row, std::vector<CellChange>(changes.begin() + first, changes.begin() + last));
     first = last;
   }
-  if (eraseBelow)
-    Erase(changes[end], EraseBelow, ScreenRows);
-  else if (end < changes.size())
-    DrawRow(changes[end].Row, std::vector<CellChange>(changes.begin() + end, changes.end()));
+  if (eraseBelow) Erase(changes[end], EraseBelow, ScreenRows);
   PlaceCursor();
   return std::move(Out);
 }
