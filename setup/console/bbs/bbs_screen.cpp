@@ -87,10 +87,11 @@ class Updater {
   Updater(const ConsoleState& console, ShownTerminal& shown, const AnsiLook& look)
       : Console(console), Shown(shown), Look(look) {}
 
-  std::string Run();
+  std::string Run(bool scroll);
 
  private:
   void StartAfresh();
+  void ScrollUp();
   void DrawRow(int row, const std::vector<CellChange>& changes);
   bool ErasedLike(const Cell& cell, const Cell& end) const;
   int ErasableTail(int row) const;
@@ -106,8 +107,9 @@ class Updater {
   std::string Out;
 };
 
-std::string Updater::Run() {
+std::string Updater::Run(bool scroll) {
   if (!Shown.ScreenKnown) StartAfresh();
+  if (scroll) ScrollUp();
   std::vector<CellChange> changes;
   for (int y = 0; y < ScreenRows; ++y)
     for (int x = 0; x < ScreenCols; ++x)
@@ -140,6 +142,18 @@ void Updater::StartAfresh() {
   // Some BBS terminals home the cursor on a clear, others do not.
   Shown.Row = Shown.Col = -1;
   Shown.ScreenKnown = true;
+}
+
+// A line feed on the bottom row: the one scroll every BBS terminal has. The
+// new row is blank in the colours in force, without colours in the default ones.
+void Updater::ScrollUp() {
+  const Cell fill{' ', Look.Colour ? Console.Screen[ScreenRows - 1][ScreenCols - 1].Attr : uint8_t{0x07}};
+  MoveTo(ScreenRows - 1, 0);
+  SetPen(Out, Shown, PenOf(fill.Attr, Look));
+  Out += '\n';
+  for (int y = 0; y + 1 < ScreenRows; ++y)
+    for (int x = 0; x < ScreenCols; ++x) Shown.Screen[y][x] = Shown.Screen[y + 1][x];
+  for (Cell& cell : Shown.Screen[ScreenRows - 1]) cell = fill;
 }
 
 // A blank on the background an erase would paint, which is that of the
@@ -229,7 +243,19 @@ void Updater::PlaceCursor() {
 }  // namespace
 
 std::string ScreenUpdate(const ConsoleState& console, ShownTerminal& shown, const AnsiLook& look) {
-  return Updater(console, shown, look).Run();
+  ShownTerminal plain = shown;
+  std::string bytes = Updater(console, plain, look).Run(false);
+  // Text that moved up a row (the browser's Down) may go up with the screen for less.
+  if (shown.ScreenKnown) {
+    ShownTerminal scrolled = shown;
+    std::string scrolledBytes = Updater(console, scrolled, look).Run(true);
+    if (scrolledBytes.size() < bytes.size()) {
+      shown = scrolled;
+      return scrolledBytes;
+    }
+  }
+  shown = plain;
+  return bytes;
 }
 
 std::string CellGlyph(uint8_t byte, Charset chars) {

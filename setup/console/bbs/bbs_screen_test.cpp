@@ -112,6 +112,24 @@ TEST_F(BbsScreenTest, AScreenThatEmptiesBelowARowIsErasedInOne) {
   EXPECT_EQ(Update(), "");
 }
 
+TEST_F(BbsScreenTest, TextThatMovesUpARowGoesUpWithTheScreen) {
+  // The browser: 24 rows of text over a status bar, one line further down.
+  const auto page = [this](int top) {
+    for (int row = 0; row < 24; ++row) Put(row, 0, "line " + std::to_string(top + row) + std::string(60, '.'), 0x07);
+    Put(24, 0, "Line " + std::to_string(top) + std::string(74, ' '), 0x70);
+  };
+  page(1);
+  Update();
+  page(2);
+  const std::string bytes = Update();
+  // A line feed on the bottom row, the new bottom row in the status bar's colours.
+  EXPECT_EQ(bytes.rfind("\x1b[25H\n", 0), 0u) << Printed(bytes);
+  EXPECT_LT(bytes.size(), 120u) << Printed(bytes);
+  ShownTerminal repaint;
+  EXPECT_EQ(Printed(ScreenUpdate(*Console, Shown, Look)), Printed(""));
+  EXPECT_GT(ScreenUpdate(*Console, repaint, Look).size(), 1500u);
+}
+
 TEST_F(BbsScreenTest, CursorMovesTakeTheShortestForm) {
   struct Case {
     std::vector<std::pair<int, int>> cells;  // row, column, from the top-left
