@@ -1,7 +1,8 @@
 #pragma once
 // The console's screen as ANSI-BBS bytes, from the cells that changed since
-// the last update: only the subset every BBS terminal knows (cursor
-// position, SGR colours with bold and blink, erase, cursor hide and show).
+// the last update: only what every BBS terminal knows (cursor position and
+// moves, SGR colours with bold and blink, erase, a line feed's scroll,
+// cursor hide and show, autowrap off).
 #include <optional>
 #include <string>
 
