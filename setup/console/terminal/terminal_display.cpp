@@ -18,25 +18,11 @@
 #include "console/pc_colours.h"
 #include "console/terminal/terminal_farewell.h"
 #include "console/tty/terminal_signals.h"
+#include "console/tty/tty_io.h"
 
 namespace {
 
 constexpr int DefaultEscDelayMs = 25;
-
-[[noreturn]] void FailToStart(const std::string& why) {
-  RemoveSignalHandlers();
-  const std::string message = "igmsetup: " + why + "\n";
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message.data(), message.size());
-  std::exit(1);
-}
-
-void WriteAll(int fd, const std::string& bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-    if (written <= 0 && errno != EINTR) return;
-    if (written > 0) done += static_cast<size_t>(written);
-  }
-}
 
 }  // namespace
 
@@ -188,20 +174,10 @@ void TerminalDisplay::WaitForWakeUp(bool watchKeys, const timespec* timeout) {
 
 void TerminalDisplay::Beep() { beep(); }
 
-uint64_t TerminalDisplay::NowNs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000 + static_cast<uint64_t>(now.tv_nsec);
-}
+uint64_t TerminalDisplay::NowNs() { return MonotonicNs(); }
 
 void TerminalDisplay::SleepNs(uint64_t ns) {
-  // Signals wake the sleep early; a resize is redrawn, and the sleep goes on.
-  const uint64_t deadline = NowNs() + ns;
-  for (uint64_t now = NowNs(); now < deadline; now = NowNs()) {
-    const uint64_t left = deadline - now;
-    const timespec timeout = {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
-    WaitForWakeUp(false, &timeout);
-  }
+  SleepThrough(ns, [this](const timespec* timeout) { WaitForWakeUp(false, timeout); });
 }
 
 void TerminalDisplay::Finish(const ConsoleState& console) {
