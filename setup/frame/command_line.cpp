@@ -1,23 +1,27 @@
 #include "frame/command_line.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
 
 constexpr std::string_view ProgramName = "igmsetup";
 
-enum class OptionId { Help, Version };
+enum class OptionId { Help, Version, Terminal, Charset };
 
 struct OptionEntry {
   OptionId Id;
   std::string_view Long;
   std::string_view Short;
   std::string_view Help;
+  std::string_view Values = {};  // "a|b" for an option that takes one of them
 };
 
 constexpr OptionEntry Options[] = {
     {OptionId::Help, "--help", "-h", "show this help and end"},
     {OptionId::Version, "--version", "-V", "show the name and version and end"},
+    {OptionId::Terminal, "--terminal", "", "ANSI-BBS bytes, or the terminal library", "ansi-bbs|terminfo"},
+    {OptionId::Charset, "--charset", "", "the character set the terminal shows", "cp437|utf-8|ascii"},
 };
 
 constexpr std::string_view Synopsis = "Usage: igmsetup [OPTION]...\n";
@@ -57,8 +61,10 @@ std::string HelpText() {
   text += Description;
   text += "\nOptions:\n";
   for (const OptionEntry& option : Options) {
-    std::string names = "  " + std::string(option.Short) + ", " + std::string(option.Long);
-    names.resize(19, ' ');
+    std::string names = option.Short.empty() ? "      " : "  " + std::string(option.Short) + ", ";
+    names += std::string(option.Long);
+    if (!option.Values.empty()) names += "=" + std::string(option.Values);
+    names.resize(std::max<size_t>(19, names.size() + 2), ' ');
     text += names + std::string(option.Help) + "\n";
   }
   text += "\n";
@@ -94,6 +100,7 @@ const OptionEntry* FindOption(std::string_view name) {
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--") {
@@ -106,13 +113,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const std::string name = argument.substr(0, equals);
     const OptionEntry* option = FindOption(name);
     if (option == nullptr) return UsageError("unknown option '" + name + "'");
-    if (equals != std::string::npos) return UsageError("option '" + name + "' takes no value");
+    if (option->Values.empty() && equals != std::string::npos)
+      return UsageError("option '" + name + "' takes no value");
+    const std::string value = equals == std::string::npos ? "" : argument.substr(equals + 1);
+    const std::string badValue = "option '" + name + "' takes one of " + std::string(option->Values);
     switch (option->Id) {
       case OptionId::Help:
         return PrintAndEnd(HelpText());
       case OptionId::Version:
         return PrintAndEnd(VersionText());
+      case OptionId::Terminal:
+        if (!(line.Terminal = TerminalOutputNamed(value))) return UsageError(badValue);
+        break;
+      case OptionId::Charset:
+        if (!(line.Chars = CharsetNamed(value))) return UsageError(badValue);
+        break;
     }
   }
-  return CommandLine{};
+  return line;
 }

@@ -2,8 +2,11 @@
 // igmsetup's arguments, decided before anything touches the terminal: the
 // options and their help lines are one table, so a new option is one entry
 // there and one field of CommandLine.
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "console/bbs/output_choice.h"
 
 // Exit code of a usage error, as sysexits names it (EX_USAGE).
 constexpr int UsageExitCode = 64;
@@ -18,6 +21,8 @@ struct CommandLine {
   std::string Out;
   std::string Err;
   int ExitCode = 0;
+  std::optional<TerminalOutput> Terminal;  // --terminal=
+  std::optional<Charset> Chars;            // --charset=
 };
 
 // arguments are the program's arguments without its own name.

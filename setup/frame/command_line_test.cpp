@@ -22,6 +22,16 @@ TEST(CommandLine, NoArgumentsStartTheScreen) {
   }
 }
 
+TEST(CommandLine, TerminalAndCharsetAreChosenForTheScreen) {
+  const CommandLine line = ParseCommandLine({"--terminal=ansi-bbs", "--charset=utf-8", "--charset=ascii"});
+  EXPECT_EQ(line.Action, CommandAction::RunScreen);
+  EXPECT_EQ(line.Terminal, TerminalOutput::Direct);
+  EXPECT_EQ(line.Chars, Charset::Ascii);  // the last one counts
+  EXPECT_EQ(ParseCommandLine({"--terminal=terminfo"}).Terminal, TerminalOutput::Terminfo);
+  EXPECT_EQ(ParseCommandLine({"--charset=cp437"}).Chars, Charset::Cp437);
+  EXPECT_FALSE(ParseCommandLine({}).Terminal.has_value());
+}
+
 TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
   const std::string help = ParseCommandLine({"--help"}).Out;
   const std::string version = "igmsetup (Tamberlyncitadel) " PROJECT_VERSION "\n";
@@ -48,7 +58,8 @@ TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
 TEST(CommandLine, HelpNamesEveryOptionVariableAndExitCodeOnItsOwnLine) {
   const std::string help = ParseCommandLine({"-h"}).Out;
   EXPECT_EQ(help.rfind("Usage: igmsetup [OPTION]...\n", 0), 0u);
-  for (const char* line : {"\n  -h, --help ", "\n  -V, --version ", "\n  TERM ", "\n  LANG, LC_ALL ",
+  for (const char* line : {"\n  -h, --help ", "\n  -V, --version ",
+                           "\n      --terminal=ansi-bbs|terminfo ", "\n      --charset=cp437|utf-8|ascii ", "\n  TERM ", "\n  LANG, LC_ALL ",
                            "\n  MM_CHARSET ", "\n  NO_COLOR ", "\n  ESCDELAY ", "\n  IGMSETUP_DRIVES ", "\n  0 ",
                            "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  5 ", "\n  64 ", "\n  100 ", "\n  101 ",
                            "\n  103 ", "\n  150 ", "\n  255 "})
@@ -74,6 +85,9 @@ TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorWithExit64) {
       {{""}, "igmsetup: unexpected argument ''; try 'igmsetup --help'\n"},
       {{"--", "--help"}, "igmsetup: unexpected argument '--help'; try 'igmsetup --help'\n"},
       {{"--bogus", "--help"}, "igmsetup: unknown option '--bogus'; try 'igmsetup --help'\n"},
+      {{"--terminal=vt100"}, "igmsetup: option '--terminal' takes one of ansi-bbs|terminfo; try 'igmsetup --help'\n"},
+      {{"--terminal"}, "igmsetup: option '--terminal' takes one of ansi-bbs|terminfo; try 'igmsetup --help'\n"},
+      {{"--charset=CP437"}, "igmsetup: option '--charset' takes one of cp437|utf-8|ascii; try 'igmsetup --help'\n"},
   };
   for (const auto& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);

@@ -39,6 +39,7 @@ void BbsDisplay::Start() {
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   tcsetattr(TtyFd, TCSANOW, &modes);
+  Raw = modes;
   SetCrashRestore(TtyFd, std::string(TerminalReset()), Found);
   Keys.Typed = Look.Chars;
   EscapeDelayNs = static_cast<uint64_t>(EscapeDelayMs(getenv("ESCDELAY"))) * 1'000'000;
@@ -111,14 +112,27 @@ KeyPress BbsDisplay::TakeKey() {
 void BbsDisplay::WaitForWakeUp(bool watchKeys, const timespec* timeout) {
   pollfd fds[2] = {{SignalWakeFd(), POLLIN, 0}, {TtyFd, POLLIN, 0}};
   if (ppoll(fds, watchKeys ? 2 : 1, timeout, nullptr) <= 0) return;
-  if ((fds[0].revents & POLLIN) && TakeSignalWakeUps()) {
-    // What the terminal shows after a resize is unknown: everything goes out again.
-    TakeSize();
-    Shown.ScreenKnown = false;
-    if (Current) Draw(*Current);
+  if (fds[0].revents & POLLIN) {
+    const SignalWakeUps wakeUps = TakeSignalWakeUps();
+    if (wakeUps.StopAsked) Suspend();
+    if (wakeUps.StopAsked || wakeUps.Continued) Resume();
+    // What the terminal shows after a resize or a stop is unknown: everything goes out again.
+    if (wakeUps.StopAsked || wakeUps.Continued || wakeUps.Resized) {
+      TakeSize();
+      Shown = ShownTerminal{};
+      if (Current) Draw(*Current);
+    }
   }
   if (watchKeys && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) HangUp();
 }
+
+void BbsDisplay::Suspend() {
+  Write(std::string(TerminalReset()) + CursorPosition(Rows - 1, 0) + "\r\n");
+  tcsetattr(TtyFd, TCSADRAIN, &Found);
+  StopHere();
+}
+
+void BbsDisplay::Resume() { tcsetattr(TtyFd, TCSADRAIN, &Raw); }
 
 // A terminal that has gone away ends the program as a hang-up does.
 void BbsDisplay::HangUp() {

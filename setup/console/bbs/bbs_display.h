@@ -48,12 +48,15 @@ class BbsDisplay : public Display {
   // or the timeout has passed.
   void WaitForWakeUp(bool watchKeys, const timespec* timeout);
   void HangUp();
+  void Suspend();
+  void Resume();
   bool Ending() const;
   // Gives the terminal back as it was found, after the farewell bytes.
   void Stop(const std::string& farewell);
 
   int TtyFd = -1;
   termios Found = {};
+  termios Raw = {};
   AnsiLook Look;
   ShownTerminal Shown;
   KeyDecoder Keys;

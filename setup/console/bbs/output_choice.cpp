@@ -8,12 +8,21 @@ namespace {
 // BBS terminals and PC consoles, which no terminal description shows well.
 constexpr std::string_view BbsTerminals[] = {"syncterm", "ansi-bbs", "ansi.sys", "pc3", "pcansi", "ansi80x25", "cons25"};
 
+// "ansi" claims a terminal that wraps as soon as the last column is written,
+// which every terminal emulator using that name does not: the terminal
+// library then places the rest of the row one off. The direct output never
+// relies on wrapping, and keeps the login's character set there.
+constexpr std::string_view WrapUnsureTerminals[] = {"ansi"};
+
 // A name counts with its variants: "pcansi-25", "cons25-debian".
-bool IsBbsTerminal(std::string_view term) {
-  return std::any_of(std::begin(BbsTerminals), std::end(BbsTerminals), [term](std::string_view name) {
+template <size_t N>
+bool Names(const std::string_view (&names)[N], std::string_view term) {
+  return std::any_of(std::begin(names), std::end(names), [term](std::string_view name) {
     return term == name || (term.size() > name.size() && term.substr(0, name.size()) == name && term[name.size()] == '-');
   });
 }
+
+bool IsBbsTerminal(std::string_view term) { return Names(BbsTerminals, term); }
 
 // "CP437", "ibm437", "IBM-437", "utf8" ...: letters and digits, upper case.
 std::string Normalised(std::string_view name) {
@@ -61,11 +70,16 @@ OutputChoice ChooseOutput(const TerminalFacts& facts) {
       return Refuse("no terminal description for TERM=" + term + " on this system" + std::string(DirectHint));
     if (output == TerminalOutput::Terminfo && !facts.CursorAddressing)
       return Refuse("this terminal cannot place the cursor (TERM=" + term + ")" + std::string(DirectHint));
+    if (output == TerminalOutput::Terminfo && ChooseCharset(facts, output) == Charset::Cp437)
+      return Refuse("code page 437 needs the direct output: use --terminal=ansi-bbs");
   } else if (term.empty()) {
     return Refuse("TERM is not set" + std::string(DirectHint));
   } else if (term == "dumb" || (facts.Described && !facts.CursorAddressing)) {
     return Refuse("this terminal cannot place the cursor (TERM=" + term + ")" + std::string(DirectHint));
-  } else if (IsBbsTerminal(term) || !facts.Described) {
+  } else if (IsBbsTerminal(term) || Names(WrapUnsureTerminals, term) || !facts.Described) {
+    output = TerminalOutput::Direct;
+  } else if (ChooseCharset(facts, output) == Charset::Cp437) {
+    // Only the direct output writes code page 437 bytes.
     output = TerminalOutput::Direct;
   }
   OutputChoice choice;

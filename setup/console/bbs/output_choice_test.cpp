@@ -47,8 +47,10 @@ TEST(OutputChoiceTest, OutputAndCharacterSetFollowTheTerminal) {
       {"not a variant", Facts("pc3000", "UTF-8"), Terminfo, Charset::Utf8},
       {"unknown TERM, UTF-8", Facts("xterm-kitty", "UTF-8", false), Direct, Charset::Utf8},
       {"unknown TERM, C locale", Facts("foot", "ANSI_X3.4-1968", false), Direct, Charset::Ascii},
-      {"CP437 locale", Facts("xterm", "IBM437"), Terminfo, Charset::Cp437},
-      {"MM_CHARSET", xtermCp437, Terminfo, Charset::Cp437},
+      {"CP437 locale", Facts("xterm", "IBM437"), Direct, Charset::Cp437},
+      {"MM_CHARSET", xtermCp437, Direct, Charset::Cp437},
+      {"ansi in xterm keeps the login's characters", Facts("ansi"), Direct, Charset::Utf8},
+      {"screen, C locale", Facts("screen", "ANSI_X3.4-1968"), Terminfo, Charset::Ascii},
       {"MM_CHARSET says UTF-8", mmUtf8, Direct, Charset::Utf8},
       {"asked for", askedBoth, Direct, Charset::Ascii},
       {"asked for terminfo", askedTerminfo, Terminfo, Charset::Utf8},
@@ -71,6 +73,9 @@ TEST(OutputChoiceTest, TerminalsThatCannotShowTheScreenAreRefusedWithOneLine) {
   printing.CursorAddressing = false;
   TerminalFacts askedTerminfo = Facts("syncterm", "UTF-8", false);
   askedTerminfo.AskedOutput = TerminalOutput::Terminfo;
+  TerminalFacts terminfoCp437 = Facts("xterm");
+  terminfoCp437.AskedOutput = TerminalOutput::Terminfo;
+  terminfoCp437.AskedCharset = Charset::Cp437;
   const std::pair<TerminalFacts, const char*> cases[] = {
       {noCursor, "this terminal cannot place the cursor (TERM=dumb)"},
       {Facts("dumb", "UTF-8", false), "this terminal cannot place the cursor (TERM=dumb)"},
@@ -78,6 +83,7 @@ TEST(OutputChoiceTest, TerminalsThatCannotShowTheScreenAreRefusedWithOneLine) {
       {Facts(std::nullopt), "TERM is not set"},
       {Facts(""), "TERM is not set"},
       {askedTerminfo, "no terminal description for TERM=syncterm on this system"},
+      {terminfoCp437, "code page 437 needs the direct output"},
   };
   for (const auto& [facts, start] : cases) {
     SCOPED_TRACE(start);

@@ -26,13 +26,15 @@ constexpr int DefaultEscDelayMs = 25;
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay() {
+TerminalDisplay::TerminalDisplay(const OutputChoice& choice) : Colour(choice.Colour) {
   // Before the terminal library starts, so that it installs none of its own.
   InstallSignalHandlers();
   TtyFd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (TtyFd < 0 || tcgetattr(TtyFd, &Found) != 0) FailToStart("needs a terminal to run in");
   Tty = fdopen(TtyFd, "r+");
   setlocale(LC_CTYPE, "");
+  // UTF-8 asked for in another locale: the terminal library writes it only in a UTF-8 one.
+  if (choice.Chars == Charset::Utf8 && std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
   Terminal = newterm(nullptr, Tty, Tty);
   if (Terminal == nullptr) {
     const char* term = getenv("TERM");
@@ -41,8 +43,9 @@ TerminalDisplay::TerminalDisplay() {
   // Escape is a key of its own here: answer it at once unless the user says otherwise.
   if (getenv("ESCDELAY") == nullptr) set_escdelay(DefaultEscDelayMs);
   SetUpModes();
+  DefineMissingKeys();
   SetUpColours();
-  Kind.Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  Kind.Utf8 = choice.Chars == Charset::Utf8 && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   Kind.LineDrawing = !Capability("acsc").empty();
   Kind.AltScreen = !Capability("smcup").empty();
   const std::string reset = Capability("rmkx") + Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
@@ -73,7 +76,8 @@ void TerminalDisplay::SetUpModes() {
 }
 
 void TerminalDisplay::SetUpColours() {
-  if (!has_colors() || start_color() != OK) return;
+  // Without colours, bright shows as bold and a coloured background as reverse.
+  if (!Colour || !has_colors() || start_color() != OK) return;
   if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8)
     Kind.ColourCount = 16;
   else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8)
@@ -126,9 +130,10 @@ void TerminalDisplay::Draw(const ConsoleState& console) {
     mvwadd_wch(stdscr, change.Row, change.Col, &glyph);
   }
   const bool visible = CursorVisible(console);
-  curs_set(visible ? 1 : 0);
-  // A hidden cursor need not be carried along.
-  leaveok(stdscr, visible ? FALSE : TRUE);
+  // A hidden cursor need not be carried along; one the terminal cannot
+  // hide stands at the console's cursor.
+  const bool hidden = curs_set(visible ? 1 : 0) != ERR && !visible;
+  leaveok(stdscr, hidden ? TRUE : FALSE);
   wmove(stdscr, console.CursorY, console.CursorX);
   wrefresh(stdscr);
 }
@@ -167,9 +172,25 @@ void TerminalDisplay::Redraw() {
 void TerminalDisplay::WaitForWakeUp(bool watchKeys, const timespec* timeout) {
   pollfd fds[2] = {{SignalWakeFd(), POLLIN, 0}, {TtyFd, POLLIN, 0}};
   if (ppoll(fds, watchKeys ? 2 : 1, timeout, nullptr) <= 0) return;
-  if ((fds[0].revents & POLLIN) && TakeSignalWakeUps()) Redraw();
+  if (fds[0].revents & POLLIN) {
+    const SignalWakeUps wakeUps = TakeSignalWakeUps();
+    if (wakeUps.StopAsked) Suspend();
+    if (wakeUps.StopAsked || wakeUps.Continued) Resume();
+    if (wakeUps.Resized) Redraw();
+  }
   // A terminal that has gone away ends the program as a hang-up does.
   if (watchKeys && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) NotifyEndSignal(SIGHUP);
+}
+
+void TerminalDisplay::Suspend() {
+  endwin();
+  tcsetattr(TtyFd, TCSADRAIN, &Found);
+  StopHere();
+}
+
+void TerminalDisplay::Resume() {
+  reset_prog_mode();
+  Redraw();
 }
 
 void TerminalDisplay::Beep() { beep(); }

@@ -2,9 +2,12 @@
 
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "console/bbs/bbs_display.h"
 #include "console/terminal/terminal_display.h"
+#include "console/terminal/terminal_facts.h"
 #include "frame/command_line.h"
 #include "frame/main/program.h"
 
@@ -32,6 +35,18 @@ int main(int argc, char** argv) {
   // Decided before the terminal display exists: it takes the terminal.
   const CommandLine line = ParseCommandLine({argv + 1, argv + argc});
   if (line.Action == CommandAction::PrintAndEnd) return WriteAndEnd(line);
-  TerminalDisplay display;
-  return RunIgmsetup(display, OwnExecutable());
+  TerminalFacts facts = TerminalFactsHere();
+  facts.AskedOutput = line.Terminal;
+  facts.AskedCharset = line.Chars;
+  const OutputChoice choice = ChooseOutput(facts);
+  if (choice.Output == TerminalOutput::Refused) {
+    std::fprintf(stderr, "igmsetup: %s\n", choice.Refusal.c_str());
+    return 1;
+  }
+  std::unique_ptr<Display> display;
+  if (choice.Output == TerminalOutput::Direct)
+    display = std::make_unique<BbsDisplay>(AnsiLook{choice.Chars, choice.Colour});
+  else
+    display = std::make_unique<TerminalDisplay>(choice);
+  return RunIgmsetup(*display, OwnExecutable());
 }
