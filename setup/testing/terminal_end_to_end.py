@@ -3,6 +3,7 @@ keys, the ends of the program and the terminal given back.
 
 Usage: terminal_end_to_end.py PATH_TO_IGMSETUP"""
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -25,13 +26,14 @@ def key(term, capability):
 class Run:
     """The program started from a scratch copy, so that it writes nothing into the tree."""
 
-    def __init__(self, term="xterm-256color", lang="C.UTF-8", lines=25):
+    def __init__(self, term="xterm-256color", lang="C.UTF-8", lines=25, env=None, args=()):
         self.directory = tempfile.TemporaryDirectory()
         shutil.copy(PROGRAM, self.directory.name)
         self.terminal = Terminal(term=term, lang=lang, lines=lines)
+        self.terminal.env.update(env or {})
         self.term = term
         self.settings_before = self.terminal.stty()
-        self.terminal.start(["./" + os.path.basename(PROGRAM)], self.directory.name)
+        self.terminal.start(["./" + os.path.basename(PROGRAM), *args], self.directory.name)
 
     def wait_for_menu(self):
         self.terminal.wait_for(lambda: "mortal:" in self.terminal.text(4, 12, 25) and self.marker_row() == 4)
@@ -150,6 +152,138 @@ class TerminalEndToEndTest(unittest.TestCase):
                     t.process.terminate()
                     self.assertEqual(t.wait_exit(), 128 + 15)
                 self.assertNotIn(b"$<", t.output)
+
+
+def colour_parameters(output):
+    """The SGR parameters that set a colour, anywhere in the output."""
+    found = []
+    for params in re.findall(rb"\x1b\[([0-9;]*)m", output):
+        found += [p for p in params.split(b";") if p and (30 <= int(p) <= 49 or 90 <= int(p) <= 107)]
+    return found
+
+
+def process_state(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        return stat.read().rsplit(")", 1)[1].split()[0]
+
+
+class TerminalOutputsTest(unittest.TestCase):
+    """The output chosen for the terminal, and the terminal given back."""
+
+    run_program = TerminalEndToEndTest.run_program
+
+    def test_bbs_and_unknown_terminals_take_the_direct_output(self):
+        for term, env, cp437 in [("syncterm", {"MM_CHARSET": "CP437"}, True), ("pc3", {}, True),
+                                 ("no-such-terminal", {}, False), ("ansi", {}, False)]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, env=env)
+                t = run.terminal
+                t.wait_for(lambda: "mortal:" in t.text(4, 12, 25) and run.marker_row() == 4)
+                self.assertEqual(t.text(4, 4, 59), "(C)onfiguration of Tamberlyncitadel's Miscellaneous Options")
+                self.assertEqual(t.text(4, 9, 13), "(Q)uit to Dos")
+                if cp437:
+                    self.assertIn(b"\xfb", t.output)  # the marker, byte 251
+                else:
+                    self.assertEqual(t.char(1, 4).data, MARKER)
+                # Nothing of the terminal library: no alternate screen, no
+                # keypad mode, and no control byte as content.
+                self.assertNotIn(b"\x1b[?1049h", t.output)
+                self.assertNotIn(b"\x1b[?1h", t.output)
+                self.assertIsNone(re.search(rb"[\x00-\x07\x0b\x0c\x0e-\x1a\x1c-\x1f\x7f]", bytes(t.output)))
+                t.send(b"\x1b[B")
+                t.wait_for(lambda: run.marker_row() == 5)
+                t.send(b"q")
+                t.wait_for(lambda: t.text(28, 25, 26) == "Press <ENTER> to continue.")
+                if cp437:
+                    self.assertIn(b"\xda\xc4", t.output)  # the closing screen's box
+                t.send(b"\r")
+                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.text(24, 2, 33), "Thank you for using this product.")
+                self.assertEqual((t.screen.cursor.y, t.screen.cursor.x), (2, 0))
+                self.assertEqual(t.stty(), run.settings_before)
+
+    def test_a_terminal_that_cannot_place_the_cursor_is_refused(self):
+        run = self.run_program(term="dumb")
+        t = run.terminal
+        self.assertEqual(t.wait_exit(), 1)
+        text = t.output.decode()
+        self.assertEqual(text.count("\n"), 1, text)
+        self.assertIn("igmsetup: this terminal cannot place the cursor (TERM=dumb)", text)
+        self.assertEqual(t.stty(), run.settings_before)
+
+    def test_no_color_sends_no_colour(self):
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, env={"NO_COLOR": "1"})
+                run.wait_for_menu()
+                # The marker is bright green: bold without colours.
+                self.assertTrue(run.terminal.char(1, 4).bold)
+                run.terminal.send(b"q")
+                run.terminal.wait_for(lambda: run.terminal.text(28, 25, 26) == "Press <ENTER> to continue.")
+                run.terminal.send(b"\r")
+                self.assertEqual(run.terminal.wait_exit(), 0)
+                self.assertEqual(colour_parameters(run.terminal.output), [])
+        run = self.run_program(env={"NO_COLOR": ""})
+        run.wait_for_menu()
+        self.assertNotEqual(colour_parameters(run.terminal.output), [])
+
+    def test_vt_keys_work_under_a_terminal_type_that_lacks_them(self):
+        # TERM=linux inside an xterm: End and Down as the xterm sends them.
+        run = self.run_program(term="linux")
+        t = run.terminal
+        run.wait_for_menu()
+        t.send(b"\x1b[F\x1bOF\x1b[H")
+        t.send(b"\x1bOB")
+        t.wait_for(lambda: run.marker_row() == 5)
+        self.assertEqual(t.unread_input(), 0)
+        self.assertIsNone(t.process.poll())
+
+    def test_cursor_stands_at_the_consoles_cursor_where_it_cannot_hide(self):
+        run = self.run_program(term="vt100")
+        t = run.terminal
+        run.wait_for_menu()
+        # The menu waits with the cursor at column 2 of the marker's row.
+        t.wait_for(lambda: (t.screen.cursor.y, t.screen.cursor.x) == (3, 1))
+        t.send(key("vt100", "kcud1"))
+        t.wait_for(lambda: run.marker_row() == 5 and (t.screen.cursor.y, t.screen.cursor.x) == (4, 1))
+
+    def test_signals_whose_default_ends_the_program_end_it_in_order(self):
+        for number in [signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU, signal.SIGVTALRM,
+                       signal.SIGPROF]:
+            for term in ["xterm-256color", "syncterm"]:
+                with self.subTest(signal=number.name, term=term):
+                    run = self.run_program(term=term)
+                    run.wait_for_menu()
+                    run.terminal.process.send_signal(number)
+                    self.assertEqual(run.terminal.wait_exit(), 128 + number)
+                    self.assertEqual(run.terminal.stty(), run.settings_before)
+
+    def test_stop_gives_the_terminal_back_and_continue_takes_it_again(self):
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term)
+                t = run.terminal
+                run.wait_for_menu()
+                ours = t.stty()
+                t.process.send_signal(signal.SIGTSTP)
+                t.wait_for(lambda: process_state(t.process.pid) == "T")
+                self.assertEqual(t.stty(), run.settings_before)
+                t.screen.reset()
+                t.process.send_signal(signal.SIGCONT)
+                t.wait_for(lambda: t.stty() == ours and "mortal:" in t.text(4, 12, 25))
+                run.wait_for_menu()
+                # Stopped without a word (SIGSTOP), the shell's modes are put back meanwhile.
+                t.process.send_signal(signal.SIGSTOP)
+                t.wait_for(lambda: process_state(t.process.pid) == "T")
+                subprocess.run(["stty", run.settings_before], stdin=t.slave, check=True)
+                t.screen.reset()
+                t.process.send_signal(signal.SIGCONT)
+                t.wait_for(lambda: t.stty() == ours and "mortal:" in t.text(4, 12, 25))
+                t.send(b"q")
+                t.wait_for(lambda: t.text(28, 25, 26) == "Press <ENTER> to continue.")
+                t.send(b"\r")
+                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.stty(), run.settings_before)
 
 
 if __name__ == "__main__":
