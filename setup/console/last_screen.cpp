@@ -15,9 +15,4 @@ int UsedColumns(const Cell (&row)[ScreenCols]) {
   return used;
 }
 
-int RowsToKeep(const ConsoleState& console) {
-  int rows = console.CursorY + (console.CursorX > 0 ? 1 : 0);
-  for (int y = ScreenRows - 1; y >= rows; --y)
-    if (UsedColumns(console.Screen[y]) > 0) return y + 1;
-  return rows;
-}
+int RowsToKeep(const ConsoleState& console) { return console.CursorY + (console.CursorX > 0 ? 1 : 0); }

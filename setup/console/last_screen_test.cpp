@@ -11,7 +11,7 @@ struct Mark {
   Cell Look;
 };
 
-TEST(LastScreenTest, RowsToKeepReachTheLastUsedRowOrTheCursor) {
+TEST(LastScreenTest, RowsToKeepEndAtTheCursor) {
   struct Case {
     const char* name;
     std::vector<Mark> marks;
@@ -22,12 +22,8 @@ TEST(LastScreenTest, RowsToKeepReachTheLastUsedRowOrTheCursor) {
       {"blank screen, cursor at the top", {}, 0, 0, 0},
       {"cursor inside row 1 keeps it", {}, 5, 0, 1},
       {"cursor at the start of a row keeps the rows above it", {}, 0, 3, 3},
-      {"text below the cursor", {{10, 4, Cell{'x', 0x07}}}, 0, 0, 11},
+      {"a full screen below the cursor", {{24, 0, Cell{'x', 0x07}}, {10, 4, Cell{' ', 0x17}}}, 0, 2, 2},
       {"text above the cursor", {{10, 4, Cell{'x', 0x07}}}, 0, 20, 20},
-      {"a space on a coloured background is used", {{5, 79, Cell{' ', 0x17}}}, 0, 0, 6},
-      {"0, 255 and spaces in black are blank",
-       {{5, 0, Cell{0, 0x0F}}, {6, 1, Cell{0xFF, 0x0E}}, {7, 2, Cell{' ', 0x0C}}}, 0, 1, 1},
-      {"text on the last row", {{24, 0, Cell{'x', 0x07}}}, 0, 0, 25},
       {"cursor inside the last row", {}, 1, 24, 25},
   };
   for (const Case& c : cases) {
