@@ -23,6 +23,11 @@ def key(term, capability):
     return subprocess.run(["tput", "-T", term, capability], capture_output=True, check=True).stdout
 
 
+def shown(terminal):
+    """The screen as one text, its rows joined by spaces."""
+    return " ".join(line.rstrip() for line in terminal.screen.display)
+
+
 class Run:
     """The program started from a scratch copy, so that it writes nothing into the tree."""
 
@@ -122,9 +127,10 @@ class TerminalEndToEndTest(unittest.TestCase):
         run = self.run_program(lines=24)
         t = run.terminal
         # The request is three rows drawn in one update.
-        t.wait_for(lambda: "goes on as soon as it fits" in t.text(1, 3, 80))
-        self.assertIn("80 x 25", t.text(1, 1, 80))
-        self.assertIn("80 x 24", t.text(1, 2, 80))
+        t.wait_for(lambda: "goes on as soon as it fits" in shown(t))
+        self.assertIn("80 x 25 characters", shown(t))
+        self.assertIn("this one has 80 x 24.", shown(t))
+        self.assertIn("status line takes a row", shown(t))
         # Keys typed meanwhile wait; the program goes on once the terminal fits.
         t.send(b"p")
         t.wait_for(lambda: t.unread_input() == 1)
@@ -132,7 +138,7 @@ class TerminalEndToEndTest(unittest.TestCase):
         t.resize(80, 25)
         t.wait_for(lambda: run.marker_row() == 5)
         self.assertEqual(t.text(4, 12, 25), "Make your choice, mortal:")
-        self.assertNotIn("80 x 25", t.text(1, 1, 80))
+        self.assertNotIn("80 x 25", shown(t))
 
     def test_padding_never_reaches_the_screen(self):
         # vt100's strings carry padding ($<5>); the text left after the end
@@ -148,7 +154,7 @@ class TerminalEndToEndTest(unittest.TestCase):
                     t.send(b"\r")
                     self.assertEqual(t.wait_exit(), 0)
                 else:
-                    t.wait_for(lambda: "goes on as soon as it fits" in t.text(1, 3, 80))
+                    t.wait_for(lambda: "goes on as soon as it fits" in shown(t))
                     t.process.terminate()
                     self.assertEqual(t.wait_exit(), 128 + 15)
                 self.assertNotIn(b"$<", t.output)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/cell_changes.h"
+#include "console/enlarge_request.h"
 #include "console/pc_colours.h"
 #include "console/terminal/terminal_farewell.h"
 #include "console/tty/terminal_signals.h"
@@ -139,13 +140,9 @@ void TerminalDisplay::Draw(const ConsoleState& console) {
 }
 
 void TerminalDisplay::DrawEnlargeRequest() {
-  const std::string lines[] = {
-      "This program needs a terminal of at least 80 x 25 characters;",
-      "this one has " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
-      "Please make it larger: the program goes on as soon as it fits.",
-  };
+  const std::vector<std::string> lines = EnlargeRequest(COLS, LINES);
   werase(stdscr);
-  for (int row = 0; row < 3 && row < LINES; ++row)
+  for (int row = 0; row < static_cast<int>(lines.size()) && row < LINES; ++row)
     for (int col = 0; col < COLS && col < static_cast<int>(lines[row].size()); ++col) {
       const cchar_t glyph = GlyphOf(Cell{static_cast<uint8_t>(lines[row][col]), 0x07}, Kind);
       mvwadd_wch(stdscr, row, col, &glyph);
