@@ -11,16 +11,36 @@ import termios
 import time
 
 import pyte
+from pyte import modes as mo
 from pyte.graphics import FG_AIXTERM, BG_AIXTERM
 
 
 class XtermScreen(pyte.Screen):
-    """pyte with two things of xterm it lacks: the alternate screen
-    (private mode 1049) and bright colours kept apart from dark ones."""
+    """pyte with three things of xterm it lacks: the alternate screen
+    (private mode 1049), bright colours kept apart from dark ones, and the
+    cursor held on the last column after it is written (until the next
+    character wraps it, or a move or erase drops the wrap), where pyte puts
+    it one beyond."""
 
     def __init__(self, columns, lines):
         super().__init__(columns, lines)
         self.saved = None
+        self.wrap_pending = False
+
+    def draw(self, data):
+        for char in data:
+            if self.wrap_pending and mo.DECAWM in self.mode:
+                self.carriage_return()
+                self.linefeed()
+            self.wrap_pending = False
+            super().draw(char)
+            if self.cursor.x >= self.columns:
+                self.cursor.x = self.columns - 1
+                self.wrap_pending = True
+
+    def reset(self):
+        super().reset()
+        self.wrap_pending = False
 
     def set_mode(self, *modes, **kwargs):
         if kwargs.get("private") and 1049 in modes:
@@ -51,6 +71,20 @@ class XtermScreen(pyte.Screen):
                 self.cursor.attrs = self.cursor.attrs._replace(bg="bright" + BG_AIXTERM[attr])
             else:
                 super().select_graphic_rendition(attr)
+
+
+def _dropping_the_wrap(name):
+    def method(self, *args, **kwargs):
+        self.wrap_pending = False
+        return getattr(pyte.Screen, name)(self, *args, **kwargs)
+    return method
+
+
+for _name in ["cursor_position", "cursor_up", "cursor_up1", "cursor_down", "cursor_down1", "cursor_back",
+              "cursor_forward", "cursor_to_column", "cursor_to_line", "carriage_return", "linefeed", "index",
+              "reverse_index", "backspace", "tab", "erase_in_line", "erase_in_display", "insert_characters",
+              "delete_characters", "insert_lines", "delete_lines", "restore_cursor"]:
+    setattr(XtermScreen, _name, _dropping_the_wrap(_name))
 
 
 def colour_of(char):

@@ -31,9 +31,12 @@ def shown(terminal):
 class Run:
     """The program started from a scratch copy, so that it writes nothing into the tree."""
 
-    def __init__(self, term="xterm-256color", lang="C.UTF-8", lines=25, env=None, args=()):
+    def __init__(self, term="xterm-256color", lang="C.UTF-8", lines=25, env=None, args=(), files=None):
         self.directory = tempfile.TemporaryDirectory()
         shutil.copy(PROGRAM, self.directory.name)
+        for name, content in (files or {}).items():
+            with open(os.path.join(self.directory.name, name), "wb") as f:
+                f.write(content)
         self.terminal = Terminal(term=term, lang=lang, lines=lines)
         self.terminal.env.update(env or {})
         self.term = term
@@ -160,6 +163,16 @@ class TerminalEndToEndTest(unittest.TestCase):
                 self.assertNotIn(b"$<", t.output)
 
 
+DOC_LINES = 100
+DOC = b"".join(b"doc line %03d\r\n" % n for n in range(1, DOC_LINES + 1))
+
+
+def top_doc_line(t):
+    """The number of the document's line on row 1, or None outside the browser."""
+    text = t.text(1, 1, 12)
+    return int(text[9:]) if text.startswith("doc line ") else None
+
+
 def colour_parameters(output):
     """The SGR parameters that set a colour, anywhere in the output."""
     found = []
@@ -191,8 +204,10 @@ class TerminalOutputsTest(unittest.TestCase):
                     self.assertIn(b"\xfb", t.output)  # the marker, byte 251
                 else:
                     self.assertEqual(t.char(1, 4).data, MARKER)
-                # Nothing of the terminal library: no alternate screen, no
-                # keypad mode, and no control byte as content.
+                # The direct output's own start (wrapping off), nothing of the
+                # terminal library (no alternate screen, no keypad mode), and
+                # no control byte as content.
+                self.assertTrue(t.output.startswith(b"\x1b[?7l"), bytes(t.output[:20]))
                 self.assertNotIn(b"\x1b[?1049h", t.output)
                 self.assertNotIn(b"\x1b[?1h", t.output)
                 self.assertIsNone(re.search(rb"[\x00-\x07\x0b\x0c\x0e-\x1a\x1c-\x1f\x7f]", bytes(t.output)))
@@ -207,6 +222,64 @@ class TerminalOutputsTest(unittest.TestCase):
                 self.assertEqual(t.text(24, 2, 33), "Thank you for using this product.")
                 self.assertEqual((t.screen.cursor.y, t.screen.cursor.x), (2, 0))
                 self.assertEqual(t.stty(), run.settings_before)
+
+    def open_browser(self, run):
+        t = run.terminal
+        run.wait_for_menu()
+        t.send(b"v")
+        t.wait_for(lambda: "(1) View The Tamberlyncitadel Documentation File" in t.text(4, 4, 60))
+        t.send(b"1")
+        t.wait_for(lambda: top_doc_line(t) == 1)
+
+    def test_browser_pages_with_the_bbs_terminals_keys(self):
+        run = self.run_program(term="syncterm", env={"MM_CHARSET": "CP437"}, files={"TC.Doc": DOC})
+        t = run.terminal
+        self.open_browser(run)
+        last_top = DOC_LINES - 23
+        for keys, top in [(b"\x1b[U", 25), (b"\x1b[B", 26), (b"\x1b[V", 2), (b"\x1b[K", last_top),
+                          (b"\x1b[A", last_top - 1), (b"\x1b[H", 1)]:
+            with self.subTest(keys=keys):
+                t.send(keys)
+                t.wait_for(lambda: top_doc_line(t) == top)
+        t.send(b"\x1b")
+        t.wait_for(lambda: "(1) View The Tamberlyncitadel Documentation File" in t.text(4, 4, 60))
+
+    def test_ctrl_c_in_the_browser_leaves_it_visible(self):
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, files={"TC.Doc": DOC})
+                t = run.terminal
+                self.open_browser(run)
+                t.send(b"\x03")
+                self.assertEqual(t.wait_exit(), 255)
+                self.assertIn("^C", shown(t))
+                # The prompt follows the "^C", on the row below it.
+                row = next(y for y, line in enumerate(t.screen.display) if "^C" in line)
+                self.assertEqual((t.screen.cursor.y, t.screen.cursor.x), (row + 1, 0))
+                self.assertEqual(t.stty(), run.settings_before)
+
+    def test_doc_menu_is_drawn_whole_over_the_main_menu(self):
+        # TERM=ansi claims a wrap at the last column that an xterm does not
+        # make: through its description, rows written to the end put the
+        # text after them one place off. Install's report fills the rows first.
+        for term in ["ansi", "xterm-256color", "vt100"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term)
+                t = run.terminal
+                run.wait_for_menu()
+                t.send(b"i")
+                t.wait_for(lambda: "Press <ENTER> to continue." in shown(t))
+                t.send(b"\r")
+                t.wait_for(lambda: "Make your choice, mortal:" in t.text(4, 12, 25))
+                t.send(b"v")
+                t.wait_for(lambda: "(Q)uit to Main Menu" in t.text(4, 7, 20))
+                self.assertEqual(t.text(1, 4, 56).rstrip(), MARKER + "  (1) View The Tamberlyncitadel Documentation File")
+                self.assertEqual(t.text(1, 5, 80).rstrip(),
+                                 "   (2) View What's New In This Version of Tamberlyncitadel")
+                self.assertEqual(t.text(1, 6, 80).rstrip(), "   (3) View The Tamberlyncitadel History")
+                self.assertEqual(t.text(1, 8, 80).strip(), "")
+                self.assertEqual(t.text(1, 9, 80).rstrip(), "   Make your choice, mortal:")
+                self.assertNotIn("Configuration", shown(t))
 
     def test_a_terminal_that_cannot_place_the_cursor_is_refused(self):
         run = self.run_program(term="dumb")
