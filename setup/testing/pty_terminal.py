@@ -4,6 +4,7 @@ Shared by the end-to-end test and the benchmark."""
 import copy
 import fcntl
 import os
+import resource
 import select
 import struct
 import subprocess
@@ -113,9 +114,11 @@ class Terminal:
     def stty(self):
         return subprocess.run(["stty", "-g"], stdin=self.slave, capture_output=True, text=True, check=True).stdout.strip()
 
-    def start(self, argv, cwd):
+    def start(self, argv, cwd, file_size_limit=None):
         def take_terminal():
             fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+            if file_size_limit is not None:
+                resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
 
         self.started = time.monotonic()
         self.process = subprocess.Popen(argv, cwd=cwd, stdin=self.slave, stdout=self.slave, stderr=self.slave,

@@ -31,7 +31,8 @@ def shown(terminal):
 class Run:
     """The program started from a scratch copy, so that it writes nothing into the tree."""
 
-    def __init__(self, term="xterm-256color", lang="C.UTF-8", lines=25, env=None, args=(), files=None):
+    def __init__(self, term="xterm-256color", lang="C.UTF-8", lines=25, env=None, args=(), files=None,
+                 file_size_limit=None):
         self.directory = tempfile.TemporaryDirectory()
         shutil.copy(PROGRAM, self.directory.name)
         for name, content in (files or {}).items():
@@ -41,7 +42,7 @@ class Run:
         self.terminal.env.update(env or {})
         self.term = term
         self.settings_before = self.terminal.stty()
-        self.terminal.start(["./" + os.path.basename(PROGRAM), *args], self.directory.name)
+        self.terminal.start(["./" + os.path.basename(PROGRAM), *args], self.directory.name, file_size_limit)
 
     def wait_for_menu(self):
         self.terminal.wait_for(lambda: "mortal:" in self.terminal.text(4, 12, 25) and self.marker_row() == 4)
@@ -336,6 +337,27 @@ class TerminalOutputsTest(unittest.TestCase):
                     run.terminal.process.send_signal(number)
                     self.assertEqual(run.terminal.wait_exit(), 128 + number)
                     self.assertEqual(run.terminal.stty(), run.settings_before)
+
+    def test_a_write_past_the_file_size_limit_is_a_disk_write_error(self):
+        # The list's new copy outgrows the limit: the write fails, the
+        # program ends in order, and the list is as it was.
+        listing = b"".join(b"OTHER%02d.EXE\r\nOther module %02d\r\n" % (n, n) for n in range(20))
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, files={"3RDPARTY.DAT": listing, "TC.EXE": b""},
+                                       file_size_limit=len(listing) // 2)
+                t = run.terminal
+                run.wait_for_menu()
+                t.send(b"i")
+                self.assertEqual(t.wait_exit(), 101)
+                self.assertIn("Runtime error 101", shown(t))
+                self.assertEqual(t.stty(), run.settings_before)
+                directory = run.directory.name
+                # No temporary copy left; tcbank.cfg is made at start.
+                self.assertEqual(set(os.listdir(directory)) - {"tcbank.cfg"},
+                                 {"3RDPARTY.DAT", "TC.EXE", os.path.basename(PROGRAM)})
+                with open(os.path.join(directory, "3RDPARTY.DAT"), "rb") as f:
+                    self.assertEqual(f.read(), listing)
 
     def test_stop_gives_the_terminal_back_and_continue_takes_it_again(self):
         for term in ["xterm-256color", "syncterm"]:
