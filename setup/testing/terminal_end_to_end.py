@@ -282,6 +282,23 @@ class TerminalOutputsTest(unittest.TestCase):
                 self.assertEqual(t.text(1, 9, 80).rstrip(), "   Make your choice, mortal:")
                 self.assertNotIn("Configuration", shown(t))
 
+    def test_the_last_screen_reprinted_in_a_narrow_terminal_fits_it(self):
+        run = self.run_program()
+        t = run.terminal
+        run.wait_for_menu()
+        t.send(b"q")
+        t.wait_for(lambda: t.text(28, 25, 26) == "Press <ENTER> to continue.")
+        t.screen.resize(25, 40)
+        t.resize(40, 25)
+        t.wait_for(lambda: "as soon as it fits" in shown(t))
+        t.process.terminate()
+        self.assertEqual(t.wait_exit(), 128 + 15)
+        rows = [line.rstrip() for line in t.screen.display]
+        # The shared margin dropped, long rows broken after a word.
+        self.assertIn("Registration brings the full dungeon,", rows)
+        self.assertIn("the weekly regatta and our thanks.", rows)
+        self.assertEqual(t.stty(), run.settings_before)
+
     def test_a_terminal_that_cannot_place_the_cursor_is_refused(self):
         run = self.run_program(term="dumb")
         t = run.terminal

@@ -205,7 +205,7 @@ void TerminalDisplay::Finish(const ConsoleState& console) {
   // Without a screen of its own the terminal still shows the last screen;
   // otherwise, or when it showed the request to enlarge, the last screen's
   // rows are written out again once the library has let go.
-  Stop(Kind.AltScreen || !fits ? LastScreenText(console, Kind) : CursorBelowLastScreen(console, LINES));
+  Stop(Kind.AltScreen || !fits ? LastScreenText(console, Kind, COLS) : CursorBelowLastScreen(console, LINES));
 }
 
 void TerminalDisplay::Stop(const std::string& farewell) {
