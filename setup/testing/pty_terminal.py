@@ -23,10 +23,12 @@ class XtermScreen(pyte.Screen):
     character wraps it, or a move or erase drops the wrap), where pyte puts
     it one beyond."""
 
-    def __init__(self, columns, lines):
+    def __init__(self, columns, lines, alt_screen=True):
         super().__init__(columns, lines)
         self.saved = None
         self.wrap_pending = False
+        # False: as GNU screen with its default "altscreen off", which ignores 1049.
+        self.alt_screen = alt_screen
 
     def draw(self, data):
         for char in data:
@@ -44,7 +46,7 @@ class XtermScreen(pyte.Screen):
         self.wrap_pending = False
 
     def set_mode(self, *modes, **kwargs):
-        if kwargs.get("private") and 1049 in modes:
+        if kwargs.get("private") and 1049 in modes and self.alt_screen:
             self.saved = (copy.deepcopy(self.buffer), copy.copy(self.cursor))
             self.erase_in_display(2)
             modes = tuple(m for m in modes if m != 1049)
@@ -96,11 +98,11 @@ def colour_of(char):
 
 
 class Terminal:
-    def __init__(self, term="xterm-256color", columns=80, lines=25, lang="C.UTF-8"):
+    def __init__(self, term="xterm-256color", columns=80, lines=25, lang="C.UTF-8", alt_screen=True):
         self.master, self.slave = os.openpty()
         self.process = None
         self.resize(columns, lines)
-        self.screen = XtermScreen(columns, lines)
+        self.screen = XtermScreen(columns, lines, alt_screen)
         self.stream = pyte.ByteStream(self.screen)
         self.output = bytearray()
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": term, "LANG": lang, "LC_ALL": lang,

@@ -32,13 +32,13 @@ class Run:
     """The program started from a scratch copy, so that it writes nothing into the tree."""
 
     def __init__(self, term="xterm-256color", lang="C.UTF-8", lines=25, env=None, args=(), files=None,
-                 file_size_limit=None):
+                 file_size_limit=None, alt_screen=True):
         self.directory = tempfile.TemporaryDirectory()
         shutil.copy(PROGRAM, self.directory.name)
         for name, content in (files or {}).items():
             with open(os.path.join(self.directory.name, name), "wb") as f:
                 f.write(content)
-        self.terminal = Terminal(term=term, lang=lang, lines=lines)
+        self.terminal = Terminal(term=term, lang=lang, lines=lines, alt_screen=alt_screen)
         self.terminal.env.update(env or {})
         self.term = term
         self.settings_before = self.terminal.stty()
@@ -281,6 +281,23 @@ class TerminalOutputsTest(unittest.TestCase):
                 self.assertEqual(t.text(1, 8, 80).strip(), "")
                 self.assertEqual(t.text(1, 9, 80).rstrip(), "   Make your choice, mortal:")
                 self.assertNotIn("Configuration", shown(t))
+
+    def test_closing_line_ends_on_row_2_under_gnu_screen(self):
+        # GNU screen (STY set) leaves the alternate screen off by default,
+        # and may have it on: the closing line ends on row 2 either way.
+        for alt_screen in [False, True]:
+            with self.subTest(alt_screen=alt_screen):
+                run = self.run_program(term="screen", env={"STY": "1234.pts-0.host"}, alt_screen=alt_screen)
+                t = run.terminal
+                run.wait_for_menu()
+                t.send(b"q")
+                t.wait_for(lambda: t.text(28, 25, 26) == "Press <ENTER> to continue.")
+                t.send(b"\r")
+                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.text(24, 2, 33), "Thank you for using this product.")
+                self.assertEqual((t.screen.cursor.y, t.screen.cursor.x), (2, 0))
+                self.assertEqual(shown(t).strip(), "Thank you for using this product.")
+                self.assertEqual(t.stty(), run.settings_before)
 
     def test_the_last_screen_reprinted_in_a_narrow_terminal_fits_it(self):
         run = self.run_program()

@@ -49,6 +49,7 @@ TerminalDisplay::TerminalDisplay(const OutputChoice& choice) : Colour(choice.Col
   Kind.Utf8 = choice.Chars == Charset::Utf8 && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   Kind.LineDrawing = !Capability("acsc").empty();
   Kind.AltScreen = !Capability("smcup").empty();
+  Kind.AltScreenUnsure = getenv("STY") != nullptr;
   const std::string reset = Capability("rmkx") + Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
   SetCrashRestore(TtyFd, Padded(reset), Found);
 }
@@ -205,7 +206,10 @@ void TerminalDisplay::Finish(const ConsoleState& console) {
   // Without a screen of its own the terminal still shows the last screen;
   // otherwise, or when it showed the request to enlarge, the last screen's
   // rows are written out again once the library has let go.
-  Stop(Kind.AltScreen || !fits ? LastScreenText(console, Kind, COLS) : CursorBelowLastScreen(console, LINES));
+  if (Kind.AltScreenUnsure)
+    Stop(Padded(Capability("clear")) + LastScreenText(console, Kind, COLS));
+  else
+    Stop(Kind.AltScreen || !fits ? LastScreenText(console, Kind, COLS) : CursorBelowLastScreen(console, LINES));
 }
 
 void TerminalDisplay::Stop(const std::string& farewell) {
