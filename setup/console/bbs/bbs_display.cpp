@@ -42,6 +42,7 @@ void BbsDisplay::Start() {
   Raw = modes;
   SetCrashRestore(TtyFd, std::string(TerminalReset()), Found);
   Keys.Typed = Look.Chars;
+  Keys.DelIsBackspace = Look.DelIsBackspace;
   EscapeDelayNs = static_cast<uint64_t>(EscapeDelayMs(getenv("ESCDELAY"))) * 1'000'000;
   TakeSize();
 }

@@ -68,6 +68,10 @@ void FirstByte(KeyDecoder& decoder, uint8_t b, std::vector<KeyPress>& keys) {
     decoder.Pending = Esc;
     return;
   }
+  if (b == 0x7F && decoder.DelIsBackspace) {
+    keys.push_back(KeyPress{8, 0});
+    return;
+  }
   const char single[1] = {static_cast<char>(b)};
   decoder.Pending.assign(single, 1);
   const size_t before = keys.size();

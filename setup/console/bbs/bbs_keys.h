@@ -23,6 +23,7 @@ struct KeyDecoder {
   Charset Typed = Charset::Cp437;  // how typed characters arrive
   std::string Pending;             // an escape sequence or a UTF-8 character begun
   bool Skipping = false;           // the rest of an overlong sequence is dropped
+  bool DelIsBackspace = false;     // DEL is Backspace, as terminal emulators send it, not Delete
 };
 
 // Appends the keys that the bytes complete. An unknown sequence is dropped

@@ -58,6 +58,14 @@ TEST(BbsKeysTest, KeysOfBbsAndVtTerminals) {
       }
 }
 
+TEST(BbsKeysTest, DelIsBackspaceOnATerminalEmulator) {
+  KeyDecoder decoder;
+  decoder.DelIsBackspace = true;
+  std::vector<KeyPress> keys;
+  DecodeKeys(decoder, "\x7f\b\x1b[3~", keys);
+  EXPECT_EQ(Shown(keys), Shown({KeyPress{8, 0}, KeyPress{8, 0}, KeyPress{0, 0x53}}));
+}
+
 TEST(BbsKeysTest, TheEscapeDelayEndsOnlyALoneEscape) {
   // A sequence that a slow line splits after its first bytes still comes out
   // whole: only a lone Escape can be a key by itself.

@@ -13,6 +13,8 @@
 struct AnsiLook {
   Charset Chars = Charset::Cp437;
   bool Colour = true;  // false: bold for bright, reverse for a background (NO_COLOR)
+  // Not a BBS terminal (an unknown TERM): its Backspace key sends DEL.
+  bool DelIsBackspace = false;
 };
 
 // What the terminal shows, as far as the output knows it.

@@ -86,6 +86,8 @@ OutputChoice ChooseOutput(const TerminalFacts& facts) {
   choice.Output = output;
   choice.Chars = ChooseCharset(facts, output);
   choice.Colour = !facts.NoColour;
+  // SyncTERM and its kind send DEL for Delete; terminal emulators send it for Backspace.
+  choice.DelIsBackspace = output == TerminalOutput::Direct && !IsBbsTerminal(term);
   return choice;
 }
 

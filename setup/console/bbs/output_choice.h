@@ -28,7 +28,8 @@ struct OutputChoice {
   TerminalOutput Output = TerminalOutput::Terminfo;
   Charset Chars = Charset::Utf8;
   bool Colour = true;
-  std::string Refusal;  // one line, for Refused
+  bool DelIsBackspace = false;  // the direct output on a terminal that is no BBS terminal
+  std::string Refusal;          // one line, for Refused
 };
 
 OutputChoice ChooseOutput(const TerminalFacts& facts);

@@ -95,6 +95,14 @@ TEST(OutputChoiceTest, TerminalsThatCannotShowTheScreenAreRefusedWithOneLine) {
   }
 }
 
+TEST(OutputChoiceTest, DelIsBackspaceOnlyOnTheDirectOutputOfATerminalEmulator) {
+  EXPECT_FALSE(ChooseOutput(Facts("syncterm", "UTF-8", false)).DelIsBackspace);
+  EXPECT_FALSE(ChooseOutput(Facts("pc3")).DelIsBackspace);
+  EXPECT_TRUE(ChooseOutput(Facts("xterm-kitty", "UTF-8", false)).DelIsBackspace);
+  EXPECT_TRUE(ChooseOutput(Facts("ansi")).DelIsBackspace);
+  EXPECT_FALSE(ChooseOutput(Facts("xterm")).DelIsBackspace);
+}
+
 TEST(OutputChoiceTest, NoColorTurnsColoursOffOnEveryOutput) {
   for (TerminalFacts facts : {Facts("xterm"), Facts("syncterm", "UTF-8", false)}) {
     facts.NoColour = true;
