@@ -17,11 +17,11 @@ from pyte.graphics import FG_AIXTERM, BG_AIXTERM
 
 
 class XtermScreen(pyte.Screen):
-    """pyte with three things of xterm it lacks: the alternate screen
-    (private mode 1049), bright colours kept apart from dark ones, and the
+    """pyte with four things of xterm it lacks: the alternate screen
+    (private mode 1049), bright colours kept apart from dark ones, the
     cursor held on the last column after it is written (until the next
     character wraps it, or a move or erase drops the wrap), where pyte puts
-    it one beyond."""
+    it one beyond, and CSI r resetting the scrolling region."""
 
     def __init__(self, columns, lines, alt_screen=True):
         super().__init__(columns, lines)
@@ -44,6 +44,13 @@ class XtermScreen(pyte.Screen):
     def reset(self):
         super().reset()
         self.wrap_pending = False
+
+    def set_margins(self, top=None, bottom=None):
+        # CSI r (which pyte reads as a top of 0) is the whole screen again, as in xterm.
+        if not top and not bottom:
+            top = bottom = None
+        self.wrap_pending = False
+        super().set_margins(top, bottom)
 
     def set_mode(self, *modes, **kwargs):
         if kwargs.get("private") and 1049 in modes and self.alt_screen:

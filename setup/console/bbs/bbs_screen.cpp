@@ -87,11 +87,12 @@ class Updater {
   Updater(const ConsoleState& console, ShownTerminal& shown, const AnsiLook& look)
       : Console(console), Shown(shown), Look(look) {}
 
-  std::string Run(bool scroll);
+  // Scrolls rows 0..scrollBottom up a row first, where scrollBottom >= 0.
+  std::string Run(int scrollBottom);
 
  private:
   void StartAfresh();
-  void ScrollUp();
+  void ScrollUp(int bottom);
   void DrawRow(int row, const std::vector<CellChange>& changes);
   bool ErasedLike(const Cell& cell, const Cell& end) const;
   int ErasableTail(int row) const;
@@ -107,9 +108,9 @@ class Updater {
   std::string Out;
 };
 
-std::string Updater::Run(bool scroll) {
+std::string Updater::Run(int scrollBottom) {
   if (!Shown.ScreenKnown) StartAfresh();
-  if (scroll) ScrollUp();
+  if (scrollBottom >= 0) ScrollUp(scrollBottom);
   std::vector<CellChange> changes;
   for (int y = 0; y < ScreenRows; ++y)
     for (int x = 0; x < ScreenCols; ++x)
@@ -144,16 +145,27 @@ void Updater::StartAfresh() {
   Shown.ScreenKnown = true;
 }
 
-// A line feed on the bottom row: the one scroll every BBS terminal has. The
+// A line feed on the bottom row: the one scroll every BBS terminal has; or
+// on the bottom row of a scrolling region, set for it and then reset. The
 // new row is blank in the colours in force, without colours in the default ones.
-void Updater::ScrollUp() {
-  const Cell fill{' ', Look.Colour ? Console.Screen[ScreenRows - 1][ScreenCols - 1].Attr : uint8_t{0x07}};
-  MoveTo(ScreenRows - 1, 0);
+void Updater::ScrollUp(int bottom) {
+  const bool region = bottom < ScreenRows - 1;
+  const Cell fill{' ', Look.Colour ? Console.Screen[bottom][ScreenCols - 1].Attr : uint8_t{0x07}};
+  if (region) {
+    Out += "\x1b[1;" + std::to_string(bottom + 1) + "r";
+    // Setting a region homes the cursor on some terminals, not on others.
+    Shown.Row = Shown.Col = -1;
+  }
+  MoveTo(bottom, 0);
   SetPen(Out, Shown, PenOf(fill.Attr, Look));
   Out += '\n';
-  for (int y = 0; y + 1 < ScreenRows; ++y)
+  if (region) {
+    Out += "\x1b[r";
+    Shown.Row = Shown.Col = -1;
+  }
+  for (int y = 0; y < bottom; ++y)
     for (int x = 0; x < ScreenCols; ++x) Shown.Screen[y][x] = Shown.Screen[y + 1][x];
-  for (Cell& cell : Shown.Screen[ScreenRows - 1]) cell = fill;
+  for (Cell& cell : Shown.Screen[bottom]) cell = fill;
 }
 
 // A blank on the background an erase would paint, which is that of the
@@ -244,17 +256,24 @@ void Updater::PlaceCursor() {
 
 std::string ScreenUpdate(const ConsoleState& console, ShownTerminal& shown, const AnsiLook& look) {
   ShownTerminal plain = shown;
-  std::string bytes = Updater(console, plain, look).Run(false);
-  // Text that moved up a row (the browser's Down) may go up with the screen for less.
-  if (shown.ScreenKnown) {
+  std::string bytes = Updater(console, plain, look).Run(-1);
+  if (!shown.ScreenKnown) {
+    shown = plain;
+    return bytes;
+  }
+  // Text that moved up a row (the browser's Down) may go up with the screen,
+  // or with the rows above the status bar, for less.
+  ShownTerminal best = plain;
+  for (const int bottom : {ScreenRows - 1, ScreenRows - 2}) {
+    if (bottom < ScreenRows - 1 && !look.ScrollRegion) continue;
     ShownTerminal scrolled = shown;
-    std::string scrolledBytes = Updater(console, scrolled, look).Run(true);
+    std::string scrolledBytes = Updater(console, scrolled, look).Run(bottom);
     if (scrolledBytes.size() < bytes.size()) {
-      shown = scrolled;
-      return scrolledBytes;
+      best = scrolled;
+      bytes = std::move(scrolledBytes);
     }
   }
-  shown = plain;
+  shown = best;
   return bytes;
 }
 

@@ -2,7 +2,8 @@
 // The console's screen as ANSI-BBS bytes, from the cells that changed since
 // the last update: only what every BBS terminal knows (cursor position and
 // moves, SGR colours with bold and blink, erase, a line feed's scroll,
-// cursor hide and show, autowrap off).
+// cursor hide and show, autowrap off), and a scrolling region only where
+// the terminal is known to keep one.
 #include <optional>
 #include <string>
 
@@ -15,6 +16,10 @@ struct AnsiLook {
   bool Colour = true;  // false: bold for bright, reverse for a background (NO_COLOR)
   // Not a BBS terminal (an unknown TERM): its Backspace key sends DEL.
   bool DelIsBackspace = false;
+  // The terminal keeps a scrolling region (SyncTERM's CTerm does; ANSI.SYS
+  // and many BBS terminals do not): the browser's Down scrolls above its
+  // status bar.
+  bool ScrollRegion = false;
 };
 
 // What the terminal shows, as far as the output knows it.

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "console/cell_changes.h"
 #include "console/cp437.h"
 
 namespace {
@@ -115,7 +116,8 @@ TEST_F(BbsScreenTest, AScreenThatEmptiesBelowARowIsErasedInOne) {
 TEST_F(BbsScreenTest, TextThatMovesUpARowGoesUpWithTheScreen) {
   // The browser: 24 rows of text over a status bar, one line further down.
   const auto page = [this](int top) {
-    for (int row = 0; row < 24; ++row) Put(row, 0, "line " + std::to_string(top + row) + std::string(60, '.'), 0x07);
+    for (int row = 0; row < 24; ++row)
+      Put(row, 0, "line " + std::to_string(top + row) + std::string(60, static_cast<char>('a' + (top + row) % 26)), 0x07);
     Put(24, 0, "Line " + std::to_string(top) + std::string(74, ' '), 0x70);
   };
   page(1);
@@ -128,6 +130,23 @@ TEST_F(BbsScreenTest, TextThatMovesUpARowGoesUpWithTheScreen) {
   ShownTerminal repaint;
   EXPECT_EQ(Printed(ScreenUpdate(*Console, Shown, Look)), Printed(""));
   EXPECT_GT(ScreenUpdate(*Console, repaint, Look).size(), 1500u);
+  // With a scrolling region a status bar full of text stays where it is.
+  Look.ScrollRegion = true;
+  Put(24, 20, std::string(59, '='), 0x70);
+  Update();
+  page(3);
+  Put(24, 20, std::string(59, '='), 0x70);
+  ShownTerminal withoutRegion = Shown;
+  const std::string regionBytes = Update();
+  // The status bar is not written again.
+  EXPECT_LT(regionBytes.size() + 40, ScreenUpdate(*Console, withoutRegion, AnsiLook{}).size());
+  EXPECT_EQ(regionBytes.rfind("\x1b[1;24r\x1b[24H", 0), 0u) << Printed(regionBytes);
+  EXPECT_NE(regionBytes.find("\n\x1b[r"), std::string::npos) << Printed(regionBytes);
+  EXPECT_EQ(Printed(ScreenUpdate(*Console, Shown, Look)), Printed(""));
+  ShownTerminal fresh;
+  ScreenUpdate(*Console, fresh, Look);
+  for (int row = 0; row < ScreenRows; ++row)
+    for (int col = 0; col < ScreenCols; ++col) EXPECT_TRUE(LooksSame(Shown.Screen[row][col], fresh.Screen[row][col]));
 }
 
 TEST_F(BbsScreenTest, CursorMovesTakeTheShortestForm) {

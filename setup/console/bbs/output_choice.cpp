@@ -14,6 +14,9 @@ constexpr std::string_view BbsTerminals[] = {"syncterm", "ansi-bbs", "ansi.sys",
 // relies on wrapping, and keeps the login's character set there.
 constexpr std::string_view WrapUnsureTerminals[] = {"ansi"};
 
+// Terminals known to keep a scrolling region (CSI top ; bottom r).
+constexpr std::string_view ScrollRegionTerminals[] = {"syncterm"};
+
 // A name counts with its variants: "pcansi-25", "cons25-debian".
 template <size_t N>
 bool Names(const std::string_view (&names)[N], std::string_view term) {
@@ -88,6 +91,7 @@ OutputChoice ChooseOutput(const TerminalFacts& facts) {
   choice.Colour = !facts.NoColour;
   // SyncTERM and its kind send DEL for Delete; terminal emulators send it for Backspace.
   choice.DelIsBackspace = output == TerminalOutput::Direct && !IsBbsTerminal(term);
+  choice.ScrollRegion = output == TerminalOutput::Direct && Names(ScrollRegionTerminals, term);
   return choice;
 }
 

@@ -29,6 +29,7 @@ struct OutputChoice {
   Charset Chars = Charset::Utf8;
   bool Colour = true;
   bool DelIsBackspace = false;  // the direct output on a terminal that is no BBS terminal
+  bool ScrollRegion = false;    // the direct output on SyncTERM
   std::string Refusal;          // one line, for Refused
 };
 

@@ -103,6 +103,12 @@ TEST(OutputChoiceTest, DelIsBackspaceOnlyOnTheDirectOutputOfATerminalEmulator) {
   EXPECT_FALSE(ChooseOutput(Facts("xterm")).DelIsBackspace);
 }
 
+TEST(OutputChoiceTest, OnlySynctermScrollsARegion) {
+  EXPECT_TRUE(ChooseOutput(Facts("syncterm", "UTF-8", false)).ScrollRegion);
+  EXPECT_FALSE(ChooseOutput(Facts("pc3", "UTF-8", false)).ScrollRegion);
+  EXPECT_FALSE(ChooseOutput(Facts("ansi")).ScrollRegion);
+}
+
 TEST(OutputChoiceTest, NoColorTurnsColoursOffOnEveryOutput) {
   for (TerminalFacts facts : {Facts("xterm"), Facts("syncterm", "UTF-8", false)}) {
     facts.NoColour = true;

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<Display> display;
   if (choice.Output == TerminalOutput::Direct)
-    display = std::make_unique<BbsDisplay>(AnsiLook{choice.Chars, choice.Colour, choice.DelIsBackspace});
+    display = std::make_unique<BbsDisplay>(AnsiLook{choice.Chars, choice.Colour, choice.DelIsBackspace, choice.ScrollRegion});
   else
     display = std::make_unique<TerminalDisplay>(choice);
   return RunIgmsetup(*display, OwnExecutable());
