@@ -1,5 +1,7 @@
 """igmsetup and less side by side in the same pseudo-terminal (80 x 25,
-xterm-256color, UTF-8): bytes and times, as medians over several runs.
+xterm-256color, UTF-8): bytes and times, as medians over several runs; and
+igmsetup's direct ANSI-BBS output (TERM=syncterm, code page 437) beside its
+terminfo output for the same keys.
 
 Usage: terminal_bench.py PATH_TO_IGMSETUP [RUNS]"""
 import os
@@ -24,6 +26,8 @@ def key(capability):
 
 
 DOWN, PAGE_DOWN = key("kcud1"), key("knp")
+# What a BBS terminal sends for the same keys.
+BBS_DOWN, BBS_PAGE_DOWN = b"\x1b[B", b"\x1b[U"
 
 
 def doc_line(n):
@@ -83,6 +87,28 @@ def showing_doc(t):
     return t.text(1, 1, 9) == doc_line(1)[:9]
 
 
+def run_direct(program, figures):
+    with tempfile.TemporaryDirectory() as directory:
+        shutil.copy(program, directory)
+        write_doc(directory)
+        t = Terminal(term="syncterm")
+        t.env["MM_CHARSET"] = "CP437"
+        try:
+            t.start(["./" + os.path.basename(program)], directory)
+            size, _ = first_screen(t, lambda: marker_row(t) == 4 and "mortal:" in t.text(4, 12, 25))
+            figures["direct: first screen bytes"].append(size)
+            figures["direct: bytes per marker move"] += bytes_per_key(t, BBS_DOWN, lambda: marker_row(t))
+            t.send(b"v")
+            settle(t, 0.3)
+            t.send(b"1")
+            settle(t, 0.3)
+            if showing_doc(t):
+                figures["direct: browser: bytes per Down"] += bytes_per_key(t, BBS_DOWN, lambda: top_line(t))
+                figures["direct: browser: bytes per PageDown"] += bytes_per_key(t, BBS_PAGE_DOWN, lambda: top_line(t))
+        finally:
+            t.close()
+
+
 def run_igmsetup(program, figures):
     with tempfile.TemporaryDirectory() as directory:
         shutil.copy(program, directory)
@@ -130,10 +156,13 @@ def main():
     figures = {name: [] for name in ["first screen bytes", "first screen ms", f"cpu ticks while waiting {IDLE_SECONDS} s",
                                      "bytes per marker move", "browser: bytes per Down", "browser: bytes per PageDown",
                                      "less: first screen bytes", "less: first screen ms", "less: bytes per Down",
-                                     "less: bytes per PageDown"]}
+                                     "less: bytes per PageDown", "direct: first screen bytes",
+                                     "direct: bytes per marker move", "direct: browser: bytes per Down",
+                                     "direct: browser: bytes per PageDown"]}
     for _ in range(runs):
         run_igmsetup(program, figures)
         run_less(figures)
+        run_direct(program, figures)
     print(f"igmsetup and less, {TERM}, 80 x 25, medians over {runs} runs ({MOVES} keys each):")
     for name, values in figures.items():
         if values:

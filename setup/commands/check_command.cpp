@@ -185,7 +185,7 @@ FoundDirectory FindSettingDirectory(const std::string& value) {
   return dir;
 }
 
-int RunCheckCommand(PlainLines& output) {
+int RunCheckCommand(PlainLines& output, const OutputChoice* screen) {
   Report report{output};
   CheckModuleConfig(report);
   const std::optional<std::string> lordDir = CheckDirectory(report, "red-dragon-dir", ModuleConfig.RedDragonDir);
@@ -196,6 +196,6 @@ int RunCheckCommand(PlainLines& output) {
     CheckNews(report, *lordDir);
     CheckOwners(report, *lordDir);
   }
-  report.Add(TerminalFinding());
+  report.Add(TerminalFinding(screen));
   return report.SawError ? CheckFailedExitCode : 0;
 }

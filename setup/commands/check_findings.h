@@ -2,6 +2,8 @@
 // What igmsetup check finds, one line each.
 #include <string>
 
+#include "console/bbs/output_choice.h"
+
 enum class FindingLevel { Ok, Warning, Error };
 
 struct Finding {
@@ -13,7 +15,7 @@ std::string FindingLine(const Finding& finding);
 
 // The terminal that the screen would use: TERM, whether standard input and
 // output are terminals, and the size.
-Finding TerminalFinding();
+Finding TerminalFinding(const OutputChoice* screen);
 
 // A directory setting's value as the file operations find it on disk.
 struct FoundDirectory {

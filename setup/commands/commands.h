@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/plain_output.h"
+#include "console/bbs/output_choice.h"
 
 // Exit code of install without the module's program and of uninstall
 // without Lord's list (EX_NOINPUT of sysexits).
@@ -17,4 +18,4 @@ int RunInstallCommand(PlainLines& output);
 int RunUninstallCommand(PlainLines& output);
 int RunShowCommand(const std::vector<std::string>& names, PlainLines& output);
 int RunSetCommand(const std::vector<std::string>& pairs, PlainLines& output);
-int RunCheckCommand(PlainLines& output);
+int RunCheckCommand(PlainLines& output, const OutputChoice* screen = nullptr);

@@ -8,7 +8,8 @@
 
 namespace {
 
-int Dispatch(CommandId command, const std::vector<std::string>& arguments, PlainLines& output) {
+int Dispatch(CommandId command, const std::vector<std::string>& arguments, PlainLines& output,
+             const OutputChoice* screen) {
   switch (command) {
     case CommandId::Install:
       return RunInstallCommand(output);
@@ -19,7 +20,7 @@ int Dispatch(CommandId command, const std::vector<std::string>& arguments, Plain
     case CommandId::Set:
       return RunSetCommand(arguments, output);
     case CommandId::Check:
-      return RunCheckCommand(output);
+      return RunCheckCommand(output, screen);
   }
   return UsageExitCode;
 }
@@ -27,7 +28,7 @@ int Dispatch(CommandId command, const std::vector<std::string>& arguments, Plain
 }  // namespace
 
 CommandResult RunCommand(CommandId command, const std::vector<std::string>& arguments,
-                         const std::string& executablePath) {
+                         const std::string& executablePath, const OutputChoice* screen) {
   ResetProgramState(executablePath);
   PlainDisplay display;
   PlainLines output;
@@ -35,7 +36,7 @@ CommandResult RunCommand(CommandId command, const std::vector<std::string>& argu
   int exitCode = 0;
   const int endCode = RunWithExitSteps([&] {
     ConsoleStart(display);
-    exitCode = Dispatch(command, arguments, output);
+    exitCode = Dispatch(command, arguments, output, screen);
   });
   output.Finish();
   SetConsoleOutSink(nullptr);

@@ -13,5 +13,6 @@ struct CommandResult {
 };
 
 // executablePath is the running program's own file, as for the screen.
+// screen is the terminal output the screen would use here, for check.
 CommandResult RunCommand(CommandId command, const std::vector<std::string>& arguments,
-                         const std::string& executablePath);
+                         const std::string& executablePath, const OutputChoice* screen = nullptr);

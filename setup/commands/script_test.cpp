@@ -80,7 +80,7 @@ TEST(CommandScript, EndsWhereTheScreensEnd) {
   std::filesystem::copy_file(IGMSETUP_PROGRAM, run.ProgramDir() / "igmsetup");
   const ScriptRun script = RunScript(run,
                                      "set -e\n"
-                                     "export TERM=vt100\n"
+                                     "export TERM=syncterm MM_CHARSET=CP437\n"
                                      "./igmsetup install\n"
                                      "./igmsetup show horse-cost remove-fairy-shop max-bank-money\n"
                                      "./igmsetup set horse-cost=2500 remove-fairy-shop=yes max-bank-money=123\n"
@@ -102,8 +102,8 @@ TEST(CommandScript, EndsWhereTheScreensEnd) {
             "OK: Lognow.txt found in Lord's directory\n"
             "OK: the files belong to " + std::to_string(getuid()) + ":" + std::to_string(getgid()) +
                 ", as Lord's directory does\n"
-            "WARNING: terminal: TERM=vt100, standard input is not a terminal, standard output is not a terminal, "
-            "no size: the screen needs a terminal of at least 80 x 25\n"
+            "WARNING: terminal: TERM=syncterm, standard input is not a terminal, standard output is not a terminal, "
+            "no size, output ansi-bbs, characters cp437: the screen needs a terminal of at least 80 x 25\n"
             "Examining 3RDPARTY.DAT file....\n"
             "Tamberlyncitadel has been successfully removed.\n");
   EXPECT_EQ(script.Err, "");

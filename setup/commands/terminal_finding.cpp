@@ -12,9 +12,15 @@ constexpr int NeededCols = 80, NeededRows = 25;
 
 std::string IsTerminal(int fd) { return isatty(fd) ? "a terminal" : "not a terminal"; }
 
+// As --terminal= and --charset= name them.
+const char* OutputName(TerminalOutput output) { return output == TerminalOutput::Direct ? "ansi-bbs" : "terminfo"; }
+const char* CharsetName(Charset chars) {
+  return chars == Charset::Cp437 ? "cp437" : chars == Charset::Utf8 ? "utf-8" : "ascii";
+}
+
 }  // namespace
 
-Finding TerminalFinding() {
+Finding TerminalFinding(const OutputChoice* screen) {
   const char* term = std::getenv("TERM");
   const bool termSet = term != nullptr && *term != '\0';
   std::string text = "terminal: TERM=" + std::string(termSet ? term : "") + ", standard input is " + IsTerminal(0) +
@@ -27,7 +33,13 @@ Finding TerminalFinding() {
   } else {
     text += ", no size";
   }
-  const bool usable = termSet && isatty(0) && isatty(1) && fits;
-  if (!usable) text += ": the screen needs a terminal of at least 80 x 25";
+  bool refused = false;
+  if (screen != nullptr) {
+    refused = screen->Output == TerminalOutput::Refused;
+    text += refused ? ", refused: " + screen->Refusal
+                    : std::string(", output ") + OutputName(screen->Output) + ", characters " + CharsetName(screen->Chars);
+  }
+  const bool usable = termSet && isatty(0) && isatty(1) && fits && !refused;
+  if (!usable && !refused) text += ": the screen needs a terminal of at least 80 x 25";
   return {usable ? FindingLevel::Ok : FindingLevel::Warning, text};
 }

@@ -15,9 +15,31 @@ int UsedColumns(const Cell (&row)[ScreenCols]) {
   return used;
 }
 
-int RowsToKeep(const ConsoleState& console) {
-  int rows = console.CursorY + (console.CursorX > 0 ? 1 : 0);
-  for (int y = ScreenRows - 1; y >= rows; --y)
-    if (UsedColumns(console.Screen[y]) > 0) return y + 1;
-  return rows;
+int LeftColumnsToDrop(const ConsoleState& console, int width) {
+  const int rows = RowsToKeep(console);
+  int widest = 0, shared = ScreenCols;
+  for (int y = 0; y < rows; ++y) {
+    const int used = UsedColumns(console.Screen[y]);
+    if (used == 0) continue;
+    int first = 0;
+    while (Blank(console.Screen[y][first])) ++first;
+    widest = used > widest ? used : widest;
+    shared = first < shared ? first : shared;
+  }
+  return widest > width ? shared : 0;
 }
+
+std::vector<std::pair<int, int>> RowPieces(const Cell (&row)[ScreenCols], int from, int used, int width) {
+  std::vector<std::pair<int, int>> pieces;
+  while (used - from > width) {
+    int end = from + width;
+    while (end > from + 1 && row[end - 1].Char != ' ') --end;
+    if (end == from + 1 && row[from].Char != ' ') end = from + width;
+    pieces.emplace_back(from, end);
+    from = end;
+  }
+  if (used > from) pieces.emplace_back(from, used);
+  return pieces;
+}
+
+int RowsToKeep(const ConsoleState& console) { return console.CursorY + (console.CursorX > 0 ? 1 : 0); }

@@ -1,11 +1,26 @@
 #pragma once
 // What stays in the terminal after the program, as after a DOS program:
-// the last screen's rows that hold something, down to the cursor.
+// the last screen's rows down to the cursor, where the shell's prompt
+// follows, as DOS's would.
+#include <utility>
+#include <vector>
+
 #include "console/console.h"
 
-// The rows to keep: up to the last one that is not blank, or the cursor's.
+// The rows to keep: those above the cursor, and the cursor's own where it
+// stands inside it. What was written last ("^C", an error report, the
+// closing line) ends there, and is never scrolled away by rows below it.
 int RowsToKeep(const ConsoleState& console);
 
 // The columns of a row up to its last one that is not blank: a blank cell
 // is a space (or 0 or 255) on a black background.
 int UsedColumns(const Cell (&row)[ScreenCols]);
+
+// For a reprint in a terminal of width columns: the blank columns on the
+// left that every kept row shares, dropped where some row would not fit
+// otherwise; 0 where all fit.
+int LeftColumnsToDrop(const ConsoleState& console, int width);
+
+// The columns [first, end) of a row's cells from..used, in pieces of at most
+// width, each broken after a space where one is, as a text is wrapped.
+std::vector<std::pair<int, int>> RowPieces(const Cell (&row)[ScreenCols], int from, int used, int width);

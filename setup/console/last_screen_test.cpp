@@ -11,7 +11,7 @@ struct Mark {
   Cell Look;
 };
 
-TEST(LastScreenTest, RowsToKeepReachTheLastUsedRowOrTheCursor) {
+TEST(LastScreenTest, RowsToKeepEndAtTheCursor) {
   struct Case {
     const char* name;
     std::vector<Mark> marks;
@@ -22,12 +22,8 @@ TEST(LastScreenTest, RowsToKeepReachTheLastUsedRowOrTheCursor) {
       {"blank screen, cursor at the top", {}, 0, 0, 0},
       {"cursor inside row 1 keeps it", {}, 5, 0, 1},
       {"cursor at the start of a row keeps the rows above it", {}, 0, 3, 3},
-      {"text below the cursor", {{10, 4, Cell{'x', 0x07}}}, 0, 0, 11},
+      {"a full screen below the cursor", {{24, 0, Cell{'x', 0x07}}, {10, 4, Cell{' ', 0x17}}}, 0, 2, 2},
       {"text above the cursor", {{10, 4, Cell{'x', 0x07}}}, 0, 20, 20},
-      {"a space on a coloured background is used", {{5, 79, Cell{' ', 0x17}}}, 0, 0, 6},
-      {"0, 255 and spaces in black are blank",
-       {{5, 0, Cell{0, 0x0F}}, {6, 1, Cell{0xFF, 0x0E}}, {7, 2, Cell{' ', 0x0C}}}, 0, 1, 1},
-      {"text on the last row", {{24, 0, Cell{'x', 0x07}}}, 0, 0, 25},
       {"cursor inside the last row", {}, 1, 24, 25},
   };
   for (const Case& c : cases) {
@@ -38,6 +34,32 @@ TEST(LastScreenTest, RowsToKeepReachTheLastUsedRowOrTheCursor) {
     console.CursorY = static_cast<uint8_t>(c.cursorRow);
     EXPECT_EQ(RowsToKeep(console), c.rows);
   }
+}
+
+TEST(LastScreenTest, ANarrowTerminalLosesTheSharedLeftMarginOnly) {
+  ConsoleState console;
+  console.Screen[0][23] = Cell{'T', 0x0A};
+  console.Screen[0][56] = Cell{'.', 0x0A};
+  console.Screen[2][30] = Cell{'x', 0x07};
+  console.CursorY = 3;
+  EXPECT_EQ(LeftColumnsToDrop(console, 80), 0);
+  EXPECT_EQ(LeftColumnsToDrop(console, 57), 0);
+  EXPECT_EQ(LeftColumnsToDrop(console, 40), 23);
+  console.Screen[1][0] = Cell{' ', 0x10};  // a coloured blank counts as used
+  EXPECT_EQ(LeftColumnsToDrop(console, 40), 0);
+  console.CursorY = 1;  // rows below the cursor are not reprinted
+  EXPECT_EQ(LeftColumnsToDrop(console, 40), 23);
+}
+
+TEST(LastScreenTest, RowPiecesBreakAfterASpace) {
+  Cell row[ScreenCols];
+  const std::string text = "Both are shareware from us";
+  for (size_t i = 0; i < text.size(); ++i) row[i + 1] = Cell{static_cast<uint8_t>(text[i]), 0x07};
+  using Pieces = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(RowPieces(row, 1, 27, 40), (Pieces{{1, 27}}));
+  EXPECT_EQ(RowPieces(row, 1, 27, 12), (Pieces{{1, 10}, {10, 20}, {20, 27}}));  // "Both are ", "shareware ", "from us"
+  EXPECT_EQ(RowPieces(row, 1, 27, 5), (Pieces{{1, 6}, {6, 10}, {10, 15}, {15, 20}, {20, 25}, {25, 27}}));
+  EXPECT_EQ(RowPieces(row, 1, 1, 5), Pieces{});
 }
 
 TEST(LastScreenTest, UsedColumnsEndAtTheLastCellThatIsNotBlank) {

@@ -2,24 +2,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace {
 
 constexpr std::string_view ProgramName = "igmsetup";
 
-enum class OptionId { Help, Version };
+enum class OptionId { Help, Version, Terminal, Charset, Drives };
 
 struct OptionEntry {
   OptionId Id;
   std::string_view Long;
   std::string_view Short;
   std::string_view Help;
+  std::string_view Values = {};  // "a|b" for one of them, "MAP" for free text
 };
 
 constexpr OptionEntry Options[] = {
     {OptionId::Help, "--help", "-h", "show this help and end"},
     {OptionId::Version, "--version", "-V", "show the name and version and end"},
+    {OptionId::Terminal, "--terminal", "", "ANSI-BBS bytes, or the terminal library", "ansi-bbs|terminfo"},
+    {OptionId::Charset, "--charset", "", "the character set the terminal shows", "cp437|utf-8|ascii"},
+    {OptionId::Drives, "--drives", "", "DOS drives as directories, as IGMSETUP_DRIVES; wins over it", "MAP"},
 };
 
 struct CommandEntry {
@@ -83,7 +88,7 @@ constexpr std::string_view ExitStatus =
 // "  name" padded to the help's column, or on a line of its own when longer.
 std::string HelpLine(std::string names, std::string_view help) {
   names = "  " + names;
-  names += names.size() < 19 ? std::string(19 - names.size(), ' ') : "\n" + std::string(19, ' ');
+  names += names.size() + 2 <= 19 ? std::string(19 - names.size(), ' ') : "\n" + std::string(19, ' ');
   return names + std::string(help) + "\n";
 }
 
@@ -91,8 +96,12 @@ std::string HelpText(std::string_view settingsHelp) {
   std::string text(Synopsis);
   text += Description;
   text += "\nOptions:\n";
-  for (const OptionEntry& option : Options)
-    text += HelpLine(std::string(option.Short) + ", " + std::string(option.Long), option.Help);
+  for (const OptionEntry& option : Options) {
+    std::string names = option.Short.empty() ? "    " : std::string(option.Short) + ", ";
+    names += std::string(option.Long);
+    if (!option.Values.empty()) names += "=" + std::string(option.Values);
+    text += HelpLine(names, option.Help);
+  }
   text += "\nCommands:\n";
   for (const CommandEntry& command : Commands) {
     std::string names(command.Name);
@@ -131,11 +140,11 @@ const OptionEntry* FindOption(std::string_view name) {
   return nullptr;
 }
 
-// The command named at position i, with every argument after it as its own.
-CommandLine CommandAt(const std::vector<std::string>& arguments, size_t i) {
+// The command named at position i, with every argument after it as its
+// own; line holds the options before it.
+CommandLine CommandAt(CommandLine line, const std::vector<std::string>& arguments, size_t i) {
   for (const CommandEntry& command : Commands) {
     if (arguments[i] != command.Name) continue;
-    CommandLine line;
     line.Action = CommandAction::RunCommand;
     line.Command = command.Id;
     line.Arguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
@@ -155,25 +164,39 @@ std::string UsageErrorLine(const std::string& what) {
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::string_view settingsHelp) {
+  CommandLine line;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--") {
-      if (i + 1 < arguments.size()) return CommandAt(arguments, i + 1);
+      if (i + 1 < arguments.size()) return CommandAt(line, arguments, i + 1);
       break;
     }
-    if (argument.size() < 2 || argument[0] != '-') return CommandAt(arguments, i);
+    if (argument.size() < 2 || argument[0] != '-') return CommandAt(line, arguments, i);
     // "--name=value" is one argument; the name alone finds the option.
     const size_t equals = argument.starts_with("--") ? argument.find('=') : std::string::npos;
     const std::string name = argument.substr(0, equals);
     const OptionEntry* option = FindOption(name);
     if (option == nullptr) return UsageError("unknown option '" + name + "'");
-    if (equals != std::string::npos) return UsageError("option '" + name + "' takes no value");
+    if (option->Values.empty() && equals != std::string::npos)
+      return UsageError("option '" + name + "' takes no value");
+    const std::string value = equals == std::string::npos ? "" : argument.substr(equals + 1);
+    const std::string badValue = "option '" + name + "' takes one of " + std::string(option->Values);
     switch (option->Id) {
       case OptionId::Help:
         return PrintAndEnd(HelpText(settingsHelp));
       case OptionId::Version:
         return PrintAndEnd(VersionText());
+      case OptionId::Terminal:
+        if (!(line.Terminal = TerminalOutputNamed(value))) return UsageError(badValue);
+        break;
+      case OptionId::Charset:
+        if (!(line.Chars = CharsetNamed(value))) return UsageError(badValue);
+        break;
+      case OptionId::Drives:
+        if (equals == std::string::npos) return UsageError("option '" + name + "' needs a map, e.g. --drives=C=/srv/bbs/c");
+        line.Drives = value;
+        break;
     }
   }
-  return CommandLine{};
+  return line;
 }

@@ -2,9 +2,12 @@
 // igmsetup's arguments, decided before anything touches the terminal: the
 // options and the commands, with their help lines, are tables, so a new
 // option is one entry there and one field of CommandLine.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "console/bbs/output_choice.h"
 
 // Exit code of a usage error, as sysexits names it (EX_USAGE).
 constexpr int UsageExitCode = 64;
@@ -24,6 +27,9 @@ struct CommandLine {
   int ExitCode = 0;
   CommandId Command = CommandId::Check;
   std::vector<std::string> Arguments;  // the command's own
+  std::optional<TerminalOutput> Terminal;  // --terminal=
+  std::optional<Charset> Chars;            // --charset=
+  std::optional<std::string> Drives;       // --drives=
 };
 
 // arguments are the program's arguments without its own name; settingsHelp

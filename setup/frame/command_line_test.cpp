@@ -22,6 +22,26 @@ TEST(CommandLine, NoArgumentsStartTheScreen) {
   }
 }
 
+TEST(CommandLine, TerminalAndCharsetAreChosenForTheScreen) {
+  const CommandLine line = ParseCommandLine({"--terminal=ansi-bbs", "--charset=utf-8", "--charset=ascii"});
+  EXPECT_EQ(line.Action, CommandAction::RunScreen);
+  EXPECT_EQ(line.Terminal, TerminalOutput::Direct);
+  EXPECT_EQ(line.Chars, Charset::Ascii);  // the last one counts
+  EXPECT_EQ(ParseCommandLine({"--terminal=terminfo"}).Terminal, TerminalOutput::Terminfo);
+  EXPECT_EQ(ParseCommandLine({"--charset=cp437"}).Chars, Charset::Cp437);
+  EXPECT_FALSE(ParseCommandLine({}).Terminal.has_value());
+}
+
+TEST(CommandLine, OptionsBeforeACommandStayWithIt) {
+  const CommandLine line = ParseCommandLine({"--drives=C=/srv/bbs/c", "--terminal=ansi-bbs", "check"});
+  EXPECT_EQ(line.Action, CommandAction::RunCommand);
+  EXPECT_EQ(line.Command, CommandId::Check);
+  EXPECT_EQ(line.Drives, "C=/srv/bbs/c");
+  EXPECT_EQ(line.Terminal, TerminalOutput::Direct);
+  EXPECT_EQ(ParseCommandLine({"--drives="}).Drives, "");  // maps no drive
+  EXPECT_FALSE(ParseCommandLine({"install"}).Drives.has_value());
+}
+
 TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
   const std::string help = ParseCommandLine({"--help"}).Out;
   const std::string version = "igmsetup (Tamberlyncitadel) " PROJECT_VERSION "\n";
@@ -48,8 +68,10 @@ TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
 TEST(CommandLine, HelpNamesEveryOptionVariableAndExitCodeOnItsOwnLine) {
   const std::string help = ParseCommandLine({"-h"}).Out;
   EXPECT_EQ(help.rfind("Usage: igmsetup [OPTION]...\n", 0), 0u);
-  for (const char* line : {"\n  -h, --help ", "\n  -V, --version ", "\n  install ", "\n  uninstall ",
-                           "\n  show [NAME]... ", "\n  set NAME=VALUE...\n", "\n  check ", "\n  66 ", "\n  TERM ", "\n  LANG, LC_ALL ",
+  for (const char* line : {"\n  -h, --help ", "\n  -V, --version ", "\n      --terminal=ansi-bbs|terminfo\n",
+                           "\n      --charset=cp437|utf-8|ascii\n", "\n      --drives=MAP\n", "\n  install ",
+                           "\n  uninstall ", "\n  show [NAME]... ", "\n  set NAME=VALUE...\n", "\n  check ", "\n  66 ",
+                           "\n  TERM ", "\n  LANG, LC_ALL ",
                            "\n  MM_CHARSET ", "\n  NO_COLOR ", "\n  ESCDELAY ", "\n  IGMSETUP_DRIVES ", "\n  0 ",
                            "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  5 ", "\n  64 ", "\n  100 ", "\n  101 ",
                            "\n  103 ", "\n  150 ", "\n  255 "})
@@ -79,6 +101,10 @@ TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorWithExit64) {
       {{"check", "--help"}, "igmsetup: check takes no arguments; try 'igmsetup --help'\n"},
       {{"set"}, "igmsetup: set needs NAME=VALUE...; try 'igmsetup --help'\n"},
       {{"--bogus", "--help"}, "igmsetup: unknown option '--bogus'; try 'igmsetup --help'\n"},
+      {{"--terminal=vt100"}, "igmsetup: option '--terminal' takes one of ansi-bbs|terminfo; try 'igmsetup --help'\n"},
+      {{"--terminal"}, "igmsetup: option '--terminal' takes one of ansi-bbs|terminfo; try 'igmsetup --help'\n"},
+      {{"--charset=CP437"}, "igmsetup: option '--charset' takes one of cp437|utf-8|ascii; try 'igmsetup --help'\n"},
+      {{"--drives"}, "igmsetup: option '--drives' needs a map, e.g. --drives=C=/srv/bbs/c; try 'igmsetup --help'\n"},
   };
   for (const auto& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);

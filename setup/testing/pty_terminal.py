@@ -4,6 +4,7 @@ Shared by the end-to-end test and the benchmark."""
 import copy
 import fcntl
 import os
+import resource
 import select
 import struct
 import subprocess
@@ -11,19 +12,48 @@ import termios
 import time
 
 import pyte
+from pyte import modes as mo
 from pyte.graphics import FG_AIXTERM, BG_AIXTERM
 
 
 class XtermScreen(pyte.Screen):
-    """pyte with two things of xterm it lacks: the alternate screen
-    (private mode 1049) and bright colours kept apart from dark ones."""
+    """pyte with four things of xterm it lacks: the alternate screen
+    (private mode 1049), bright colours kept apart from dark ones, the
+    cursor held on the last column after it is written (until the next
+    character wraps it, or a move or erase drops the wrap), where pyte puts
+    it one beyond, and CSI r resetting the scrolling region."""
 
-    def __init__(self, columns, lines):
+    def __init__(self, columns, lines, alt_screen=True):
         super().__init__(columns, lines)
         self.saved = None
+        self.wrap_pending = False
+        # False: as GNU screen with its default "altscreen off", which ignores 1049.
+        self.alt_screen = alt_screen
+
+    def draw(self, data):
+        for char in data:
+            if self.wrap_pending and mo.DECAWM in self.mode:
+                self.carriage_return()
+                self.linefeed()
+            self.wrap_pending = False
+            super().draw(char)
+            if self.cursor.x >= self.columns:
+                self.cursor.x = self.columns - 1
+                self.wrap_pending = True
+
+    def reset(self):
+        super().reset()
+        self.wrap_pending = False
+
+    def set_margins(self, top=None, bottom=None):
+        # CSI r (which pyte reads as a top of 0) is the whole screen again, as in xterm.
+        if not top and not bottom:
+            top = bottom = None
+        self.wrap_pending = False
+        super().set_margins(top, bottom)
 
     def set_mode(self, *modes, **kwargs):
-        if kwargs.get("private") and 1049 in modes:
+        if kwargs.get("private") and 1049 in modes and self.alt_screen:
             self.saved = (copy.deepcopy(self.buffer), copy.copy(self.cursor))
             self.erase_in_display(2)
             modes = tuple(m for m in modes if m != 1049)
@@ -53,6 +83,20 @@ class XtermScreen(pyte.Screen):
                 super().select_graphic_rendition(attr)
 
 
+def _dropping_the_wrap(name):
+    def method(self, *args, **kwargs):
+        self.wrap_pending = False
+        return getattr(pyte.Screen, name)(self, *args, **kwargs)
+    return method
+
+
+for _name in ["cursor_position", "cursor_up", "cursor_up1", "cursor_down", "cursor_down1", "cursor_back",
+              "cursor_forward", "cursor_to_column", "cursor_to_line", "carriage_return", "linefeed", "index",
+              "reverse_index", "backspace", "tab", "erase_in_line", "erase_in_display", "insert_characters",
+              "delete_characters", "insert_lines", "delete_lines", "restore_cursor"]:
+    setattr(XtermScreen, _name, _dropping_the_wrap(_name))
+
+
 def colour_of(char):
     """The foreground as a PC user names it: bold on 8 colours is bright."""
     if char.bold and char.fg != "default" and not char.fg.startswith("bright"):
@@ -61,11 +105,11 @@ def colour_of(char):
 
 
 class Terminal:
-    def __init__(self, term="xterm-256color", columns=80, lines=25, lang="C.UTF-8"):
+    def __init__(self, term="xterm-256color", columns=80, lines=25, lang="C.UTF-8", alt_screen=True):
         self.master, self.slave = os.openpty()
         self.process = None
         self.resize(columns, lines)
-        self.screen = XtermScreen(columns, lines)
+        self.screen = XtermScreen(columns, lines, alt_screen)
         self.stream = pyte.ByteStream(self.screen)
         self.output = bytearray()
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": term, "LANG": lang, "LC_ALL": lang,
@@ -79,9 +123,11 @@ class Terminal:
     def stty(self):
         return subprocess.run(["stty", "-g"], stdin=self.slave, capture_output=True, text=True, check=True).stdout.strip()
 
-    def start(self, argv, cwd):
+    def start(self, argv, cwd, file_size_limit=None):
         def take_terminal():
             fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+            if file_size_limit is not None:
+                resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
 
         self.started = time.monotonic()
         self.process = subprocess.Popen(argv, cwd=cwd, stdin=self.slave, stdout=self.slave, stderr=self.slave,

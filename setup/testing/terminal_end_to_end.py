@@ -3,6 +3,7 @@ keys, the ends of the program and the terminal given back.
 
 Usage: terminal_end_to_end.py PATH_TO_IGMSETUP"""
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -22,16 +23,26 @@ def key(term, capability):
     return subprocess.run(["tput", "-T", term, capability], capture_output=True, check=True).stdout
 
 
+def shown(terminal):
+    """The screen as one text, its rows joined by spaces."""
+    return " ".join(line.rstrip() for line in terminal.screen.display)
+
+
 class Run:
     """The program started from a scratch copy, so that it writes nothing into the tree."""
 
-    def __init__(self, term="xterm-256color", lang="C.UTF-8", lines=25):
+    def __init__(self, term="xterm-256color", lang="C.UTF-8", lines=25, env=None, args=(), files=None,
+                 file_size_limit=None, alt_screen=True):
         self.directory = tempfile.TemporaryDirectory()
         shutil.copy(PROGRAM, self.directory.name)
-        self.terminal = Terminal(term=term, lang=lang, lines=lines)
+        for name, content in (files or {}).items():
+            with open(os.path.join(self.directory.name, name), "wb") as f:
+                f.write(content)
+        self.terminal = Terminal(term=term, lang=lang, lines=lines, alt_screen=alt_screen)
+        self.terminal.env.update(env or {})
         self.term = term
         self.settings_before = self.terminal.stty()
-        self.terminal.start(["./" + os.path.basename(PROGRAM)], self.directory.name)
+        self.terminal.start(["./" + os.path.basename(PROGRAM), *args], self.directory.name, file_size_limit)
 
     def wait_for_menu(self):
         self.terminal.wait_for(lambda: "mortal:" in self.terminal.text(4, 12, 25) and self.marker_row() == 4)
@@ -120,9 +131,10 @@ class TerminalEndToEndTest(unittest.TestCase):
         run = self.run_program(lines=24)
         t = run.terminal
         # The request is three rows drawn in one update.
-        t.wait_for(lambda: "goes on as soon as it fits" in t.text(1, 3, 80))
-        self.assertIn("80 x 25", t.text(1, 1, 80))
-        self.assertIn("80 x 24", t.text(1, 2, 80))
+        t.wait_for(lambda: "goes on as soon as it fits" in shown(t))
+        self.assertIn("80 x 25 characters", shown(t))
+        self.assertIn("this one has 80 x 24.", shown(t))
+        self.assertIn("status line takes a row", shown(t))
         # Keys typed meanwhile wait; the program goes on once the terminal fits.
         t.send(b"p")
         t.wait_for(lambda: t.unread_input() == 1)
@@ -130,7 +142,7 @@ class TerminalEndToEndTest(unittest.TestCase):
         t.resize(80, 25)
         t.wait_for(lambda: run.marker_row() == 5)
         self.assertEqual(t.text(4, 12, 25), "Make your choice, mortal:")
-        self.assertNotIn("80 x 25", t.text(1, 1, 80))
+        self.assertNotIn("80 x 25", shown(t))
 
     def test_padding_never_reaches_the_screen(self):
         # vt100's strings carry padding ($<5>); the text left after the end
@@ -146,10 +158,267 @@ class TerminalEndToEndTest(unittest.TestCase):
                     t.send(b"\r")
                     self.assertEqual(t.wait_exit(), 0)
                 else:
-                    t.wait_for(lambda: "goes on as soon as it fits" in t.text(1, 3, 80))
+                    t.wait_for(lambda: "goes on as soon as it fits" in shown(t))
                     t.process.terminate()
                     self.assertEqual(t.wait_exit(), 128 + 15)
                 self.assertNotIn(b"$<", t.output)
+
+
+DOC_LINES = 100
+DOC = b"".join(b"doc line %03d\r\n" % n for n in range(1, DOC_LINES + 1))
+
+
+def top_doc_line(t):
+    """The number of the document's line on row 1, or None outside the browser."""
+    text = t.text(1, 1, 12)
+    return int(text[9:]) if text.startswith("doc line ") else None
+
+
+def colour_parameters(output):
+    """The SGR parameters that set a colour, anywhere in the output."""
+    found = []
+    for params in re.findall(rb"\x1b\[([0-9;]*)m", output):
+        found += [p for p in params.split(b";") if p and (30 <= int(p) <= 49 or 90 <= int(p) <= 107)]
+    return found
+
+
+def process_state(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        return stat.read().rsplit(")", 1)[1].split()[0]
+
+
+class TerminalOutputsTest(unittest.TestCase):
+    """The output chosen for the terminal, and the terminal given back."""
+
+    run_program = TerminalEndToEndTest.run_program
+
+    def test_bbs_and_unknown_terminals_take_the_direct_output(self):
+        for term, env, cp437 in [("syncterm", {"MM_CHARSET": "CP437"}, True), ("pc3", {}, True),
+                                 ("no-such-terminal", {}, False), ("ansi", {}, False)]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, env=env)
+                t = run.terminal
+                t.wait_for(lambda: "mortal:" in t.text(4, 12, 25) and run.marker_row() == 4)
+                self.assertEqual(t.text(4, 4, 59), "(C)onfiguration of Tamberlyncitadel's Miscellaneous Options")
+                self.assertEqual(t.text(4, 9, 13), "(Q)uit to Dos")
+                if cp437:
+                    self.assertIn(b"\xfb", t.output)  # the marker, byte 251
+                else:
+                    self.assertEqual(t.char(1, 4).data, MARKER)
+                # The direct output's own start (wrapping off), nothing of the
+                # terminal library (no alternate screen, no keypad mode), and
+                # no control byte as content.
+                self.assertTrue(t.output.startswith(b"\x1b[?7l"), bytes(t.output[:20]))
+                self.assertNotIn(b"\x1b[?1049h", t.output)
+                self.assertNotIn(b"\x1b[?1h", t.output)
+                self.assertIsNone(re.search(rb"[\x00-\x07\x0b\x0c\x0e-\x1a\x1c-\x1f\x7f]", bytes(t.output)))
+                t.send(b"\x1b[B")
+                t.wait_for(lambda: run.marker_row() == 5)
+                t.send(b"q")
+                t.wait_for(lambda: t.text(28, 25, 26) == "Press <ENTER> to continue.")
+                if cp437:
+                    self.assertIn(b"\xda\xc4", t.output)  # the closing screen's box
+                t.send(b"\r")
+                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.text(24, 2, 33), "Thank you for using this product.")
+                self.assertEqual((t.screen.cursor.y, t.screen.cursor.x), (2, 0))
+                self.assertEqual(t.stty(), run.settings_before)
+
+    def open_browser(self, run):
+        t = run.terminal
+        run.wait_for_menu()
+        t.send(b"v")
+        t.wait_for(lambda: "(1) View The Tamberlyncitadel Documentation File" in t.text(4, 4, 60))
+        t.send(b"1")
+        t.wait_for(lambda: top_doc_line(t) == 1)
+
+    def test_browser_pages_with_the_bbs_terminals_keys(self):
+        run = self.run_program(term="syncterm", env={"MM_CHARSET": "CP437"}, files={"TC.Doc": DOC})
+        t = run.terminal
+        self.open_browser(run)
+        last_top = DOC_LINES - 23
+        for keys, top in [(b"\x1b[U", 25), (b"\x1b[B", 26), (b"\x1b[V", 2), (b"\x1b[K", last_top),
+                          (b"\x1b[A", last_top - 1), (b"\x1b[H", 1)]:
+            with self.subTest(keys=keys):
+                t.send(keys)
+                t.wait_for(lambda: top_doc_line(t) == top)
+        t.send(b"\x1b")
+        t.wait_for(lambda: "(1) View The Tamberlyncitadel Documentation File" in t.text(4, 4, 60))
+
+    def test_ctrl_c_in_the_browser_leaves_it_visible(self):
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, files={"TC.Doc": DOC})
+                t = run.terminal
+                self.open_browser(run)
+                t.send(b"\x03")
+                self.assertEqual(t.wait_exit(), 255)
+                self.assertIn("^C", shown(t))
+                # The prompt follows the "^C", on the row below it.
+                row = next(y for y, line in enumerate(t.screen.display) if "^C" in line)
+                self.assertEqual((t.screen.cursor.y, t.screen.cursor.x), (row + 1, 0))
+                self.assertEqual(t.stty(), run.settings_before)
+
+    def test_doc_menu_is_drawn_whole_over_the_main_menu(self):
+        # TERM=ansi claims a wrap at the last column that an xterm does not
+        # make: through its description, rows written to the end put the
+        # text after them one place off. Install's report fills the rows first.
+        for term in ["ansi", "xterm-256color", "vt100"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term)
+                t = run.terminal
+                run.wait_for_menu()
+                t.send(b"i")
+                t.wait_for(lambda: "Press <ENTER> to continue." in shown(t))
+                t.send(b"\r")
+                t.wait_for(lambda: "Make your choice, mortal:" in t.text(4, 12, 25))
+                t.send(b"v")
+                t.wait_for(lambda: "(Q)uit to Main Menu" in t.text(4, 7, 20))
+                self.assertEqual(t.text(1, 4, 56).rstrip(), MARKER + "  (1) View The Tamberlyncitadel Documentation File")
+                self.assertEqual(t.text(1, 5, 80).rstrip(),
+                                 "   (2) View What's New In This Version of Tamberlyncitadel")
+                self.assertEqual(t.text(1, 6, 80).rstrip(), "   (3) View The Tamberlyncitadel History")
+                self.assertEqual(t.text(1, 8, 80).strip(), "")
+                self.assertEqual(t.text(1, 9, 80).rstrip(), "   Make your choice, mortal:")
+                self.assertNotIn("Configuration", shown(t))
+
+    def test_closing_line_ends_on_row_2_under_gnu_screen(self):
+        # GNU screen (STY set) leaves the alternate screen off by default,
+        # and may have it on: the closing line ends on row 2 either way.
+        for alt_screen in [False, True]:
+            with self.subTest(alt_screen=alt_screen):
+                run = self.run_program(term="screen", env={"STY": "1234.pts-0.host"}, alt_screen=alt_screen)
+                t = run.terminal
+                run.wait_for_menu()
+                t.send(b"q")
+                t.wait_for(lambda: t.text(28, 25, 26) == "Press <ENTER> to continue.")
+                t.send(b"\r")
+                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.text(24, 2, 33), "Thank you for using this product.")
+                self.assertEqual((t.screen.cursor.y, t.screen.cursor.x), (2, 0))
+                self.assertEqual(shown(t).strip(), "Thank you for using this product.")
+                self.assertEqual(t.stty(), run.settings_before)
+
+    def test_the_last_screen_reprinted_in_a_narrow_terminal_fits_it(self):
+        run = self.run_program()
+        t = run.terminal
+        run.wait_for_menu()
+        t.send(b"q")
+        t.wait_for(lambda: t.text(28, 25, 26) == "Press <ENTER> to continue.")
+        t.screen.resize(25, 40)
+        t.resize(40, 25)
+        t.wait_for(lambda: "as soon as it fits" in shown(t))
+        t.process.terminate()
+        self.assertEqual(t.wait_exit(), 128 + 15)
+        rows = [line.rstrip() for line in t.screen.display]
+        # The shared margin dropped, long rows broken after a word.
+        self.assertIn("Registration brings the full dungeon,", rows)
+        self.assertIn("the weekly regatta and our thanks.", rows)
+        self.assertEqual(t.stty(), run.settings_before)
+
+    def test_a_terminal_that_cannot_place_the_cursor_is_refused(self):
+        run = self.run_program(term="dumb")
+        t = run.terminal
+        self.assertEqual(t.wait_exit(), 1)
+        text = t.output.decode()
+        self.assertEqual(text.count("\n"), 1, text)
+        self.assertIn("igmsetup: this terminal cannot place the cursor (TERM=dumb)", text)
+        self.assertEqual(t.stty(), run.settings_before)
+
+    def test_no_color_sends_no_colour(self):
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, env={"NO_COLOR": "1"})
+                run.wait_for_menu()
+                # The marker is bright green: bold without colours.
+                self.assertTrue(run.terminal.char(1, 4).bold)
+                run.terminal.send(b"q")
+                run.terminal.wait_for(lambda: run.terminal.text(28, 25, 26) == "Press <ENTER> to continue.")
+                run.terminal.send(b"\r")
+                self.assertEqual(run.terminal.wait_exit(), 0)
+                self.assertEqual(colour_parameters(run.terminal.output), [])
+        run = self.run_program(env={"NO_COLOR": ""})
+        run.wait_for_menu()
+        self.assertNotEqual(colour_parameters(run.terminal.output), [])
+
+    def test_vt_keys_work_under_a_terminal_type_that_lacks_them(self):
+        # TERM=linux inside an xterm: End and Down as the xterm sends them.
+        run = self.run_program(term="linux")
+        t = run.terminal
+        run.wait_for_menu()
+        t.send(b"\x1b[F\x1bOF\x1b[H")
+        t.send(b"\x1bOB")
+        t.wait_for(lambda: run.marker_row() == 5)
+        self.assertEqual(t.unread_input(), 0)
+        self.assertIsNone(t.process.poll())
+
+    def test_cursor_stands_at_the_consoles_cursor_where_it_cannot_hide(self):
+        run = self.run_program(term="vt100")
+        t = run.terminal
+        run.wait_for_menu()
+        # The menu waits with the cursor at column 2 of the marker's row.
+        t.wait_for(lambda: (t.screen.cursor.y, t.screen.cursor.x) == (3, 1))
+        t.send(key("vt100", "kcud1"))
+        t.wait_for(lambda: run.marker_row() == 5 and (t.screen.cursor.y, t.screen.cursor.x) == (4, 1))
+
+    def test_signals_whose_default_ends_the_program_end_it_in_order(self):
+        for number in [signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU, signal.SIGVTALRM,
+                       signal.SIGPROF]:
+            for term in ["xterm-256color", "syncterm"]:
+                with self.subTest(signal=number.name, term=term):
+                    run = self.run_program(term=term)
+                    run.wait_for_menu()
+                    run.terminal.process.send_signal(number)
+                    self.assertEqual(run.terminal.wait_exit(), 128 + number)
+                    self.assertEqual(run.terminal.stty(), run.settings_before)
+
+    def test_a_write_past_the_file_size_limit_is_a_disk_write_error(self):
+        # The list's new copy outgrows the limit: the write fails, the
+        # program ends in order, and the list is as it was.
+        listing = b"".join(b"OTHER%02d.EXE\r\nOther module %02d\r\n" % (n, n) for n in range(20))
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, files={"3RDPARTY.DAT": listing, "TC.EXE": b""},
+                                       file_size_limit=len(listing) // 2)
+                t = run.terminal
+                run.wait_for_menu()
+                t.send(b"i")
+                self.assertEqual(t.wait_exit(), 101)
+                self.assertIn("Runtime error 101", shown(t))
+                self.assertEqual(t.stty(), run.settings_before)
+                directory = run.directory.name
+                # No temporary copy left; tcbank.cfg is made at start.
+                self.assertEqual(set(os.listdir(directory)) - {"tcbank.cfg"},
+                                 {"3RDPARTY.DAT", "TC.EXE", os.path.basename(PROGRAM)})
+                with open(os.path.join(directory, "3RDPARTY.DAT"), "rb") as f:
+                    self.assertEqual(f.read(), listing)
+
+    def test_stop_gives_the_terminal_back_and_continue_takes_it_again(self):
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term)
+                t = run.terminal
+                run.wait_for_menu()
+                ours = t.stty()
+                t.process.send_signal(signal.SIGTSTP)
+                t.wait_for(lambda: process_state(t.process.pid) == "T")
+                self.assertEqual(t.stty(), run.settings_before)
+                t.screen.reset()
+                t.process.send_signal(signal.SIGCONT)
+                t.wait_for(lambda: t.stty() == ours and "mortal:" in t.text(4, 12, 25))
+                run.wait_for_menu()
+                # Stopped without a word (SIGSTOP), the shell's modes are put back meanwhile.
+                t.process.send_signal(signal.SIGSTOP)
+                t.wait_for(lambda: process_state(t.process.pid) == "T")
+                subprocess.run(["stty", run.settings_before], stdin=t.slave, check=True)
+                t.screen.reset()
+                t.process.send_signal(signal.SIGCONT)
+                t.wait_for(lambda: t.stty() == ours and "mortal:" in t.text(4, 12, 25))
+                t.send(b"q")
+                t.wait_for(lambda: t.text(28, 25, 26) == "Press <ENTER> to continue.")
+                t.send(b"\r")
+                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.stty(), run.settings_before)
 
 
 if __name__ == "__main__":

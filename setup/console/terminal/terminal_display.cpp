@@ -15,38 +15,27 @@
 #include <vector>
 
 #include "console/cell_changes.h"
+#include "console/enlarge_request.h"
 #include "console/pc_colours.h"
 #include "console/terminal/terminal_farewell.h"
 #include "console/tty/terminal_signals.h"
+#include "console/tty/tty_io.h"
 
 namespace {
 
 constexpr int DefaultEscDelayMs = 25;
 
-[[noreturn]] void FailToStart(const std::string& why) {
-  RemoveSignalHandlers();
-  const std::string message = "igmsetup: " + why + "\n";
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message.data(), message.size());
-  std::exit(1);
-}
-
-void WriteAll(int fd, const std::string& bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-    if (written <= 0 && errno != EINTR) return;
-    if (written > 0) done += static_cast<size_t>(written);
-  }
-}
-
 }  // namespace
 
-TerminalDisplay::TerminalDisplay() {
+TerminalDisplay::TerminalDisplay(const OutputChoice& choice) : Colour(choice.Colour) {
   // Before the terminal library starts, so that it installs none of its own.
   InstallSignalHandlers();
   TtyFd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (TtyFd < 0 || tcgetattr(TtyFd, &Found) != 0) FailToStart("needs a terminal to run in");
   Tty = fdopen(TtyFd, "r+");
   setlocale(LC_CTYPE, "");
+  // UTF-8 asked for in another locale: the terminal library writes it only in a UTF-8 one.
+  if (choice.Chars == Charset::Utf8 && std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
   Terminal = newterm(nullptr, Tty, Tty);
   if (Terminal == nullptr) {
     const char* term = getenv("TERM");
@@ -55,10 +44,12 @@ TerminalDisplay::TerminalDisplay() {
   // Escape is a key of its own here: answer it at once unless the user says otherwise.
   if (getenv("ESCDELAY") == nullptr) set_escdelay(DefaultEscDelayMs);
   SetUpModes();
+  DefineMissingKeys();
   SetUpColours();
-  Kind.Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  Kind.Utf8 = choice.Chars == Charset::Utf8 && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   Kind.LineDrawing = !Capability("acsc").empty();
   Kind.AltScreen = !Capability("smcup").empty();
+  Kind.AltScreenUnsure = getenv("STY") != nullptr;
   const std::string reset = Capability("rmkx") + Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
   SetCrashRestore(TtyFd, Padded(reset), Found);
 }
@@ -87,7 +78,8 @@ void TerminalDisplay::SetUpModes() {
 }
 
 void TerminalDisplay::SetUpColours() {
-  if (!has_colors() || start_color() != OK) return;
+  // Without colours, bright shows as bold and a coloured background as reverse.
+  if (!Colour || !has_colors() || start_color() != OK) return;
   if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8)
     Kind.ColourCount = 16;
   else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8)
@@ -140,21 +132,18 @@ void TerminalDisplay::Draw(const ConsoleState& console) {
     mvwadd_wch(stdscr, change.Row, change.Col, &glyph);
   }
   const bool visible = CursorVisible(console);
-  curs_set(visible ? 1 : 0);
-  // A hidden cursor need not be carried along.
-  leaveok(stdscr, visible ? FALSE : TRUE);
+  // A hidden cursor need not be carried along; one the terminal cannot
+  // hide stands at the console's cursor.
+  const bool hidden = curs_set(visible ? 1 : 0) != ERR && !visible;
+  leaveok(stdscr, hidden ? TRUE : FALSE);
   wmove(stdscr, console.CursorY, console.CursorX);
   wrefresh(stdscr);
 }
 
 void TerminalDisplay::DrawEnlargeRequest() {
-  const std::string lines[] = {
-      "This program needs a terminal of at least 80 x 25 characters;",
-      "this one has " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
-      "Please make it larger: the program goes on as soon as it fits.",
-  };
+  const std::vector<std::string> lines = EnlargeRequest(COLS, LINES);
   werase(stdscr);
-  for (int row = 0; row < 3 && row < LINES; ++row)
+  for (int row = 0; row < static_cast<int>(lines.size()) && row < LINES; ++row)
     for (int col = 0; col < COLS && col < static_cast<int>(lines[row].size()); ++col) {
       const cchar_t glyph = GlyphOf(Cell{static_cast<uint8_t>(lines[row][col]), 0x07}, Kind);
       mvwadd_wch(stdscr, row, col, &glyph);
@@ -181,27 +170,33 @@ void TerminalDisplay::Redraw() {
 void TerminalDisplay::WaitForWakeUp(bool watchKeys, const timespec* timeout) {
   pollfd fds[2] = {{SignalWakeFd(), POLLIN, 0}, {TtyFd, POLLIN, 0}};
   if (ppoll(fds, watchKeys ? 2 : 1, timeout, nullptr) <= 0) return;
-  if ((fds[0].revents & POLLIN) && TakeSignalWakeUps()) Redraw();
+  if (fds[0].revents & POLLIN) {
+    const SignalWakeUps wakeUps = TakeSignalWakeUps();
+    if (wakeUps.StopAsked) Suspend();
+    if (wakeUps.StopAsked || wakeUps.Continued) Resume();
+    if (wakeUps.Resized) Redraw();
+  }
   // A terminal that has gone away ends the program as a hang-up does.
   if (watchKeys && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) NotifyEndSignal(SIGHUP);
 }
 
-void TerminalDisplay::Beep() { beep(); }
-
-uint64_t TerminalDisplay::NowNs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000 + static_cast<uint64_t>(now.tv_nsec);
+void TerminalDisplay::Suspend() {
+  endwin();
+  tcsetattr(TtyFd, TCSADRAIN, &Found);
+  StopHere();
 }
 
+void TerminalDisplay::Resume() {
+  reset_prog_mode();
+  Redraw();
+}
+
+void TerminalDisplay::Beep() { beep(); }
+
+uint64_t TerminalDisplay::NowNs() { return MonotonicNs(); }
+
 void TerminalDisplay::SleepNs(uint64_t ns) {
-  // Signals wake the sleep early; a resize is redrawn, and the sleep goes on.
-  const uint64_t deadline = NowNs() + ns;
-  for (uint64_t now = NowNs(); now < deadline; now = NowNs()) {
-    const uint64_t left = deadline - now;
-    const timespec timeout = {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
-    WaitForWakeUp(false, &timeout);
-  }
+  SleepThrough(ns, [this](const timespec* timeout) { WaitForWakeUp(false, timeout); });
 }
 
 void TerminalDisplay::Finish(const ConsoleState& console) {
@@ -211,7 +206,10 @@ void TerminalDisplay::Finish(const ConsoleState& console) {
   // Without a screen of its own the terminal still shows the last screen;
   // otherwise, or when it showed the request to enlarge, the last screen's
   // rows are written out again once the library has let go.
-  Stop(Kind.AltScreen || !fits ? LastScreenText(console, Kind) : CursorBelowLastScreen(console, LINES));
+  if (Kind.AltScreenUnsure)
+    Stop(Padded(Capability("clear")) + LastScreenText(console, Kind, COLS));
+  else
+    Stop(Kind.AltScreen || !fits ? LastScreenText(console, Kind, COLS) : CursorBelowLastScreen(console, LINES));
 }
 
 void TerminalDisplay::Stop(const std::string& farewell) {

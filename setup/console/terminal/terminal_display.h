@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "console/bbs/output_choice.h"
 #include "console/console.h"
 #include "console/terminal/terminal_glyph.h"
 
@@ -16,7 +17,8 @@ class TerminalDisplay : public Display {
  public:
   // Takes the terminal (/dev/tty, so redirecting the output changes
   // nothing); without one the process ends with a message and exit code 1.
-  TerminalDisplay();
+  // The character set and colours as chosen.
+  explicit TerminalDisplay(const OutputChoice& choice);
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
@@ -31,6 +33,11 @@ class TerminalDisplay : public Display {
 
  private:
   void SetUpModes();
+  // Common VT/xterm key sequences that the terminal description lacks.
+  void DefineMissingKeys();
+  // SIGTSTP: the terminal as found, then stopped; SIGCONT: ours again.
+  void Suspend();
+  void Resume();
   void SetUpColours();
   bool Fits() const;
   void Draw(const ConsoleState& console);
@@ -48,6 +55,7 @@ class TerminalDisplay : public Display {
   SCREEN* Terminal = nullptr;
   termios Found = {};
   TerminalKind Kind;
+  bool Colour = true;
   Cell Shown[ScreenRows][ScreenCols];
   bool ShownValid = false;
   const ConsoleState* Current = nullptr;

@@ -23,19 +23,28 @@ std::string ColoursFor(uint8_t attr, const TerminalKind& kind) {
   return out;
 }
 
+void AppendGlyph(std::string& out, uint8_t character, const TerminalKind& kind) {
+  if (kind.Utf8)
+    AppendUtf8(out, Cp437Glyphs[character]);
+  else
+    out += NarrowGlyphOf(character).Ascii;
+}
+
 }  // namespace
 
-std::string LastScreenText(const ConsoleState& console, const TerminalKind& kind) {
+std::string LastScreenText(const ConsoleState& console, const TerminalKind& kind, int width) {
   std::string out;
+  const int margin = LeftColumnsToDrop(console, width);
   for (int y = 0; y < RowsToKeep(console); ++y) {
     const int used = UsedColumns(console.Screen[y]);
-    for (int x = 0; x < used; ++x) {
-      const Cell& cell = console.Screen[y][x];
-      if (x == 0 || cell.Attr != console.Screen[y][x - 1].Attr) out += ColoursFor(cell.Attr, kind);
-      if (kind.Utf8)
-        AppendUtf8(out, Cp437Glyphs[cell.Char]);
-      else
-        out += NarrowGlyphOf(cell.Char).Ascii;
+    // A row still too wide goes on on the next line, never through the terminal's own wrap.
+    for (const auto& [first, end] : RowPieces(console.Screen[y], margin, used, width)) {
+      if (first > margin) out += Padded(Capability("sgr0")) + "\r\n";
+      for (int x = first; x < end; ++x) {
+        const Cell& cell = console.Screen[y][x];
+        if (x == first || cell.Attr != console.Screen[y][x - 1].Attr) out += ColoursFor(cell.Attr, kind);
+        AppendGlyph(out, cell.Char, kind);
+      }
     }
     if (used > 0) out += Padded(Capability("sgr0"));
     out += "\r\n";

@@ -1,8 +1,24 @@
 // The terminal's keys, as the PC keyboard would give them.
 #include <poll.h>
 
+#include "console/bbs/bbs_keys.h"
 #include "console/key_table.h"
 #include "console/terminal/terminal_display.h"
+
+namespace {
+// Key codes of our own, one for each entry of the sequence table.
+constexpr int OwnKeyCodes = KEY_MAX + 1;
+}  // namespace
+
+void TerminalDisplay::DefineMissingKeys() {
+  const std::span<const KeySequence> sequences = KeySequences();
+  for (size_t i = 0; i < sequences.size(); ++i) {
+    const std::string bytes(sequences[i].Bytes);
+    // Only escape sequences; one the description has, or that begins another, stays its.
+    if (bytes.size() >= 2 && bytes[0] == '\x1b' && key_defined(bytes.c_str()) == 0)
+      define_key(bytes.c_str(), OwnKeyCodes + static_cast<int>(i));
+  }
+}
 
 std::optional<KeyPress> TerminalDisplay::ReadKey() {
   // Keys the PC keyboard does not have are dropped here, one after another.
@@ -10,6 +26,9 @@ std::optional<KeyPress> TerminalDisplay::ReadKey() {
     wint_t code = 0;
     const int kind = wget_wch(stdscr, &code);
     if (kind == ERR) return std::nullopt;
+    const size_t own = static_cast<size_t>(code) - OwnKeyCodes;
+    if (kind == KEY_CODE_YES && static_cast<int>(code) >= OwnKeyCodes && own < KeySequences().size())
+      return KeySequences()[own].Key;
     const std::optional<KeyPress> key =
         kind == KEY_CODE_YES ? KeyFromName(keyname(static_cast<int>(code))) : KeyFromCharacter(code);
     if (key) return key;

@@ -13,13 +13,21 @@
 
 namespace {
 
-constexpr int EndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+constexpr int EndSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGWINCH, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                              SIGVTALRM, SIGPROF, SIGPIPE, SIGIO,    SIGPWR,  SIGTSTP, SIGCONT, SIGSTKFLT};
 // SIGQUIT (Ctrl-\) dumps core like a crash, so it restores like one.
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS, SIGTRAP};
 
 int WakePipe[2] = {-1, -1};
-std::atomic<bool> Resized{false};
-struct sigaction Previous[64];
+std::atomic<bool> Resized{false}, StopAsked{false}, Continued{false};
+struct sigaction Previous[NSIG];
+
+// The real-time signals end a program by default too.
+template <typename Each>
+void ForEachEndSignal(Each each) {
+  for (int signalNumber : EndSignals) each(signalNumber);
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) each(signalNumber);
+}
 
 // Filled once at start; read by the crash handler, which may not allocate.
 char CrashReset[256];
@@ -34,6 +42,10 @@ void OnSignal(int signalNumber) {
     NotifyBreak();
   else if (signalNumber == SIGWINCH)
     Resized.store(true);
+  else if (signalNumber == SIGTSTP)
+    StopAsked.store(true);
+  else if (signalNumber == SIGCONT)
+    Continued.store(true);
   else
     NotifyEndSignal(signalNumber);
   const char byte = 0;
@@ -63,23 +75,31 @@ void Install(int signalNumber, void (*handler)(int), int flags) {
 void InstallSignalHandlers() {
   if (WakePipe[0] < 0 && pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) WakePipe[0] = WakePipe[1] = -1;
   // No SA_RESTART: a signal must end the key wait's poll.
-  for (int signalNumber : EndSignals) Install(signalNumber, OnSignal, 0);
+  ForEachEndSignal([](int signalNumber) { Install(signalNumber, OnSignal, 0); });
   for (int signalNumber : CrashSignals) Install(signalNumber, OnCrash, SA_RESETHAND | SA_NODEFER);
+  Install(SIGXFSZ, SIG_IGN, 0);
 }
 
 void RemoveSignalHandlers() {
-  for (int signalNumber : EndSignals) sigaction(signalNumber, &Previous[signalNumber], nullptr);
+  ForEachEndSignal([](int signalNumber) { sigaction(signalNumber, &Previous[signalNumber], nullptr); });
   for (int signalNumber : CrashSignals) sigaction(signalNumber, &Previous[signalNumber], nullptr);
+  sigaction(SIGXFSZ, &Previous[SIGXFSZ], nullptr);
   CrashFd = -1;
 }
 
 int SignalWakeFd() { return WakePipe[0]; }
 
-bool TakeSignalWakeUps() {
+SignalWakeUps TakeSignalWakeUps() {
   char bytes[64];
   while (read(WakePipe[0], bytes, sizeof bytes) > 0) {
   }
-  return Resized.exchange(false);
+  return {Resized.exchange(false), StopAsked.exchange(false), Continued.exchange(false)};
+}
+
+void StopHere() {
+  raise(SIGSTOP);
+  // SIGCONT has come: the caller takes the terminal again whatever it says.
+  Continued.store(false);
 }
 
 void SetCrashRestore(int fd, const std::string& resetBytes, const termios& settings) {

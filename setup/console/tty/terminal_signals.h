@@ -7,15 +7,26 @@
 
 #include <string>
 
-// Ctrl-C (SIGINT) is Ctrl-Break; SIGTERM and SIGHUP ask for an orderly end;
-// SIGWINCH asks for a redraw.
+// Ctrl-C (SIGINT) is Ctrl-Break; SIGTERM, SIGHUP and every other signal
+// whose default would end the program ask for an orderly end; SIGWINCH asks
+// for a redraw; SIGTSTP for the terminal to be given back before stopping,
+// SIGCONT for it to be taken again. SIGXFSZ is ignored: a write past the
+// file-size limit fails as a full disk does.
 void InstallSignalHandlers();
 void RemoveSignalHandlers();
 
 // Becomes readable when a handled signal has arrived.
 int SignalWakeFd();
-// Empties the wake pipe; true if the terminal's size has changed since.
-bool TakeSignalWakeUps();
+struct SignalWakeUps {
+  bool Resized = false;    // the terminal's size may have changed
+  bool StopAsked = false;  // SIGTSTP: give the terminal back, then stop
+  bool Continued = false;  // SIGCONT: the shell has had the terminal
+};
+// Empties the wake pipe; what has arrived since the last time.
+SignalWakeUps TakeSignalWakeUps();
+
+// Stops the process as SIGTSTP's default would; returns once continued.
+void StopHere();
 
 // What a crash signal puts back before the process dies of it: the bytes
 // that reset the terminal's modes, written to fd, and its settings.

@@ -2,11 +2,14 @@
 
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "commands/run_command.h"
 #include "commands/settings.h"
+#include "console/bbs/bbs_display.h"
 #include "console/terminal/terminal_display.h"
+#include "console/terminal/terminal_facts.h"
 #include "dos/drive_map.h"
 #include "frame/command_line.h"
 #include "frame/main/program.h"
@@ -39,10 +42,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "igmsetup: IGMSETUP_DRIVES: %s\n", error.c_str());
     return UsageExitCode;
   }
+  if (line.Drives) {
+    if (const std::string error = SetDriveMap(*line.Drives); !error.empty()) {
+      std::fprintf(stderr, "igmsetup: --drives: %s\n", error.c_str());
+      return UsageExitCode;
+    }
+  }
+  TerminalFacts facts = TerminalFactsHere();
+  facts.AskedOutput = line.Terminal;
+  facts.AskedCharset = line.Chars;
+  const OutputChoice choice = ChooseOutput(facts);
   if (line.Action == CommandAction::RunCommand) {
-    const CommandResult result = RunCommand(line.Command, line.Arguments, OwnExecutable());
+    const CommandResult result = RunCommand(line.Command, line.Arguments, OwnExecutable(), &choice);
     return WriteAndEnd(result.Out, result.Err, result.ExitCode);
   }
-  TerminalDisplay display;
-  return RunIgmsetup(display, OwnExecutable());
+  if (choice.Output == TerminalOutput::Refused) {
+    std::fprintf(stderr, "igmsetup: %s\n", choice.Refusal.c_str());
+    return 1;
+  }
+  std::unique_ptr<Display> display;
+  if (choice.Output == TerminalOutput::Direct)
+    display = std::make_unique<BbsDisplay>(AnsiLook{choice.Chars, choice.Colour, choice.DelIsBackspace, choice.ScrollRegion});
+  else
+    display = std::make_unique<TerminalDisplay>(choice);
+  return RunIgmsetup(*display, OwnExecutable());
 }

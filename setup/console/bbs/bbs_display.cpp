@@ -1,0 +1,167 @@
+#include "console/bbs/bbs_display.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "console/bbs/bbs_farewell.h"
+#include "console/tty/terminal_signals.h"
+#include "console/tty/tty_io.h"
+
+BbsDisplay::BbsDisplay(const AnsiLook& look) : Look(look) {
+  InstallSignalHandlers();
+  TtyFd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  Start();
+}
+
+BbsDisplay::BbsDisplay(const AnsiLook& look, int terminalFd) : TtyFd(terminalFd), Look(look) {
+  InstallSignalHandlers();
+  Start();
+}
+
+BbsDisplay::~BbsDisplay() { Stop(std::string(TerminalReset())); }
+
+void BbsDisplay::Start() {
+  if (TtyFd < 0 || tcgetattr(TtyFd, &Found) != 0) FailToStart("needs a terminal to run in");
+  termios modes = Found;
+  // Keys one at a time, unechoed, Enter as 13; Ctrl-C stays the interrupt
+  // key (ISIG); Ctrl-S, Ctrl-Q and Ctrl-V are keys, not flow control.
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  // Bytes go out as written: line ends are the output's own.
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  tcsetattr(TtyFd, TCSANOW, &modes);
+  Raw = modes;
+  SetCrashRestore(TtyFd, std::string(TerminalReset()), Found);
+  Keys.Typed = Look.Chars;
+  Keys.DelIsBackspace = Look.DelIsBackspace;
+  EscapeDelayNs = static_cast<uint64_t>(EscapeDelayMs(getenv("ESCDELAY"))) * 1'000'000;
+  TakeSize();
+}
+
+void BbsDisplay::TakeSize() {
+  winsize size = {};
+  const bool told = ioctl(TtyFd, TIOCGWINSZ, &size) == 0;
+  Rows = told && size.ws_row > 0 ? size.ws_row : ScreenRows;
+  Cols = told && size.ws_col > 0 ? size.ws_col : ScreenCols;
+}
+
+void BbsDisplay::Write(const std::string& bytes) { WriteAll(TtyFd, bytes); }
+
+void BbsDisplay::Show(const ConsoleState& console) {
+  Current = &console;
+  Draw(console);
+}
+
+void BbsDisplay::Draw(const ConsoleState& console) { Write(ScreenUpdate(console, Shown, Look)); }
+
+void BbsDisplay::ReadAvailable() {
+  std::vector<KeyPress> keys;
+  for (pollfd fd = {TtyFd, POLLIN, 0}; poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN);) {
+    char bytes[256];
+    const ssize_t got = read(TtyFd, bytes, sizeof bytes);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      HangUp();
+      break;
+    }
+    const bool waited = AwaitsEscapeDelay(Keys);
+    DecodeKeys(Keys, std::string_view(bytes, static_cast<size_t>(got)), keys);
+    if (!waited && AwaitsEscapeDelay(Keys)) EscapeSeenNs = NowNs();
+  }
+  if (AwaitsEscapeDelay(Keys) && NowNs() - EscapeSeenNs >= EscapeDelayNs) EndEscapeDelay(Keys, keys);
+  Ready.insert(Ready.end(), keys.begin(), keys.end());
+}
+
+bool BbsDisplay::KeyWaiting() {
+  if (Ready.empty()) ReadAvailable();
+  return !Ready.empty();
+}
+
+bool BbsDisplay::Ending() const { return HungUp || (Current && (Current->BreakSeen || Current->EndSignal)); }
+
+KeyPress BbsDisplay::TakeKey() {
+  for (;;) {
+    // A break, an end signal or a hang-up wakes the wait with the Ctrl-Break entry.
+    if (Ending()) return KeyPress{};
+    if (Ready.empty()) ReadAvailable();
+    if (!Ready.empty()) {
+      const KeyPress key = Ready.front();
+      Ready.pop_front();
+      return key;
+    }
+    if (!AwaitsEscapeDelay(Keys)) {
+      WaitForWakeUp(true, nullptr);
+      continue;
+    }
+    // Escape answers as soon as the delay is over.
+    const uint64_t due = EscapeSeenNs + EscapeDelayNs, now = NowNs();
+    const uint64_t left = due > now ? due - now : 0;
+    const timespec timeout = {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+    WaitForWakeUp(true, &timeout);
+  }
+}
+
+void BbsDisplay::WaitForWakeUp(bool watchKeys, const timespec* timeout) {
+  pollfd fds[2] = {{SignalWakeFd(), POLLIN, 0}, {TtyFd, POLLIN, 0}};
+  if (ppoll(fds, watchKeys ? 2 : 1, timeout, nullptr) <= 0) return;
+  if (fds[0].revents & POLLIN) {
+    const SignalWakeUps wakeUps = TakeSignalWakeUps();
+    if (wakeUps.StopAsked) Suspend();
+    if (wakeUps.StopAsked || wakeUps.Continued) Resume();
+    // What the terminal shows after a resize or a stop is unknown: everything goes out again.
+    if (wakeUps.StopAsked || wakeUps.Continued || wakeUps.Resized) {
+      TakeSize();
+      Shown = ShownTerminal{};
+      if (Current) Draw(*Current);
+    }
+  }
+  if (watchKeys && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) HangUp();
+}
+
+void BbsDisplay::Suspend() {
+  Write(std::string(TerminalReset()) + CursorPosition(Rows - 1, 0) + "\r\n");
+  tcsetattr(TtyFd, TCSADRAIN, &Found);
+  StopHere();
+}
+
+void BbsDisplay::Resume() { tcsetattr(TtyFd, TCSADRAIN, &Raw); }
+
+// A terminal that has gone away ends the program as a hang-up does.
+void BbsDisplay::HangUp() {
+  HungUp = true;
+  NotifyEndSignal(SIGHUP);
+}
+
+void BbsDisplay::Beep() { Write("\a"); }
+
+uint64_t BbsDisplay::NowNs() { return MonotonicNs(); }
+
+void BbsDisplay::SleepNs(uint64_t ns) {
+  SleepThrough(ns, [this](const timespec* timeout) { WaitForWakeUp(false, timeout); });
+}
+
+void BbsDisplay::Finish(const ConsoleState& console) {
+  if (TtyFd < 0) return;
+  Draw(console);
+  // The terminal has no screen of its own for programs: the last screen
+  // stays as drawn, and the shell goes on below what it holds.
+  Stop(FarewellBytes(console, Rows));
+}
+
+void BbsDisplay::Stop(const std::string& farewell) {
+  if (TtyFd < 0) return;
+  Write(farewell);
+  tcsetattr(TtyFd, TCSADRAIN, &Found);
+  close(TtyFd);
+  TtyFd = -1;
+  RemoveSignalHandlers();
+}

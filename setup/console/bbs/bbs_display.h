@@ -1,0 +1,69 @@
+#pragma once
+// The console shown on a BBS terminal with bytes of our own: no terminal
+// description and no terminal library, which have none or a wrong one for
+// these terminals. Output reaches the terminal only in Show and Finish, and
+// only as the cells that changed since the last time.
+#include <termios.h>
+
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <string>
+
+#include "console/bbs/bbs_keys.h"
+#include "console/bbs/bbs_screen.h"
+#include "console/console.h"
+
+class BbsDisplay : public Display {
+ public:
+  // Takes the terminal (/dev/tty, so redirecting the output changes
+  // nothing); without one the process ends with a message and exit code 1.
+  explicit BbsDisplay(const AnsiLook& look);
+  // Takes the terminal open at terminalFd, and closes it at the end.
+  BbsDisplay(const AnsiLook& look, int terminalFd);
+  ~BbsDisplay() override;
+  BbsDisplay(const BbsDisplay&) = delete;
+  BbsDisplay& operator=(const BbsDisplay&) = delete;
+
+  void Show(const ConsoleState& console) override;
+  bool KeyWaiting() override;
+  KeyPress TakeKey() override;
+  void Beep() override;
+  uint64_t NowNs() override;
+  void SleepNs(uint64_t ns) override;
+  void Finish(const ConsoleState& console) override;
+
+  // The terminal's size; 80 x 25 where it does not tell.
+  int TerminalRows() const { return Rows; }
+  int TerminalCols() const { return Cols; }
+
+ private:
+  void Start();
+  void TakeSize();
+  void Write(const std::string& bytes);
+  void Draw(const ConsoleState& console);
+  // Decodes what the terminal has sent so far; never blocks.
+  void ReadAvailable();
+  // Blocks until a signal arrives, a byte is there (when keys are watched)
+  // or the timeout has passed.
+  void WaitForWakeUp(bool watchKeys, const timespec* timeout);
+  void HangUp();
+  void Suspend();
+  void Resume();
+  bool Ending() const;
+  // Gives the terminal back as it was found, after the farewell bytes.
+  void Stop(const std::string& farewell);
+
+  int TtyFd = -1;
+  termios Found = {};
+  termios Raw = {};
+  AnsiLook Look;
+  ShownTerminal Shown;
+  KeyDecoder Keys;
+  std::deque<KeyPress> Ready;
+  uint64_t EscapeDelayNs = 0;
+  uint64_t EscapeSeenNs = 0;
+  bool HungUp = false;
+  int Rows = ScreenRows, Cols = ScreenCols;
+  const ConsoleState* Current = nullptr;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// The console's screen as ANSI-BBS bytes, from the cells that changed since
+// the last update: only what every BBS terminal knows (cursor position and
+// moves, SGR colours with bold and blink, erase, a line feed's scroll,
+// cursor hide and show, autowrap off), and a scrolling region only where
+// the terminal is known to keep one.
+#include <optional>
+#include <string>
+
+#include "console/bbs/charset.h"
+#include "console/console.h"
+#include "console/pc_colours.h"
+
+struct AnsiLook {
+  Charset Chars = Charset::Cp437;
+  bool Colour = true;  // false: bold for bright, reverse for a background (NO_COLOR)
+  // Not a BBS terminal (an unknown TERM): its Backspace key sends DEL.
+  bool DelIsBackspace = false;
+  // The terminal keeps a scrolling region (SyncTERM's CTerm does; ANSI.SYS
+  // and many BBS terminals do not): the browser's Down scrolls above its
+  // status bar.
+  bool ScrollRegion = false;
+};
+
+// What the terminal shows, as far as the output knows it.
+struct ShownTerminal {
+  Cell Screen[ScreenRows][ScreenCols];
+  bool ScreenKnown = false;  // false: the next update clears and draws everything
+  int Row = -1, Col = -1;    // the terminal's cursor, 0-based; -1 when unknown
+  std::optional<TerminalColours> Pen;  // the colours in force; none when unknown
+  bool CursorShown = true;
+};
+
+// The bytes that bring the terminal to the console's screen, cursor and
+// cursor visibility; shown is brought along.
+std::string ScreenUpdate(const ConsoleState& console, ShownTerminal& shown, const AnsiLook& look);
+
+// The bytes of a cell's character: never a control byte.
+std::string CellGlyph(uint8_t byte, Charset chars);
+
+// Cursor position, 0-based row and column in, 1-based sequence out.
+std::string CursorPosition(int row, int col);

@@ -1,0 +1,109 @@
+#include "console/bbs/output_choice.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+// BBS terminals and PC consoles, which no terminal description shows well.
+constexpr std::string_view BbsTerminals[] = {"syncterm", "ansi-bbs", "ansi.sys", "pc3", "pcansi", "ansi80x25", "cons25"};
+
+// "ansi" claims a terminal that wraps as soon as the last column is written,
+// which every terminal emulator using that name does not: the terminal
+// library then places the rest of the row one off. The direct output never
+// relies on wrapping, and keeps the login's character set there.
+constexpr std::string_view WrapUnsureTerminals[] = {"ansi"};
+
+// Terminals known to keep a scrolling region (CSI top ; bottom r).
+constexpr std::string_view ScrollRegionTerminals[] = {"syncterm"};
+
+// A name counts with its variants: "pcansi-25", "cons25-debian".
+template <size_t N>
+bool Names(const std::string_view (&names)[N], std::string_view term) {
+  return std::any_of(std::begin(names), std::end(names), [term](std::string_view name) {
+    return term == name || (term.size() > name.size() && term.substr(0, name.size()) == name && term[name.size()] == '-');
+  });
+}
+
+bool IsBbsTerminal(std::string_view term) { return Names(BbsTerminals, term); }
+
+// "CP437", "ibm437", "IBM-437", "utf8" ...: letters and digits, upper case.
+std::string Normalised(std::string_view name) {
+  std::string out;
+  for (const char c : name)
+    if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::optional<Charset> CharsetOfName(std::string_view name) {
+  const std::string normalised = Normalised(name);
+  if (normalised == "CP437" || normalised == "IBM437") return Charset::Cp437;
+  if (normalised == "UTF8") return Charset::Utf8;
+  return std::nullopt;
+}
+
+Charset ChooseCharset(const TerminalFacts& facts, TerminalOutput output) {
+  if (facts.AskedCharset) return *facts.AskedCharset;
+  if (facts.MmCharset)
+    if (const std::optional<Charset> named = CharsetOfName(*facts.MmCharset)) return *named;
+  const std::optional<Charset> locale = CharsetOfName(facts.LocaleCharset);
+  if (locale == Charset::Cp437) return Charset::Cp437;
+  // A BBS terminal shows the PC's font, whatever the login's locale says.
+  if (output == TerminalOutput::Direct && facts.Term && IsBbsTerminal(*facts.Term)) return Charset::Cp437;
+  return locale == Charset::Utf8 ? Charset::Utf8 : Charset::Ascii;
+}
+
+OutputChoice Refuse(std::string why) {
+  OutputChoice choice;
+  choice.Output = TerminalOutput::Refused;
+  choice.Refusal = std::move(why);
+  return choice;
+}
+
+constexpr std::string_view DirectHint = "; set TERM to your terminal's type, or use --terminal=ansi-bbs";
+
+}  // namespace
+
+OutputChoice ChooseOutput(const TerminalFacts& facts) {
+  const std::string term = facts.Term.value_or("");
+  TerminalOutput output = TerminalOutput::Terminfo;
+  if (facts.AskedOutput) {
+    output = *facts.AskedOutput;
+    if (output == TerminalOutput::Terminfo && !facts.Described)
+      return Refuse("no terminal description for TERM=" + term + " on this system" + std::string(DirectHint));
+    if (output == TerminalOutput::Terminfo && !facts.CursorAddressing)
+      return Refuse("this terminal cannot place the cursor (TERM=" + term + ")" + std::string(DirectHint));
+    if (output == TerminalOutput::Terminfo && ChooseCharset(facts, output) == Charset::Cp437)
+      return Refuse("code page 437 needs the direct output: use --terminal=ansi-bbs");
+  } else if (term.empty()) {
+    return Refuse("TERM is not set" + std::string(DirectHint));
+  } else if (term == "dumb" || (facts.Described && !facts.CursorAddressing)) {
+    return Refuse("this terminal cannot place the cursor (TERM=" + term + ")" + std::string(DirectHint));
+  } else if (IsBbsTerminal(term) || Names(WrapUnsureTerminals, term) || !facts.Described) {
+    output = TerminalOutput::Direct;
+  } else if (ChooseCharset(facts, output) == Charset::Cp437) {
+    // Only the direct output writes code page 437 bytes.
+    output = TerminalOutput::Direct;
+  }
+  OutputChoice choice;
+  choice.Output = output;
+  choice.Chars = ChooseCharset(facts, output);
+  choice.Colour = !facts.NoColour;
+  // SyncTERM and its kind send DEL for Delete; terminal emulators send it for Backspace.
+  choice.DelIsBackspace = output == TerminalOutput::Direct && !IsBbsTerminal(term);
+  choice.ScrollRegion = output == TerminalOutput::Direct && Names(ScrollRegionTerminals, term);
+  return choice;
+}
+
+std::optional<TerminalOutput> TerminalOutputNamed(std::string_view name) {
+  if (name == "ansi-bbs") return TerminalOutput::Direct;
+  if (name == "terminfo") return TerminalOutput::Terminfo;
+  return std::nullopt;
+}
+
+std::optional<Charset> CharsetNamed(std::string_view name) {
+  if (name == "cp437") return Charset::Cp437;
+  if (name == "utf-8") return Charset::Utf8;
+  if (name == "ascii") return Charset::Ascii;
+  return std::nullopt;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Which terminal output and character set the program uses, from what the
+// environment says of the terminal and what the user asked for.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/bbs/charset.h"
+
+enum class TerminalOutput {
+  Direct,    // ANSI-BBS written straight to the terminal
+  Terminfo,  // through the terminal library and the terminal description
+  Refused,   // the terminal cannot show the screen
+};
+
+struct TerminalFacts {
+  std::optional<std::string> Term;       // TERM; none when unset
+  bool Described = false;                // the system has a terminal description for TERM
+  bool CursorAddressing = false;         // that description can place the cursor
+  std::optional<std::string> MmCharset;  // MM_CHARSET
+  std::string LocaleCharset;             // nl_langinfo(CODESET)
+  bool NoColour = false;                 // NO_COLOR is set and not empty
+  std::optional<TerminalOutput> AskedOutput;  // --terminal=
+  std::optional<Charset> AskedCharset;        // --charset=
+};
+
+struct OutputChoice {
+  TerminalOutput Output = TerminalOutput::Terminfo;
+  Charset Chars = Charset::Utf8;
+  bool Colour = true;
+  bool DelIsBackspace = false;  // the direct output on a terminal that is no BBS terminal
+  bool ScrollRegion = false;    // the direct output on SyncTERM
+  std::string Refusal;          // one line, for Refused
+};
+
+OutputChoice ChooseOutput(const TerminalFacts& facts);
+
+// The values of --terminal= ("ansi-bbs", "terminfo") and --charset=
+// ("cp437", "utf-8", "ascii"); none for anything else.
+std::optional<TerminalOutput> TerminalOutputNamed(std::string_view name);
+std::optional<Charset> CharsetNamed(std::string_view name);

@@ -1,0 +1,38 @@
+#include "console/tty/tty_io.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "console/tty/terminal_signals.h"
+
+uint64_t MonotonicNs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000 + static_cast<uint64_t>(now.tv_nsec);
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+    if (written <= 0 && errno != EINTR) return;
+    if (written > 0) done += static_cast<size_t>(written);
+  }
+}
+
+void SleepThrough(uint64_t ns, const std::function<void(const timespec*)>& wait) {
+  const uint64_t deadline = MonotonicNs() + ns;
+  for (uint64_t now = MonotonicNs(); now < deadline; now = MonotonicNs()) {
+    const uint64_t left = deadline - now;
+    const timespec timeout = {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+    wait(&timeout);
+  }
+}
+
+void FailToStart(const std::string& why) {
+  RemoveSignalHandlers();
+  const std::string message = "igmsetup: " + why + "\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message.data(), message.size());
+  std::exit(1);
+}
