@@ -42,10 +42,13 @@ class DriveMapEndToEndTest(unittest.TestCase):
         write(os.path.join(program_dir, "TC.Cfg"), self.config)
         shutil.copy(PROGRAM, program_dir)
         self.program_dir = program_dir
+        self.drive = drive
         self.terminal = Terminal()
         self.addCleanup(self.terminal.close)
-        self.terminal.env["IGMSETUP_DRIVES"] = "C=" + drive
-        self.terminal.start(["./" + os.path.basename(PROGRAM)], program_dir)
+
+    def start(self, drives_variable, *arguments):
+        self.terminal.env["IGMSETUP_DRIVES"] = drives_variable
+        self.terminal.start(["./" + os.path.basename(PROGRAM), *arguments], self.program_dir)
 
     def row(self, row):
         return self.terminal.text(1, row, 80).rstrip()
@@ -60,6 +63,14 @@ class DriveMapEndToEndTest(unittest.TestCase):
         t.wait_for(lambda: self.row(14) == "" and "mortal:" in self.row(12))
 
     def test_install_and_remove_with_dos_paths(self):
+        self.start("C=" + self.drive)
+        self.install_and_remove()
+
+    def test_the_option_wins_over_the_variable(self):
+        self.start("C=" + os.path.join(self.drive, "elsewhere"), "--drives=C=" + self.drive)
+        self.install_and_remove()
+
+    def install_and_remove(self):
         t = self.terminal
         t.wait_for(lambda: "mortal:" in self.row(12))
         self.command(b"i", "   Tamberlyncitadel has been successfully installed.")
