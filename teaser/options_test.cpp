@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -48,6 +51,28 @@ TEST(Options, MistakesAreUsageErrorsOfOneLine) {
     ParsedOptions parsed = Parse(c.Args);
     EXPECT_EQ(parsed.Action, OptionsAction::UsageError) << c.Args[0];
     EXPECT_EQ(parsed.Error, c.Error);
+  }
+}
+
+TEST(Options, ManPageIsCleanAndHasEveryOptionOfTheHelp) {
+  std::string command = std::string("groff -ww -man -z ") + TEASER_MAN_PAGE + " 2>&1";
+  FILE* groff = popen(command.c_str(), "r");
+  ASSERT_NE(groff, nullptr);
+  std::string complaints;
+  char line[512];
+  while (fgets(line, sizeof line, groff)) complaints += line;
+  EXPECT_EQ(pclose(groff), 0);
+  EXPECT_EQ(complaints, "");
+
+  std::stringstream page;
+  page << std::ifstream(TEASER_MAN_PAGE).rdbuf();
+  std::istringstream help(HelpText);
+  for (std::string word; help >> word;) {
+    if (!word.starts_with("--")) continue;
+    std::string option = word.substr(0, word.find('='));
+    std::string roff;  // a minus is \- in the page
+    for (char c : option) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(page.str().find(roff), std::string::npos) << option;
   }
 }
 
