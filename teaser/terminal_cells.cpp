@@ -36,8 +36,10 @@ uint8_t Cp437Byte(char32_t c) {
   return found == byteOf.end() ? '?' : found->second;
 }
 
+// Never a control character.
+char32_t Printable(char32_t c) { return c < 0x20 || c == 0x7F ? U' ' : c; }
+
 void AppendChar(std::string& out, char32_t c, TerminalCharset charset) {
-  if (c < 0x20 || c == 0x7F) c = U' ';  // never a control character
   switch (charset) {
     case TerminalCharset::Utf8:
       AppendUtf8(out, c);
@@ -75,37 +77,60 @@ void AppendColour(std::string& out, int colour, bool background, TerminalColours
   }
 }
 
+// Moves the cursor from just after cell `from` (-1: from anywhere) to cell
+// `to` of row `y`: over a short gap of blank cells by writing them again,
+// along the row by a relative move, else to the absolute place.
+void MoveTo(std::string& out, const CellGrid& shown, int y, int from, int to, int left, int top, int bg) {
+  int gap = to - from - 1;
+  if (from >= 0 && gap <= 3) {
+    bool blanks = true;
+    for (int x = from + 1; x < to; ++x) {
+      const TerminalCell& cell = shown.Cells[y * shown.Cols + x];
+      blanks = blanks && cell.Char == U' ' && cell.Bg == bg;
+    }
+    if (blanks) {
+      out.append(static_cast<size_t>(gap), ' ');
+      return;
+    }
+  }
+  out += "\x1b[";
+  if (from >= 0) {
+    AppendNumber(out, gap);
+    out += 'C';
+    return;
+  }
+  AppendNumber(out, top + y + 1);
+  out += ';';
+  AppendNumber(out, left + to + 1);
+  out += 'H';
+}
+
 void AppendChangedCells(std::string& out, CellGrid& shown, const CellGrid& wanted, int left, int top,
                         const TerminalCaps& caps) {
   int fg = -1, bg = -1;
   for (int y = 0; y < wanted.Rows; ++y) {
-    bool cursorHere = false;
+    int last = -1;  // the last cell written in this row
     for (int x = 0; x < wanted.Cols; ++x) {
       TerminalCell& was = shown.Cells[y * wanted.Cols + x];
       const TerminalCell& cell = wanted.Cells[y * wanted.Cols + x];
-      if (was == cell) {
-        cursorHere = false;
-        continue;
-      }
-      if (!cursorHere) {
+      if (was == cell) continue;
+      if (last != x - 1 || last < 0) MoveTo(out, shown, y, last, x, left, top, bg);
+      // A space shows no foreground, a full block no background.
+      char32_t c = Printable(cell.Char);
+      bool fgChanges = cell.Fg != fg && c != U' ';
+      bool bgChanges = cell.Bg != bg && c != U'\u2588';
+      if (fgChanges || bgChanges) {
         out += "\x1b[";
-        AppendNumber(out, top + y + 1);
-        out += ';';
-        AppendNumber(out, left + x + 1);
-        out += 'H';
-        cursorHere = true;
-      }
-      if (cell.Fg != fg || cell.Bg != bg) {
-        out += "\x1b[";
-        AppendColour(out, cell.Fg, false, caps.Colours);
-        out += ';';
-        AppendColour(out, cell.Bg, true, caps.Colours);
+        if (fgChanges) AppendColour(out, cell.Fg, false, caps.Colours);
+        if (fgChanges && bgChanges) out += ';';
+        if (bgChanges) AppendColour(out, cell.Bg, true, caps.Colours);
         out += 'm';
-        fg = cell.Fg;
-        bg = cell.Bg;
+        if (fgChanges) fg = cell.Fg;
+        if (bgChanges) bg = cell.Bg;
       }
-      AppendChar(out, cell.Char, caps.Charset);
+      AppendChar(out, c, caps.Charset);
       was = cell;
+      last = x;
     }
   }
 }

@@ -28,6 +28,8 @@ TerminalLayout LayOutPicture(int termCols, int termRows, bool sharp) {
   double rowsPerCell = columnsPerCell * RowsPerColumn;
 
   TerminalLayout layout;
+  layout.ColumnsPerCell = columnsPerCell;
+  layout.RowsPerCell = rowsPerCell;
   layout.Cols = std::min(termCols, CeilCells(ScreenWidth, columnsPerCell));
   layout.FirstColumn = std::max(0, ScreenWidth - static_cast<int>(std::lround(layout.Cols * columnsPerCell)));
   layout.Rows = std::min(termRows, CeilCells(ScreenHeight, rowsPerCell));

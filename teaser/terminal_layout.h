@@ -9,6 +9,7 @@ struct TerminalLayout {
   // rows of cells from the picture's top, and the screen rows they show.
   int BandTop = 0, BandRows = 0;
   int BandPixelTop = 0, BandPixelRows = 0;
+  double ColumnsPerCell = 0, RowsPerCell = 0;  // screen pixels a cell covers
 };
 
 // `sharp`: the terminal shows real pixels (sixel, kitty), so the whole screen

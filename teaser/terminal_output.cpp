@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "band_pixels.h"
 #include "frame_loop.h"
 #include "terminal_cells.h"
 #include "terminal_colours.h"
@@ -23,9 +24,9 @@ namespace {
 
 using std::chrono::steady_clock;
 
-// Cells of one or two colours over 2 x 2 blocks; the work factor is where
-// more bought no more legibility at this size.
-constexpr float WorkFactor = 0.5f;
+// The blocks that chafa gets are already at the cells' resolution: more
+// work finds no better symbol, only costs.
+constexpr float WorkFactor = 0.0f;
 
 struct TerminalSize {
   int Cols = 80, Rows = 24, CellWidth = 0, CellHeight = 0;
@@ -56,7 +57,9 @@ ChafaSymbolMap* SymbolsFor(TerminalCharset charset) {
   ChafaSymbolMap* symbols = chafa_symbol_map_new();
   switch (charset) {
     case TerminalCharset::Utf8:
-      chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+      // Every pattern of 2 x 2 blocks, and no more: the blocks are exact.
+      chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_HALF |
+                                                                        CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_SPACE));
       break;
     case TerminalCharset::Cp437:
       // The PC's own half and full blocks.
@@ -70,6 +73,10 @@ ChafaSymbolMap* SymbolsFor(TerminalCharset charset) {
   }
   return symbols;
 }
+
+// The picture's black: 16 of the 256 is black everywhere, while 0 is often
+// the terminal's own, lighter background.
+int BlackOf(TerminalColours colours) { return colours == TerminalColours::Indexed256 ? 16 : 0; }
 
 class TerminalPresenter : public Presenter {
  public:
@@ -159,7 +166,7 @@ class TerminalPresenter : public Presenter {
     TerminalSize size = CurrentSize();
     Layout = LayOutPicture(size.Cols, size.Rows, Sharp());
     Out += "\x1b[0;";
-    AppendColour(Out, 0, true, Caps.Colours);
+    AppendColour(Out, BlackOf(Caps.Colours), true, Caps.Colours);
     Out += "m\x1b[2J";
     std::string blankRow(static_cast<size_t>(size.Cols), ' ');
     for (int row = 1; row <= size.Rows; ++row) Out += "\x1b[" + std::to_string(row) + ";1H" + blankRow;
@@ -171,6 +178,9 @@ class TerminalPresenter : public Presenter {
     chafa_canvas_config_set_symbol_map(config, Symbols);
     chafa_canvas_config_set_work_factor(config, WorkFactor);
     chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+    // The cells' background is the picture's black: each cell then needs
+    // only its one colour, and dark mixtures do not smudge the letters.
+    chafa_canvas_config_set_fg_only_enabled(config, !Sharp());
     if (Sharp()) {
       chafa_canvas_config_set_pixel_mode(
           config, Caps.Graphics == TerminalGraphics::Sixel ? CHAFA_PIXEL_MODE_SIXELS : CHAFA_PIXEL_MODE_KITTY);
@@ -186,33 +196,42 @@ class TerminalPresenter : public Presenter {
   }
 
   void DrawBand(const TeaserState& teaser) {
-    int width = ScreenWidth - Layout.FirstColumn, height = Layout.BandPixelRows;
-    Pixels.resize(static_cast<size_t>(width * height));
-    for (int y = 0; y < height; ++y) {
-      const uint8_t* from = &teaser.Screen[(Layout.BandPixelTop + y) * ScreenWidth + Layout.FirstColumn];
-      for (int x = 0; x < width; ++x) Pixels[y * width + x] = Palette[from[x]];
-    }
-    // 0xAARRGGBB words lie in memory as B, G, R, A.
-    chafa_canvas_draw_all_pixels(Canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED, reinterpret_cast<const guint8*>(Pixels.data()),
-                                 width, height, width * 4);
     int top = Layout.Top + Layout.BandTop;
     if (Sharp()) {
+      int width = ScreenWidth - Layout.FirstColumn, height = Layout.BandPixelRows;
+      Pixels.resize(static_cast<size_t>(width * height));
+      for (int y = 0; y < height; ++y) {
+        const uint8_t* from = &teaser.Screen[(Layout.BandPixelTop + y) * ScreenWidth + Layout.FirstColumn];
+        for (int x = 0; x < width; ++x) Pixels[y * width + x] = Palette[from[x]];
+      }
+      DrawPixels(width, height);
       GString* picture = chafa_canvas_print(Canvas, Info);
       Out += "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(Layout.Left + 1) + "H";
       Out.append(picture->str, picture->len);
       g_string_free(picture, TRUE);
       return;
     }
+    PoolBandPixels(teaser, Layout, Palette, Pixels);
+    DrawPixels(Layout.Cols * BlocksPerCell, Layout.BandRows * BlocksPerCell);
     for (int y = 0; y < Wanted.Rows; ++y) {
       for (int x = 0; x < Wanted.Cols; ++x) {
         TerminalCell& cell = Wanted.Cells[y * Wanted.Cols + x];
         cell.Char = chafa_canvas_get_char_at(Canvas, x, y);
         chafa_canvas_get_raw_colors_at(Canvas, x, y, &cell.Fg, &cell.Bg);
-        if (cell.Bg < 0) cell.Bg = 0;
         if (cell.Fg < 0) cell.Fg = 0;
+        cell.Bg = BlackOf(Caps.Colours);
+        // What a cell cannot show must not make it differ from the last frame.
+        if (cell.Char == U' ') cell.Fg = cell.Bg;
+        if (cell.Char == U'\u2588') cell.Bg = cell.Fg;
       }
     }
     AppendChangedCells(Out, Shown, Wanted, Layout.Left, top, Caps);
+  }
+
+  void DrawPixels(int width, int height) {
+    // 0xAARRGGBB words lie in memory as B, G, R, A.
+    chafa_canvas_draw_all_pixels(Canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED, reinterpret_cast<const guint8*>(Pixels.data()),
+                                 width, height, width * 4);
   }
 
   TerminalCaps Caps;
