@@ -249,14 +249,30 @@ void BenchTerminal() {
     return;
   }
   std::string duration = std::to_string(static_cast<int>(Seconds + 5));
-  std::vector<TerminalFigures> teaser, chafa;
+  std::vector<TerminalFigures> teaser, chafa, chafa70;
   for (int i = 0; i < Runs; ++i) {
     teaser.push_back(TerminalRun({TEASER_PROGRAM}, false));
     chafa.push_back(TerminalRun({"chafa", "--duration", duration.c_str(), gif.c_str()}, true));
+    // GIF cannot say 70 a second; chafa plays it 1.4 times as fast.
+    chafa70.push_back(TerminalRun({"chafa", "--speed", "1.4", "--duration", duration.c_str(), gif.c_str()}, true));
   }
   std::filesystem::remove(gif);
   PrintTerminal("teaser, 80 x 25, 256 colours:", teaser);
   PrintTerminal("chafa, the same frames at 50/s:", chafa);
+  PrintTerminal("chafa, the same frames at 70/s:", chafa70);
+  auto median = [](const std::vector<TerminalFigures>& runs, double TerminalFigures::*figure) {
+    std::vector<double> values;
+    for (const auto& run : runs) values.push_back(run.*figure);
+    return Median(values);
+  };
+  for (auto [name, other] : {std::pair{"50/s", &chafa}, std::pair{"70/s", &chafa70}}) {
+    double share = median(teaser, &TerminalFigures::ProcessorShare) / median(*other, &TerminalFigures::ProcessorShare);
+    double frames = median(*other, &TerminalFigures::FramesPerSecond) / median(teaser, &TerminalFigures::FramesPerSecond);
+    double bytes = median(teaser, &TerminalFigures::BytesPerSecond) / median(*other, &TerminalFigures::BytesPerSecond);
+    std::printf("teaser / chafa at %s: processor time a frame %.2fx, bytes a second %.2fx, bytes a frame %.2fx"
+                " (goals: at most 0.5x)\n",
+                name, share * frames, bytes, bytes * frames);
+  }
 }
 
 }  // namespace
