@@ -203,7 +203,8 @@ TEST(TeaserProgram, WindowShowsTheBandAtTheTopRight) {
 }
 
 TEST(TeaserProgram, KeyInTheTerminalEndsItAndStaysThereForTheNextProgram) {
-  PtyTeaser teaser;
+  // Where a Wayland library probed for a display, it would complain of this.
+  PtyTeaser teaser({{"XDG_RUNTIME_DIR", nullptr}});
   ASSERT_GT(teaser.Child, 0);
   ASSERT_TRUE(teaser.ReadUntilPicture(0)) << "no picture";
   ASSERT_EQ(write(teaser.Master, "q", 1), 1);
@@ -217,6 +218,7 @@ TEST(TeaserProgram, KeyInTheTerminalEndsItAndStaysThereForTheNextProgram) {
   EXPECT_NE(output.rfind("\x1b[?1049l"), std::string::npos) << "screen not given back";
   EXPECT_GT(output.rfind("\x1b[?25h"), output.rfind("\x1b[?25l")) << "cursor left hidden";
   EXPECT_EQ(SttySettings(teaser.SlavePath), teaser.SettingsBefore);
+  EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << "a library's message on the terminal";
 
   // The key is still in the terminal's input, unread.
   termios raw;
@@ -321,6 +323,44 @@ TEST(TeaserProgram, TerminalCharactersAndColoursFollowTermLocaleAndCharset) {
       EXPECT_EQ(output.find("8;5;"), std::string::npos) << "a 256-colour sequence";
     }
     EXPECT_EQ(high, c.HighBytes);
+  }
+}
+
+TEST(TeaserProgram, ResizedTerminalGetsThePictureCentredAgain) {
+  PtyTeaser teaser;
+  ASSERT_GT(teaser.Child, 0);
+  ASSERT_TRUE(teaser.ReadUntilPicture(0));
+  // 200 x 62 holds the whole screen, 166 cells wide: it starts at column 18.
+  winsize larger{62, 200, 0, 0};
+  size_t before = teaser.Output.size();
+  ASSERT_EQ(ioctl(teaser.Master, TIOCSWINSZ, &larger), 0);
+  EXPECT_TRUE(teaser.ReadUntil(before, [](std::string_view got) {
+    size_t cleared = got.find("\x1b[2J");
+    return cleared != std::string_view::npos && got.find(";18H", cleared) != std::string_view::npos;
+  })) << "not laid out again";
+  ASSERT_EQ(write(teaser.Master, "q", 1), 1);
+  EXPECT_NE(teaser.WaitForStatus(), -1);
+}
+
+TEST(TeaserProgram, TerminalPicturesWhereChafasDatabaseKnowsThem) {
+  struct Case {
+    const char* Term;
+    std::vector<const char*> Args;
+    const char* Start;
+  };
+  const Case cases[] = {
+      {"xterm-kitty", {}, "\x1b_G"},            // kitty's graphics protocol
+      {"mlterm", {}, "\x1bP"},                  // a sixel picture
+      {"xterm-256color", {"--graphics=sixel"}, "\x1bP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Term);
+    PtyTeaser teaser({{"TERM", c.Term}}, c.Args);
+    ASSERT_GT(teaser.Child, 0);
+    EXPECT_TRUE(teaser.ReadUntilText(0, c.Start));
+    ASSERT_EQ(write(teaser.Master, "q", 1), 1);
+    int status = teaser.WaitForStatus();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
 }
 

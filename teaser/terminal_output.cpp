@@ -84,6 +84,11 @@ class TerminalPresenter : public Presenter {
     gchar** environment = g_get_environ();
     Info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
     g_strfreev(environment);
+    // Pictures asked for on the command line, on a terminal that chafa does
+    // not know to show them: its sequences from chafa's fallback.
+    ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+    chafa_term_info_supplement(Info, fallback);
+    chafa_term_info_unref(fallback);
   }
   ~TerminalPresenter() override {
     if (Canvas) chafa_canvas_unref(Canvas);
