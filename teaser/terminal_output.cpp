@@ -27,10 +27,10 @@ using std::chrono::steady_clock;
 // The blocks that chafa gets are already at the cells' resolution: more
 // work finds no better symbol, only costs.
 constexpr float WorkFactor = 0.0f;
+constexpr int ChafaCellPixels = 8;
 
 struct TerminalSize {
   int Cols = 80, Rows = 24, CellWidth = 0, CellHeight = 0;
-  bool operator==(const TerminalSize&) const = default;
 };
 
 TerminalSize CurrentSize() {
@@ -216,8 +216,16 @@ class TerminalPresenter : public Presenter {
       g_string_free(picture, TRUE);
       return;
     }
-    PoolBandPixels(teaser, Layout, Palette, Pixels);
-    DrawPixels(Layout.Cols * BlocksPerCell, Layout.BandRows * BlocksPerCell);
+    PoolBandPixels(teaser, Layout, Palette, Blocks);
+    // At chafa's own 8 x 8 pixels a cell, its scaling cannot blur the blocks
+    // and every cell gets its exact symbol.
+    int width = Layout.Cols * ChafaCellPixels, height = Layout.BandRows * ChafaCellPixels;
+    int blocksWide = Layout.Cols * BlocksPerCell, scale = ChafaCellPixels / BlocksPerCell;
+    Pixels.resize(static_cast<size_t>(width * height));
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) Pixels[y * width + x] = Blocks[(y / scale) * blocksWide + x / scale];
+    }
+    DrawPixels(width, height);
     for (int y = 0; y < Wanted.Rows; ++y) {
       for (int x = 0; x < Wanted.Cols; ++x) {
         TerminalCell& cell = Wanted.Cells[y * Wanted.Cols + x];
@@ -246,7 +254,7 @@ class TerminalPresenter : public Presenter {
   TerminalLayout Layout;
   CellGrid Shown, Wanted;
   std::array<uint32_t, 256> Palette = ArgbPalette();
-  std::vector<uint32_t> Pixels;
+  std::vector<uint32_t> Blocks, Pixels;
   std::string Out;
   size_t Sent = 0;
   bool NeedsWhole = true, Owed = false, Failed = false;
