@@ -23,6 +23,7 @@
 #include "vga_palette.h"
 
 // Last: its macros (None, Status, Bool) would clash with the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -497,6 +498,41 @@ struct WindowManagerStandIn {
     if (X) XCloseDisplay(X);
   }
 
+  // Shows the windows that ask to be shown until one of them is full screen,
+  // by its state when shown or by a request afterwards; false at the deadline.
+  bool WindowShownFullScreen() {
+    for (auto deadline = steady_clock::now() + 20s; steady_clock::now() < deadline;) {
+      while (XPending(X)) {
+        XEvent event;
+        XNextEvent(X, &event);
+        if (event.type == ClientMessage && event.xclient.message_type == State &&
+            static_cast<Atom>(event.xclient.data.l[1]) == FullScreen && event.xclient.data.l[0] == 1) {
+          return true;
+        }
+        if (event.type != MapRequest) continue;
+        XMapWindow(X, event.xmaprequest.window);
+        if (HasFullScreenState(event.xmaprequest.window)) return true;
+      }
+      pollfd p{ConnectionNumber(X), POLLIN, 0};
+      poll(&p, 1, 50);
+    }
+    return false;
+  }
+
+  bool HasFullScreenState(Window window) {
+    Atom type;
+    int format;
+    unsigned long count = 0, left;
+    unsigned char* data = nullptr;
+    bool full = false;
+    if (XGetWindowProperty(X, window, State, 0, 16, False, XA_ATOM, &type, &format, &count, &left, &data) == Success &&
+        data) {
+      for (unsigned long i = 0; i < count; ++i) full = full || reinterpret_cast<Atom*>(data)[i] == FullScreen;
+      XFree(data);
+    }
+    return full;
+  }
+
   // The next full-screen request: 1 to go full screen, 0 to leave it, -1
   // if none came by the deadline.
   int NextFullScreenRequest() {
@@ -517,22 +553,32 @@ struct WindowManagerStandIn {
   }
 };
 
-TEST(TeaserProgram, KeyInTheWindowEndsIt) {
-  XServer x;
-  ASSERT_FALSE(x.Display.empty()) << "Xvfb did not start";
-  // libdbus, which SDL starts, keeps a buffer past SDL_Quit.
-  fs::path suppressions = fs::temp_directory_path() / ("teaser_lsan_" + std::to_string(getpid()));
-  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+// libdbus, which SDL starts, keeps a buffer past SDL_Quit.
+struct LeakSuppressions {
+  fs::path Path = fs::temp_directory_path() / ("teaser_lsan_" + std::to_string(getpid()));
+  LeakSuppressions() { std::ofstream(Path) << "leak:libdbus-1.so\n"; }
+  ~LeakSuppressions() { fs::remove(Path); }
+};
+
+pid_t StartInWindow(const std::string& display, const LeakSuppressions& suppressions, const char* option) {
   pid_t child = fork();
   if (child == 0) {
-    setenv("DISPLAY", x.Display.c_str(), 1);
+    setenv("DISPLAY", display.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    setenv("LSAN_OPTIONS", ("suppressions=" + suppressions.string()).c_str(), 1);
-    execl(TEASER_PROGRAM, "teaser", nullptr);
+    setenv("LSAN_OPTIONS", ("suppressions=" + suppressions.Path.string()).c_str(), 1);
+    execl(TEASER_PROGRAM, "teaser", option, nullptr);
     _exit(127);
   }
+  return child;
+}
+
+TEST(TeaserProgram, KeyInTheWindowEndsIt) {
+  XServer x;
+  ASSERT_FALSE(x.Display.empty()) << "Xvfb did not start";
+  LeakSuppressions suppressions;
+  pid_t child = StartInWindow(x.Display, suppressions, nullptr);
   EXPECT_EQ(RunXdotool(x.Display, "search --sync --name '^teaser$' windowfocus --sync"), 0);
   WindowManagerStandIn manager(x.Display);
   ASSERT_NE(manager.X, nullptr);
@@ -545,7 +591,18 @@ TEST(TeaserProgram, KeyInTheWindowEndsIt) {
   EXPECT_EQ(manager.NextFullScreenRequest(), 0) << "Alt+Enter";
   EXPECT_EQ(RunXdotool(x.Display, "key x"), 0);
   EXPECT_EQ(WaitForEnd(child, -1, nullptr, 20s), 0);
-  fs::remove(suppressions);
+}
+
+TEST(TeaserProgram, FullScreenOptionShowsTheWindowFullScreen) {
+  XServer x;
+  ASSERT_FALSE(x.Display.empty()) << "Xvfb did not start";
+  WindowManagerStandIn manager(x.Display);
+  ASSERT_NE(manager.X, nullptr);
+  LeakSuppressions suppressions;
+  pid_t child = StartInWindow(x.Display, suppressions, "--full-screen");
+  EXPECT_TRUE(manager.WindowShownFullScreen());
+  kill(child, SIGTERM);
+  WaitForEnd(child, -1, nullptr, 20s);
 }
 
 }  // namespace
