@@ -1,14 +1,37 @@
 // teaser: the sine-wave scroller, in a window where there is a display and in
 // the terminal where there is none, until a key is pressed.
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 
+#include "options.h"
 #include "psf_font.h"
 #include "teaser_frame.h"
 #include "terminal_output.h"
 #include "window_output.h"
 
-int main() {
+namespace {
+
+constexpr int UsageExit = 64;  // EX_USAGE
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  ParsedOptions parsed = ParseOptions(argc, argv);
+  switch (parsed.Action) {
+    case OptionsAction::Help:
+      std::fputs(HelpText, stdout);
+      return 0;
+    case OptionsAction::Version:
+      std::printf("teaser %s\n", TEASER_VERSION);
+      return 0;
+    case OptionsAction::UsageError:
+      std::fprintf(stderr, "%s %s\n", parsed.Error.c_str(), UsageHint);
+      return UsageExit;
+    case OptionsAction::Run:
+      break;
+  }
   FontLoad font = LoadConsoleFont();
   if (!font.Ok) {
     std::fprintf(stderr, "teaser: %s\n", font.Error.c_str());
@@ -16,7 +39,10 @@ int main() {
   }
   auto teaser = std::make_unique<TeaserState>();
   StartTeaser(*teaser, font.Font);
-  if (StartWindowVideo()) return RunTeaserWindow(*teaser) ? 0 : 1;
-  RunTeaserTerminal(*teaser);
+  if (StartWindowVideo()) return RunTeaserWindow(*teaser, parsed.Options.FullScreen) ? 0 : 1;
+  if (!RunTeaserTerminal(*teaser, parsed.Options)) {
+    std::fprintf(stderr, "teaser: no display to open a window on, and no terminal to play in\n");
+    return 1;
+  }
   return 0;
 }

@@ -17,23 +17,6 @@ uint16_t WaveEntry(int i, int length, int amplitude) {
   return static_cast<uint16_t>(std::lround(amplitude * std::sin(angle)) + amplitude);
 }
 
-}  // namespace
-
-void StartTeaser(TeaserState& teaser, const FontTable& font) {
-  teaser.TeaserMessage.fill(0);
-  teaser.TeaserMessage[0] = static_cast<uint8_t>(MessageText.size());
-  std::memcpy(&teaser.TeaserMessage[1], MessageText.data(), MessageText.size());
-  teaser.RomFont = font;
-  teaser.Screen.fill(0);
-  FillWaves(teaser);
-  teaser.TextStrip.fill(0);
-  teaser.LargePhase = 0;
-  teaser.SmallPhase = 0;
-  teaser.GlyphBit = 7;
-  teaser.CharIndex = 1;
-  teaser.CurrentChar = teaser.TeaserMessage[1];
-}
-
 void FillWaves(TeaserState& teaser) {
   for (int i = 0; i < LargeWaveLength; ++i) teaser.LargeWave[i] = WaveEntry(i, LargeWaveLength, 20);
   for (int i = 0; i < SmallWaveLength; ++i) teaser.SmallWave[i] = WaveEntry(i, SmallWaveLength, 8);
@@ -85,6 +68,23 @@ void CopyStripToScreen(TeaserState& teaser) {
 void StepPhases(TeaserState& teaser) {
   teaser.LargePhase = static_cast<uint8_t>(teaser.LargePhase % LargeWaveLength + 2);
   teaser.SmallPhase = static_cast<uint8_t>(teaser.SmallPhase % SmallWaveLength + 4);
+}
+
+}  // namespace
+
+void StartTeaser(TeaserState& teaser, const FontTable& font) {
+  teaser.TeaserMessage.fill(0);
+  teaser.TeaserMessage[0] = static_cast<uint8_t>(MessageText.size());
+  std::memcpy(&teaser.TeaserMessage[1], MessageText.data(), MessageText.size());
+  teaser.RomFont = font;
+  teaser.Screen.fill(0);
+  FillWaves(teaser);
+  teaser.TextStrip.fill(0);
+  teaser.LargePhase = 0;
+  teaser.SmallPhase = 0;
+  teaser.GlyphBit = 7;
+  teaser.CharIndex = 1;
+  teaser.CurrentChar = teaser.TeaserMessage[1];
 }
 
 void DrawFrame(TeaserState& teaser) {

@@ -37,13 +37,5 @@ struct TeaserState {
 // the phases to their start.
 void StartTeaser(TeaserState& teaser, const FontTable& font);
 
-void FillWaves(TeaserState& teaser);
-void FillColumnOffsets(TeaserState& teaser);
-void ShiftTextStrip(TeaserState& teaser);
-void DrawNewColumn(TeaserState& teaser);
-void StepGlyphColumn(TeaserState& teaser);
-void CopyStripToScreen(TeaserState& teaser);
-void StepPhases(TeaserState& teaser);
-
 // One frame: offsets, shift, new column, glyph step, copy, phase step.
 void DrawFrame(TeaserState& teaser);

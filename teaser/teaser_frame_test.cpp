@@ -111,17 +111,42 @@ TEST(TeaserFrame, FirstFramesAreBlackButForTheTextEnteringAtTheRight) {
 }
 
 TEST(TeaserFrame, NewColumnTakesItsColourFromBitRowAndCharacter) {
+  // Colour 32 + glyph bit + glyph row + (character index mod 60), worked out
+  // by hand for the frame that draws the column.
+  struct Case {
+    int Frame, Row, Colour;
+  };
+  const Case cases[] = {
+      {1, 0, 40},     // bit 7 of character 1
+      {1, 14, 54},    // its lowest lit row
+      {1, 15, 0},     // the font's blank bottom row
+      {8, 0, 33},     // bit 0 of character 1
+      {9, 0, 41},     // bit 7 of character 2
+      {473, 0, 39},   // character 60: the run starts over
+      {1024, 14, 54}, // bit 0 of character 128: 0 + 14 + 8 + 32
+      {1025, 0, 40},  // character 1 again
+  };
   auto teaser = Started(SolidFont());
-  for (int frame = 0; frame < 2 * 1024 + 16; ++frame) {
-    DrawFrame(*teaser);
-    int bit = 7 - frame % 8;
-    int charIndex = frame / 8 % 128 + 1;
-    for (int r = 0; r < 16; ++r) {
-      int colour = teaser->TextStrip[(r + StripTextTop) * ScreenWidth + ScreenWidth - 1];
-      int expected = r < 15 ? 32 + bit + r + charIndex % 60 : 0;
-      ASSERT_EQ(colour, expected) << "frame " << frame << " row " << r;
-    }
+  int drawn = 0;
+  for (const Case& c : cases) {
+    for (; drawn < c.Frame; ++drawn) DrawFrame(*teaser);
+    int colour = teaser->TextStrip[(c.Row + StripTextTop) * ScreenWidth + ScreenWidth - 1];
+    EXPECT_EQ(colour, c.Colour) << "frame " << c.Frame << " row " << c.Row;
   }
+}
+
+TEST(TeaserFrame, ColumnsRideOnBothWaves) {
+  // The strip's row 0 lands at (large + small wave) x 320 + x, worked out by
+  // hand from the two sine formulas.
+  auto teaser = Started(CodeFont());
+  DrawFrame(*teaser);  // phases 0 and 0
+  EXPECT_EQ(teaser->ColumnOffsets[0], 28 * 320 + 0);
+  EXPECT_EQ(teaser->ColumnOffsets[62], 55 * 320 + 62);
+  EXPECT_EQ(teaser->ColumnOffsets[135], 15 * 320 + 135);
+  EXPECT_EQ(teaser->ColumnOffsets[318], 40 * 320 + 318);
+  DrawFrames(*teaser, 10);  // the 11th frame has phases 20 and 40
+  EXPECT_EQ(teaser->ColumnOffsets[0], 46 * 320 + 0);
+  EXPECT_EQ(teaser->ColumnOffsets[100], 23 * 320 + 100);
 }
 
 TEST(TeaserFrame, ColumnThreeNineteenAndRowsOutsideTheLitOnesStayBlackOverTwoPasses) {

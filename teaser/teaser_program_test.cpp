@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,8 +17,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "vga_palette.h"
+
+// Last: its macros (None, Status, Bool) would clash with the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -30,10 +38,6 @@ void ReadWaiting(int fd, std::string& output) {
   char chunk[65536];
   ssize_t got = read(fd, chunk, sizeof chunk);
   if (got > 0) output.append(chunk, static_cast<size_t>(got));
-}
-
-void DrainFor(int fd, std::string& output, milliseconds time) {
-  for (auto until = steady_clock::now() + time; steady_clock::now() < until;) ReadWaiting(fd, output);
 }
 
 // Waits for the child to end, taking what it writes to `outputFd` if there
@@ -52,6 +56,103 @@ int WaitForEnd(pid_t child, int outputFd, std::string* output, seconds limit) {
   waitpid(child, nullptr, 0);
   return -1;
 }
+
+// The terminal's settings as `stty -g` gives them.
+std::string SttySettings(const std::string& terminal) {
+  std::string command = "stty -g < " + terminal;
+  FILE* stty = popen(command.c_str(), "r");
+  if (!stty) return "no stty";
+  char line[1024] = {};
+  std::string settings = fgets(line, sizeof line, stty) ? line : "";
+  pclose(stty);
+  return settings;
+}
+
+// A UTF-8 block element (U+2580-U+259F): a lit cell of the picture.
+bool HasLitCell(std::string_view output) {
+  for (size_t at = output.find("\xE2\x96"); at != std::string_view::npos && at + 2 < output.size();
+       at = output.find("\xE2\x96", at + 1)) {
+    auto third = static_cast<uint8_t>(output[at + 2]);
+    if (third >= 0x80 && third <= 0x9F) return true;
+  }
+  return false;
+}
+
+using Environment = std::vector<std::pair<const char*, const char*>>;  // null value: unset
+
+// The teaser in a pseudo-terminal of its own, without any display.
+struct PtyTeaser {
+  int Master = -1, Slave = -1;
+  pid_t Child = -1;
+  std::string Output, SlavePath, SettingsBefore;
+
+  explicit PtyTeaser(const Environment& environment = {}, std::vector<const char*> args = {}, int cols = 80,
+                     int rows = 25) {
+    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
+    if (openpty(&Master, &Slave, nullptr, nullptr, &size) != 0) return;
+    SlavePath = ttyname(Slave);
+    SettingsBefore = SttySettings(SlavePath);
+    args.insert(args.begin(), "teaser");
+    args.push_back(nullptr);
+    Child = fork();
+    if (Child == 0) {
+      setsid();
+      ioctl(Slave, TIOCSCTTY, 0);
+      for (int fd : {0, 1, 2}) dup2(Slave, fd);
+      close(Master);
+      rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);  // SIGQUIT's default
+      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "COLORTERM", "MM_CHARSET", "LC_ALL",
+                               "LC_CTYPE"}) {
+        unsetenv(name);
+      }
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LANG", "C.UTF-8", 1);
+      for (const auto& [name, value] : environment) value ? setenv(name, value, 1) : unsetenv(name);
+      execv(TEASER_PROGRAM, const_cast<char* const*>(args.data()));
+      _exit(127);
+    }
+  }
+  ~PtyTeaser() {
+    if (Child > 0 && waitpid(Child, nullptr, WNOHANG) == 0) {
+      kill(Child, SIGKILL);
+      waitpid(Child, nullptr, 0);
+    }
+    if (Master >= 0) close(Master);
+    if (Slave >= 0) close(Slave);
+  }
+
+  // Reads until `done` holds for what came after `from`; false at the deadline.
+  template <typename Condition>
+  bool ReadUntil(size_t from, Condition done, seconds limit = 20s) {
+    for (auto deadline = steady_clock::now() + limit; steady_clock::now() < deadline;) {
+      if (done(std::string_view(Output).substr(std::min(from, Output.size())))) return true;
+      ReadWaiting(Master, Output);
+    }
+    return false;
+  }
+  bool ReadUntilText(size_t from, std::string_view text) {
+    return ReadUntil(from, [text](std::string_view got) { return got.find(text) != std::string_view::npos; });
+  }
+  bool ReadUntilPicture(size_t from) { return ReadUntil(from, HasLitCell); }
+
+  // The raw wait status, reading all the while; -1 at the deadline.
+  int WaitForStatus(seconds limit = 20s) {
+    for (auto deadline = steady_clock::now() + limit; steady_clock::now() < deadline;) {
+      int status;
+      if (waitpid(Child, &status, WNOHANG) == Child) {
+        Child = -1;
+        for (size_t before = 0; before != Output.size();) {  // what is still in the pty
+          before = Output.size();
+          ReadWaiting(Master, Output);
+        }
+        return status;
+      }
+      ReadWaiting(Master, Output);
+    }
+    return -1;
+  }
+};
 
 TEST(TeaserProgram, WindowShowsTheBandAtTheTopRight) {
   fs::path picture = fs::temp_directory_path() / ("teaser_picture_" + std::to_string(getpid()) + ".bmp");
@@ -103,51 +204,245 @@ TEST(TeaserProgram, WindowShowsTheBandAtTheTopRight) {
 }
 
 TEST(TeaserProgram, KeyInTheTerminalEndsItAndStaysThereForTheNextProgram) {
-  int master, slave;
-  winsize size{24, 80, 0, 0};
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-  termios before;
-  tcgetattr(slave, &before);
-  pid_t child = fork();
-  if (child == 0) {
-    setsid();
-    ioctl(slave, TIOCSCTTY, 0);
-    for (int fd : {0, 1, 2}) dup2(slave, fd);
-    close(master);
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "COLORTERM"}) unsetenv(name);
-    setenv("TERM", "xterm-256color", 1);
-    execl(TEASER_PROGRAM, "teaser", nullptr);
-    _exit(127);
-  }
-  std::string output;
-  DrainFor(master, output, 1500ms);
-  ASSERT_EQ(write(master, "q", 1), 1);
-  int code = WaitForEnd(child, master, &output, 10s);
-  DrainFor(master, output, 100ms);
-  EXPECT_EQ(code, 0);
+  // Where a Wayland library probed for a display, it would complain of this.
+  PtyTeaser teaser({{"XDG_RUNTIME_DIR", nullptr}});
+  ASSERT_GT(teaser.Child, 0);
+  ASSERT_TRUE(teaser.ReadUntilPicture(0)) << "no picture";
+  ASSERT_EQ(write(teaser.Master, "q", 1), 1);
+  int status = teaser.WaitForStatus();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 
+  const std::string& output = teaser.Output;
   EXPECT_NE(output.find("\x1b[?1049h"), std::string::npos) << "no alternate screen";
   EXPECT_NE(output.find("\x1b[38;5;"), std::string::npos) << "no coloured frame";
   EXPECT_NE(output.rfind("\x1b[?1049l"), std::string::npos) << "screen not given back";
   EXPECT_GT(output.rfind("\x1b[?25h"), output.rfind("\x1b[?25l")) << "cursor left hidden";
-
-  termios after;
-  tcgetattr(slave, &after);
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(SttySettings(teaser.SlavePath), teaser.SettingsBefore);
+  EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << "a library's message on the terminal";
 
   // The key is still in the terminal's input, unread.
-  termios raw = after;
+  termios raw;
+  tcgetattr(teaser.Slave, &raw);
   raw.c_lflag &= ~ICANON;
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(slave, TCSANOW, &raw);
+  tcsetattr(teaser.Slave, TCSANOW, &raw);
   char left[8] = {};
-  EXPECT_EQ(read(slave, left, sizeof left), 1);
+  EXPECT_EQ(read(teaser.Slave, left, sizeof left), 1);
   EXPECT_EQ(left[0], 'q');
-  close(master);
-  close(slave);
+}
+
+// Every signal whose default would end the teaser ends it after the terminal
+// is given back, and then as that signal's default does.
+TEST(TeaserProgram, EndingSignalsGiveTheTerminalBackFirst) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM}) {
+    SCOPED_TRACE(strsignal(signal));
+    PtyTeaser teaser;
+    ASSERT_GT(teaser.Child, 0);
+    ASSERT_TRUE(teaser.ReadUntilPicture(0)) << "no picture";
+    kill(teaser.Child, signal);
+    int status = teaser.WaitForStatus();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(SttySettings(teaser.SlavePath), teaser.SettingsBefore);
+    std::string_view output = teaser.Output;
+    EXPECT_TRUE(output.ends_with("\x1b[0m\x1b[?25h\x1b[?1049l")) << "not given back last";
+  }
+}
+
+// Process state letter from /proc: T once the teaser has stopped.
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
+bool WaitForState(pid_t pid, char state) {
+  for (auto deadline = steady_clock::now() + 20s; steady_clock::now() < deadline; usleep(10'000)) {
+    if (ProcessState(pid) == state) return true;
+  }
+  return false;
+}
+
+TEST(TeaserProgram, StopGivesTheTerminalBackAndContinueTakesItAndRedraws) {
+  PtyTeaser teaser;
+  ASSERT_GT(teaser.Child, 0);
+  ASSERT_TRUE(teaser.ReadUntilPicture(0));
+  // The stop key of the terminal, as a user presses it.
+  ASSERT_EQ(write(teaser.Master, "\x1a", 1), 1);
+  ASSERT_TRUE(teaser.ReadUntilText(0, "\x1b[?1049l"));
+  ASSERT_TRUE(WaitForState(teaser.Child, 'T')) << "not stopped";
+  EXPECT_EQ(SttySettings(teaser.SlavePath), teaser.SettingsBefore);
+
+  size_t before = teaser.Output.size();
+  kill(teaser.Child, SIGCONT);
+  ASSERT_TRUE(teaser.ReadUntilText(before, "\x1b[?1049h")) << "not taken again";
+  ASSERT_TRUE(teaser.ReadUntilPicture(before)) << "not redrawn";
+  EXPECT_NE(SttySettings(teaser.SlavePath), teaser.SettingsBefore) << "keys not one by one again";
+  // One key, with no Enter, still ends it.
+  ASSERT_EQ(write(teaser.Master, "x", 1), 1);
+  int status = teaser.WaitForStatus();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(SttySettings(teaser.SlavePath), teaser.SettingsBefore);
+}
+
+TEST(TeaserProgram, TerminalCharactersAndColoursFollowTermLocaleAndCharset) {
+  struct Case {
+    Environment Settings;
+    bool Utf8Allowed, Colours256Allowed, HighBytes;
+  };
+  const Case cases[] = {
+      // A code page 437 terminal: its own block characters, eight colours.
+      {{{"TERM", "pc3"}, {"LANG", "C"}, {"MM_CHARSET", "CP437"}}, false, false, true},
+      // Nothing known of the character set: ASCII only.
+      {{{"TERM", "xterm-256color"}, {"LANG", "C"}}, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Settings.front().second);
+    PtyTeaser teaser(c.Settings);
+    ASSERT_GT(teaser.Child, 0);
+    ASSERT_TRUE(teaser.ReadUntil(0, [](std::string_view got) { return got.size() > 20'000; })) << "too few frames";
+    ASSERT_EQ(write(teaser.Master, "q", 1), 1);
+    int status = teaser.WaitForStatus();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    const std::string& output = teaser.Output;
+    bool utf8 = false, high = false;
+    for (size_t i = 0; i + 1 < output.size(); ++i) {
+      auto lead = static_cast<uint8_t>(output[i]), next = static_cast<uint8_t>(output[i + 1]);
+      high = high || lead >= 0x80;
+      utf8 = utf8 || (lead >= 0xC2 && lead <= 0xF4 && next >= 0x80 && next <= 0xBF);
+    }
+    if (!c.Utf8Allowed) {
+      EXPECT_FALSE(utf8) << "a UTF-8 sequence";
+    }
+    if (!c.Colours256Allowed) {
+      EXPECT_EQ(output.find("8;5;"), std::string::npos) << "a 256-colour sequence";
+    }
+    EXPECT_EQ(high, c.HighBytes);
+  }
+}
+
+TEST(TeaserProgram, ResizedTerminalGetsThePictureCentredAgain) {
+  PtyTeaser teaser;
+  ASSERT_GT(teaser.Child, 0);
+  ASSERT_TRUE(teaser.ReadUntilPicture(0));
+  // 200 x 62 holds the whole screen, 166 cells wide: it starts at column 18.
+  winsize larger{62, 200, 0, 0};
+  size_t before = teaser.Output.size();
+  ASSERT_EQ(ioctl(teaser.Master, TIOCSWINSZ, &larger), 0);
+  EXPECT_TRUE(teaser.ReadUntil(before, [](std::string_view got) {
+    size_t cleared = got.find("\x1b[2J");
+    return cleared != std::string_view::npos && got.find(";18H", cleared) != std::string_view::npos;
+  })) << "not laid out again";
+  ASSERT_EQ(write(teaser.Master, "q", 1), 1);
+  EXPECT_NE(teaser.WaitForStatus(), -1);
+}
+
+TEST(TeaserProgram, TerminalPicturesWhereChafasDatabaseKnowsThem) {
+  struct Case {
+    const char* Term;
+    std::vector<const char*> Args;
+    const char* Start;
+  };
+  const Case cases[] = {
+      {"xterm-kitty", {}, "\x1b_G"},            // kitty's graphics protocol
+      {"mlterm", {}, "\x1bP"},                  // a sixel picture
+      {"xterm-256color", {"--graphics=sixel"}, "\x1bP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Term);
+    PtyTeaser teaser({{"TERM", c.Term}}, c.Args);
+    ASSERT_GT(teaser.Child, 0);
+    EXPECT_TRUE(teaser.ReadUntilText(0, c.Start));
+    ASSERT_EQ(write(teaser.Master, "q", 1), 1);
+    int status = teaser.WaitForStatus();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+}
+
+// Run with pipes, not a terminal, for standard output and error apart.
+struct PipedRun {
+  int WaitStatus = -1;
+  std::string Out, Err;
+};
+
+PipedRun RunPiped(std::vector<const char*> args) {
+  int out[2], err[2];
+  PipedRun run;
+  if (pipe(out) != 0 || pipe(err) != 0) return run;
+  args.insert(args.begin(), "teaser");
+  args.push_back(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
+    int devNull = open("/dev/null", O_RDONLY);
+    dup2(devNull, STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    execv(TEASER_PROGRAM, const_cast<char* const*>(args.data()));
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  for (auto [fd, text] : {std::pair{out[0], &run.Out}, std::pair{err[0], &run.Err}}) {
+    char chunk[4096];
+    for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) text->append(chunk, static_cast<size_t>(got));
+    close(fd);
+  }
+  waitpid(child, &run.WaitStatus, 0);
+  return run;
+}
+
+TEST(TeaserProgram, NoDisplayAndNoTerminalIsOneLineAndExitOne) {
+  PipedRun run = RunPiped({});
+  ASSERT_TRUE(WIFEXITED(run.WaitStatus));
+  EXPECT_EQ(WEXITSTATUS(run.WaitStatus), 1);
+  EXPECT_EQ(run.Out, "") << "frames into a file";
+  EXPECT_EQ(run.Err, "teaser: no display to open a window on, and no terminal to play in\n");
+}
+
+TEST(TeaserProgram, HelpVersionAndMistakesOnTheCommandLine) {
+  struct Case {
+    std::vector<const char*> Args;
+    int Exit;
+    std::string OutStart, Err;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "Usage: teaser [OPTION]...\n", ""},
+      {{"-h"}, 0, "Usage: teaser [OPTION]...\n", ""},
+      {{"--version"}, 0, "teaser " TEASER_VERSION "\n", ""},
+      {{"-V"}, 0, "teaser " TEASER_VERSION "\n", ""},
+      {{"--bogus"}, 64, "", "teaser: unknown option '--bogus' (try 'teaser --help')\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args[0]);
+    PipedRun run = RunPiped(c.Args);
+    ASSERT_TRUE(WIFEXITED(run.WaitStatus));
+    EXPECT_EQ(WEXITSTATUS(run.WaitStatus), c.Exit);
+    EXPECT_TRUE(run.Out.starts_with(c.OutStart)) << run.Out;
+    if (c.OutStart.empty()) {
+      EXPECT_EQ(run.Out, "");
+    }
+    EXPECT_EQ(run.Err, c.Err);
+  }
+}
+
+TEST(TeaserProgram, HelpAndVersionLeaveTheTerminalAlone) {
+  for (const char* option : {"--help", "--version"}) {
+    PtyTeaser teaser({}, {option});
+    ASSERT_GT(teaser.Child, 0);
+    int status = teaser.WaitForStatus();
+    ASSERT_TRUE(WIFEXITED(status)) << option;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << option;
+    EXPECT_EQ(teaser.Output.find('\x1b'), std::string::npos) << option;
+    EXPECT_NE(teaser.Output.find("teaser"), std::string::npos) << option;
+    EXPECT_EQ(SttySettings(teaser.SlavePath), teaser.SettingsBefore) << option;
+  }
 }
 
 // An X server of its own, on a display number that Xvfb picks.
@@ -185,31 +480,129 @@ int RunXdotool(const std::string& display, const char* commands) {
   return std::system(line.c_str());
 }
 
-TEST(TeaserProgram, KeyInTheWindowEndsIt) {
-  XServer x;
-  ASSERT_FALSE(x.Display.empty()) << "Xvfb did not start";
-  // libdbus, which SDL starts, keeps a buffer past SDL_Quit.
-  fs::path suppressions = fs::temp_directory_path() / ("teaser_lsan_" + std::to_string(getpid()));
-  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+// Stands in for a window manager: takes the requests that clients send to
+// the X server's root window, among them those to go full screen and back.
+struct WindowManagerStandIn {
+  Display* X = nullptr;
+  Atom State = 0, FullScreen = 0;
+
+  explicit WindowManagerStandIn(const std::string& display) {
+    X = XOpenDisplay(display.c_str());
+    if (!X) return;
+    XSelectInput(X, DefaultRootWindow(X), SubstructureRedirectMask);
+    State = XInternAtom(X, "_NET_WM_STATE", False);
+    FullScreen = XInternAtom(X, "_NET_WM_STATE_FULLSCREEN", False);
+    XSync(X, False);
+  }
+  ~WindowManagerStandIn() {
+    if (X) XCloseDisplay(X);
+  }
+
+  // Shows the windows that ask to be shown until one of them is full screen,
+  // by its state when shown or by a request afterwards; false at the deadline.
+  bool WindowShownFullScreen() {
+    for (auto deadline = steady_clock::now() + 20s; steady_clock::now() < deadline;) {
+      while (XPending(X)) {
+        XEvent event;
+        XNextEvent(X, &event);
+        if (event.type == ClientMessage && event.xclient.message_type == State &&
+            static_cast<Atom>(event.xclient.data.l[1]) == FullScreen && event.xclient.data.l[0] == 1) {
+          return true;
+        }
+        if (event.type != MapRequest) continue;
+        XMapWindow(X, event.xmaprequest.window);
+        if (HasFullScreenState(event.xmaprequest.window)) return true;
+      }
+      pollfd p{ConnectionNumber(X), POLLIN, 0};
+      poll(&p, 1, 50);
+    }
+    return false;
+  }
+
+  bool HasFullScreenState(Window window) {
+    Atom type;
+    int format;
+    unsigned long count = 0, left;
+    unsigned char* data = nullptr;
+    bool full = false;
+    if (XGetWindowProperty(X, window, State, 0, 16, False, XA_ATOM, &type, &format, &count, &left, &data) == Success &&
+        data) {
+      for (unsigned long i = 0; i < count; ++i) full = full || reinterpret_cast<Atom*>(data)[i] == FullScreen;
+      XFree(data);
+    }
+    return full;
+  }
+
+  // The next full-screen request: 1 to go full screen, 0 to leave it, -1
+  // if none came by the deadline.
+  int NextFullScreenRequest() {
+    for (auto deadline = steady_clock::now() + 20s; steady_clock::now() < deadline;) {
+      while (XPending(X)) {
+        XEvent event;
+        XNextEvent(X, &event);
+        const XClientMessageEvent& message = event.xclient;
+        if (event.type == ClientMessage && message.message_type == State &&
+            static_cast<Atom>(message.data.l[1]) == FullScreen) {
+          return static_cast<int>(message.data.l[0]);
+        }
+      }
+      pollfd p{ConnectionNumber(X), POLLIN, 0};
+      poll(&p, 1, 50);
+    }
+    return -1;
+  }
+};
+
+// libdbus, which SDL starts, keeps a buffer past SDL_Quit.
+struct LeakSuppressions {
+  fs::path Path = fs::temp_directory_path() / ("teaser_lsan_" + std::to_string(getpid()));
+  LeakSuppressions() { std::ofstream(Path) << "leak:libdbus-1.so\n"; }
+  ~LeakSuppressions() { fs::remove(Path); }
+};
+
+pid_t StartInWindow(const std::string& display, const LeakSuppressions& suppressions, const char* option) {
   pid_t child = fork();
   if (child == 0) {
-    setenv("DISPLAY", x.Display.c_str(), 1);
+    setenv("DISPLAY", display.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    setenv("LSAN_OPTIONS", ("suppressions=" + suppressions.string()).c_str(), 1);
-    execl(TEASER_PROGRAM, "teaser", nullptr);
+    setenv("LSAN_OPTIONS", ("suppressions=" + suppressions.Path.string()).c_str(), 1);
+    execl(TEASER_PROGRAM, "teaser", option, nullptr);
     _exit(127);
   }
+  return child;
+}
+
+TEST(TeaserProgram, KeyInTheWindowEndsIt) {
+  XServer x;
+  ASSERT_FALSE(x.Display.empty()) << "Xvfb did not start";
+  LeakSuppressions suppressions;
+  pid_t child = StartInWindow(x.Display, suppressions, nullptr);
   EXPECT_EQ(RunXdotool(x.Display, "search --sync --name '^teaser$' windowfocus --sync"), 0);
-  usleep(300'000);
-  // Shift alone is no key, as on the PC; the next one is.
-  EXPECT_EQ(RunXdotool(x.Display, "key shift"), 0);
-  usleep(500'000);
-  EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "ended by Shift alone";
+  WindowManagerStandIn manager(x.Display);
+  ASSERT_NE(manager.X, nullptr);
+  // Shift alone is no key, as on the PC; F11 and Alt+Enter toggle full
+  // screen. The teaser takes the keys in order: its request to go full
+  // screen shows that Shift has been taken too, and did not end it.
+  EXPECT_EQ(RunXdotool(x.Display, "key shift F11"), 0);
+  EXPECT_EQ(manager.NextFullScreenRequest(), 1) << "F11";
+  EXPECT_EQ(RunXdotool(x.Display, "key alt+Return"), 0);
+  EXPECT_EQ(manager.NextFullScreenRequest(), 0) << "Alt+Enter";
   EXPECT_EQ(RunXdotool(x.Display, "key x"), 0);
-  EXPECT_EQ(WaitForEnd(child, -1, nullptr, 10s), 0);
-  fs::remove(suppressions);
+  EXPECT_EQ(WaitForEnd(child, -1, nullptr, 20s), 0);
+}
+
+TEST(TeaserProgram, FullScreenOptionShowsTheWindowFullScreen) {
+  XServer x;
+  ASSERT_FALSE(x.Display.empty()) << "Xvfb did not start";
+  WindowManagerStandIn manager(x.Display);
+  ASSERT_NE(manager.X, nullptr);
+  LeakSuppressions suppressions;
+  pid_t child = StartInWindow(x.Display, suppressions, "--full-screen");
+  EXPECT_TRUE(manager.WindowShownFullScreen());
+  kill(child, SIGTERM);
+  WaitForEnd(child, -1, nullptr, 20s);
 }
 
 }  // namespace

@@ -1,162 +1,303 @@
 #include "terminal_output.h"
 
 #include <chafa.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
+#include <clocale>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "frame_clock.h"
+#include "band_pixels.h"
+#include "frame_loop.h"
+#include "terminal_cells.h"
+#include "terminal_colours.h"
+#include "terminal_layout.h"
+#include "terminal_session.h"
 #include "vga_palette.h"
 
 namespace {
 
-volatile std::sig_atomic_t EndRequested = 0;
+using std::chrono::steady_clock;
 
-void RequestEnd(int) { EndRequested = 1; }
+// The blocks that chafa gets are already at the cells' resolution: more
+// work finds no better symbol, only costs.
+constexpr float WorkFactor = 0.0f;
+constexpr int ChafaCellPixels = 8;
 
 struct TerminalSize {
-  int Cols = 80, Rows = 24;
-  bool operator==(const TerminalSize&) const = default;
+  int Cols = 80, Rows = 24, CellWidth = 0, CellHeight = 0;
 };
-
-struct Terminal {
-  bool HadModes = false;
-  termios Modes{};
-  struct sigaction OldInt{}, OldTerm{}, OldHup{};
-  ChafaTermInfo* Info = nullptr;
-  ChafaSymbolMap* Symbols = nullptr;
-  ChafaCanvas* Canvas = nullptr;
-  TerminalSize Size{0, 0};
-  std::vector<uint32_t> Pixels = std::vector<uint32_t>(ScreenWidth * ScreenHeight);
-};
-
-void WriteAll(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t done = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(done));
-  }
-}
-
-void CatchEndSignals(Terminal& t) {
-  struct sigaction action {};
-  action.sa_handler = RequestEnd;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &t.OldInt);
-  sigaction(SIGTERM, &action, &t.OldTerm);
-  sigaction(SIGHUP, &action, &t.OldHup);
-}
-
-void TakeTerminal(Terminal& t) {
-  // Keys must reach the input queue one by one, unechoed, so that a waiting
-  // key can be seen; TCSANOW keeps whatever was typed already.
-  t.HadModes = tcgetattr(STDIN_FILENO, &t.Modes) == 0;
-  if (t.HadModes) {
-    termios raw = t.Modes;
-    raw.c_lflag &= ~(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  }
-  CatchEndSignals(t);
-  WriteAll("\x1b[?1049h\x1b[?25l\x1b[2J");
-}
-
-void GiveTerminalBack(const Terminal& t) {
-  WriteAll("\x1b[0m\x1b[?25h\x1b[?1049l");
-  if (t.HadModes) tcsetattr(STDIN_FILENO, TCSANOW, &t.Modes);
-  sigaction(SIGINT, &t.OldInt, nullptr);
-  sigaction(SIGTERM, &t.OldTerm, nullptr);
-  sigaction(SIGHUP, &t.OldHup, nullptr);
-}
 
 TerminalSize CurrentSize() {
   winsize ws{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {};
-  return {ws.ws_col, ws.ws_row};
+  return {ws.ws_col, ws.ws_row, ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
 }
 
-ChafaCanvasMode ColourMode() {
-  const char* colorterm = std::getenv("COLORTERM");
-  bool direct = colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
-  return direct ? CHAFA_CANVAS_MODE_TRUECOLOR : CHAFA_CANVAS_MODE_INDEXED_256;
+ChafaCanvasMode CanvasMode(TerminalColours colours) {
+  switch (colours) {
+    case TerminalColours::Direct:
+      return CHAFA_CANVAS_MODE_TRUECOLOR;
+    case TerminalColours::Indexed256:
+      return CHAFA_CANVAS_MODE_INDEXED_240;  // 0-15 differ from terminal to terminal
+    case TerminalColours::Indexed16:
+      return CHAFA_CANVAS_MODE_INDEXED_16;
+    case TerminalColours::Indexed8:
+      break;
+  }
+  return CHAFA_CANVAS_MODE_INDEXED_8;
 }
 
-// A canvas as large as fits the terminal with the picture at 4:3, taking a
-// character cell to be twice as tall as wide.
-void FitCanvas(Terminal& t, TerminalSize size) {
-  if (t.Canvas) chafa_canvas_unref(t.Canvas);
-  gint cols = size.Cols, rows = size.Rows;
-  chafa_calc_canvas_geometry(4, 3, &cols, &rows, 0.5f, TRUE, FALSE);
-  ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_geometry(config, cols, rows);
-  chafa_canvas_config_set_canvas_mode(config, ColourMode());
-  chafa_canvas_config_set_symbol_map(config, t.Symbols);
-  t.Canvas = chafa_canvas_new(config);
-  chafa_canvas_config_unref(config);
-  t.Size = size;
-  WriteAll("\x1b[0m\x1b[2J");
+ChafaSymbolMap* SymbolsFor(TerminalCharset charset) {
+  ChafaSymbolMap* symbols = chafa_symbol_map_new();
+  switch (charset) {
+    case TerminalCharset::Utf8:
+      // Every pattern of 2 x 2 blocks, and no more: the blocks are exact.
+      chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_HALF |
+                                                                        CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_SPACE));
+      break;
+    case TerminalCharset::Cp437:
+      // The PC's own half and full blocks.
+      for (gunichar c : {U' ', U'\u2580', U'\u2584', U'\u2588', U'\u258C', U'\u2590'}) {
+        chafa_symbol_map_add_by_range(symbols, c, c);
+      }
+      break;
+    case TerminalCharset::Ascii:
+      chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_ASCII | CHAFA_SYMBOL_TAG_SPACE));
+      break;
+  }
+  return symbols;
 }
 
-void StartChafa(Terminal& t) {
+// The picture's black: 16 of the 256 is black everywhere, while 0 is often
+// the terminal's own, lighter background.
+int BlackOf(TerminalColours colours) { return colours == TerminalColours::Indexed256 ? 16 : 0; }
+
+class TerminalPresenter : public Presenter {
+ public:
+  explicit TerminalPresenter(const TerminalCaps& caps) : Caps(caps), Symbols(SymbolsFor(caps.Charset)) {
+    gchar** environment = g_get_environ();
+    Info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
+    g_strfreev(environment);
+    // Pictures asked for on the command line, on a terminal that chafa does
+    // not know to show them: its sequences from chafa's fallback.
+    ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+    chafa_term_info_supplement(Info, fallback);
+    chafa_term_info_unref(fallback);
+  }
+  ~TerminalPresenter() override {
+    if (Canvas) chafa_canvas_unref(Canvas);
+    chafa_symbol_map_unref(Symbols);
+    chafa_term_info_unref(Info);
+  }
+
+  void Present(const TeaserState& teaser, bool whole) override {
+    NeedsWhole = NeedsWhole || whole;
+    if (Unsent() > 0) {
+      Owed = true;  // the terminal is behind: this frame is skipped
+      return;
+    }
+    if (NeedsWhole) LayOut();
+    NeedsWhole = false;
+    DrawBand(teaser);
+    Failed = !Send();
+  }
+
+  WaitEnd WaitUntil(steady_clock::time_point until) override {
+    for (;;) {
+      if (Failed) return WaitEnd::End;
+      pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {SignalFd(), POLLIN, 0}, {FrameFd(), POLLOUT, 0}};
+      auto left = std::max(until - steady_clock::now(), steady_clock::duration::zero());
+      auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+      timespec timeout{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+      int ready = ppoll(fds, Unsent() > 0 ? 3 : 2, &timeout, nullptr);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) return WaitEnd::End;
+      if (fds[1].revents) {
+        switch (TakeSignals()) {
+          case SessionEvent::End:
+            return WaitEnd::End;
+          case SessionEvent::Stopped:
+            StopUntilContinued(Rest());
+            Out.clear();
+            Sent = 0;
+            return WaitEnd::PictureLost;
+          case SessionEvent::Redraw:
+            return WaitEnd::PictureLost;
+          case SessionEvent::None:
+            break;
+        }
+      }
+      if (fds[0].revents) return WaitEnd::End;  // a key, left unread, or the input's end
+      if (fds[2].revents) {
+        Failed = !Send();
+        if (Unsent() == 0 && Owed) {
+          Owed = false;
+          return WaitEnd::ShowAgain;
+        }
+      }
+      if (ready == 0) return WaitEnd::FrameDue;
+    }
+  }
+
+  std::string_view Rest() const { return std::string_view(Out).substr(Sent); }
+
+ private:
+  size_t Unsent() const { return Out.size() - Sent; }
+
+  // Writes what the terminal takes now; false when it is gone.
+  bool Send() {
+    while (Unsent() > 0) {
+      ssize_t done = write(FrameFd(), Out.data() + Sent, Unsent());
+      if (done < 0 && errno == EINTR) continue;
+      if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+      if (done <= 0) return false;
+      Sent += static_cast<size_t>(done);
+    }
+    Out.clear();
+    Sent = 0;
+    return true;
+  }
+
+  bool Sharp() const { return Caps.Graphics != TerminalGraphics::Symbols; }
+
+  // The whole terminal black, once, and a canvas over the band's cells.
+  void LayOut() {
+    TerminalSize size = CurrentSize();
+    Layout = LayOutPicture(size.Cols, size.Rows, Sharp());
+    Out += "\x1b[0;";
+    AppendColour(Out, BlackOf(Caps.Colours), true, Caps.Colours);
+    Out += "m\x1b[2J";
+    std::string blankRow(static_cast<size_t>(size.Cols), ' ');
+    for (int row = 1; row <= size.Rows; ++row) Out += "\x1b[" + std::to_string(row) + ";1H" + blankRow;
+
+    if (Canvas) chafa_canvas_unref(Canvas);
+    ChafaCanvasConfig* config = chafa_canvas_config_new();
+    chafa_canvas_config_set_geometry(config, Layout.Cols, Layout.BandRows);
+    chafa_canvas_config_set_canvas_mode(config, CanvasMode(Caps.Colours));
+    chafa_canvas_config_set_symbol_map(config, Symbols);
+    chafa_canvas_config_set_work_factor(config, WorkFactor);
+    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+    // The cells' background is the picture's black: each cell then needs
+    // only its one colour, and dark mixtures do not smudge the letters.
+    chafa_canvas_config_set_fg_only_enabled(config, !Sharp());
+    if (Sharp()) {
+      chafa_canvas_config_set_pixel_mode(
+          config, Caps.Graphics == TerminalGraphics::Sixel ? CHAFA_PIXEL_MODE_SIXELS : CHAFA_PIXEL_MODE_KITTY);
+      if (size.CellWidth > 0 && size.CellHeight > 0) {
+        chafa_canvas_config_set_cell_geometry(config, size.CellWidth, size.CellHeight);
+      }
+    }
+    Canvas = chafa_canvas_new(config);
+    chafa_canvas_config_unref(config);
+    Wanted = CellGrid{Layout.Cols, Layout.BandRows, std::vector<TerminalCell>(Layout.Cols * Layout.BandRows)};
+    Shown = Wanted;
+    for (TerminalCell& cell : Shown.Cells) cell.Char = 0;  // unknown: sent in full
+  }
+
+  void DrawBand(const TeaserState& teaser) {
+    int top = Layout.Top + Layout.BandTop;
+    if (Sharp()) {
+      int width = ScreenWidth - Layout.FirstColumn, height = Layout.BandPixelRows;
+      Pixels.resize(static_cast<size_t>(width * height));
+      for (int y = 0; y < height; ++y) {
+        const uint8_t* from = &teaser.Screen[(Layout.BandPixelTop + y) * ScreenWidth + Layout.FirstColumn];
+        for (int x = 0; x < width; ++x) Pixels[y * width + x] = Palette[from[x]];
+      }
+      DrawPixels(width, height);
+      GString* picture = chafa_canvas_print(Canvas, Info);
+      Out += "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(Layout.Left + 1) + "H";
+      Out.append(picture->str, picture->len);
+      g_string_free(picture, TRUE);
+      return;
+    }
+    PoolBandPixels(teaser, Layout, Palette, Blocks);
+    // At chafa's own 8 x 8 pixels a cell, its scaling cannot blur the blocks
+    // and every cell gets its exact symbol.
+    int width = Layout.Cols * ChafaCellPixels, height = Layout.BandRows * ChafaCellPixels;
+    int blocksWide = Layout.Cols * BlocksPerCell, scale = ChafaCellPixels / BlocksPerCell;
+    Pixels.resize(static_cast<size_t>(width * height));
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) Pixels[y * width + x] = Blocks[(y / scale) * blocksWide + x / scale];
+    }
+    DrawPixels(width, height);
+    for (int y = 0; y < Wanted.Rows; ++y) {
+      for (int x = 0; x < Wanted.Cols; ++x) {
+        TerminalCell& cell = Wanted.Cells[y * Wanted.Cols + x];
+        cell.Char = chafa_canvas_get_char_at(Canvas, x, y);
+        chafa_canvas_get_raw_colors_at(Canvas, x, y, &cell.Fg, &cell.Bg);
+        if (cell.Fg < 0) cell.Fg = 0;
+        cell.Bg = BlackOf(Caps.Colours);
+        // What a cell cannot show must not make it differ from the last frame.
+        if (cell.Char == U' ') cell.Fg = cell.Bg;
+        if (cell.Char == U'\u2588') cell.Bg = cell.Fg;
+      }
+    }
+    AppendChangedCells(Out, Shown, Wanted, Layout.Left, top, Caps);
+  }
+
+  void DrawPixels(int width, int height) {
+    // 0xAARRGGBB words lie in memory as B, G, R, A.
+    chafa_canvas_draw_all_pixels(Canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED, reinterpret_cast<const guint8*>(Pixels.data()),
+                                 width, height, width * 4);
+  }
+
+  TerminalCaps Caps;
+  ChafaSymbolMap* Symbols;
+  ChafaTermInfo* Info = nullptr;
+  ChafaCanvas* Canvas = nullptr;
+  TerminalLayout Layout;
+  CellGrid Shown, Wanted;
+  std::array<uint32_t, 256> Palette = ArgbPalette();
+  std::vector<uint32_t> Blocks, Pixels;
+  std::string Out;
+  size_t Sent = 0;
+  bool NeedsWhole = true, Owed = false, Failed = false;
+};
+
+TerminalGraphics GraphicsFromTermDb() {
   gchar** environment = g_get_environ();
-  t.Info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
+  ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
   g_strfreev(environment);
-  t.Symbols = chafa_symbol_map_new();
-  chafa_symbol_map_add_by_tags(t.Symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
-}
-
-void StopChafa(Terminal& t) {
-  if (t.Canvas) chafa_canvas_unref(t.Canvas);
-  chafa_symbol_map_unref(t.Symbols);
-  chafa_term_info_unref(t.Info);
-}
-
-void ShowFrame(Terminal& t, const TeaserState& teaser, const std::array<uint32_t, 256>& palette) {
-  TerminalSize size = CurrentSize();
-  if (!(size == t.Size)) FitCanvas(t, size);
-  for (size_t i = 0; i < t.Pixels.size(); ++i) t.Pixels[i] = palette[teaser.Screen[i]];
-  // 0xAARRGGBB words lie in memory as B, G, R, A.
-  chafa_canvas_draw_all_pixels(t.Canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED, reinterpret_cast<const guint8*>(t.Pixels.data()),
-                               ScreenWidth, ScreenHeight, ScreenWidth * 4);
-  GString* text = chafa_canvas_print(t.Canvas, t.Info);
-  std::string out = "\x1b[H";
-  out.append(text->str, text->len);
-  g_string_free(text, TRUE);
-  WriteAll(out);
-}
-
-// Waits for the next frame or a key, whichever comes first, without reading
-// the key; true when a key is waiting.
-bool WaitForKey(std::chrono::steady_clock::time_point until) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  int ready = poll(&input, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
-  return ready > 0;
+  TerminalGraphics graphics = TerminalGraphics::Symbols;
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) {
+    graphics = TerminalGraphics::Kitty;
+  } else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) {
+    graphics = TerminalGraphics::Sixel;
+  }
+  chafa_term_info_unref(info);
+  return graphics;
 }
 
 }  // namespace
 
-void RunTeaserTerminal(TeaserState& teaser) {
-  Terminal t;
-  TakeTerminal(t);
-  StartChafa(t);
-  auto palette = ArgbPalette();
-  FrameClock clock;
-  do {
-    CatchUpFrames(teaser, clock, std::chrono::steady_clock::now());
-    ShowFrame(t, teaser, palette);
-  } while (!WaitForKey(NextFrameTime(clock)) && !EndRequested);
-  StopChafa(t);
-  GiveTerminalBack(t);
+TerminalCaps DetectTerminalCaps(const TeaserOptions& options) {
+  TerminalCaps caps;
+  caps.Colours = options.Colours ? *options.Colours : ColoursFrom(std::getenv("COLORTERM"), TerminfoColours());
+  if (options.Charset) {
+    caps.Charset = *options.Charset;
+  } else {
+    std::setlocale(LC_CTYPE, "");
+    caps.Charset = CharsetFrom(std::getenv("MM_CHARSET"), nl_langinfo(CODESET));
+  }
+  caps.Graphics = options.Graphics ? *options.Graphics : GraphicsFromTermDb();
+  return caps;
+}
+
+bool RunTeaserTerminal(TeaserState& teaser, const TeaserOptions& options) {
+  TerminalCaps caps = DetectTerminalCaps(options);
+  if (!TakeTerminal()) return false;
+  chafa_set_n_threads(1);  // a canvas this small costs more to share out than to draw
+  {
+    TerminalPresenter presenter(caps);
+    RunFrameLoop(teaser, presenter);
+    GiveTerminalBack(presenter.Rest());
+  }
+  EndAsTheSignalAsked();
+  return true;
 }

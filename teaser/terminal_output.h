@@ -1,6 +1,12 @@
 #pragma once
 // The scroller in the terminal through libchafa, for machines without a
 // display. The key that ends it is left unread for the program that runs next.
+#include "options.h"
 #include "teaser_frame.h"
 
-void RunTeaserTerminal(TeaserState& teaser);
+// What the terminal can show, from the environment, the terminal description
+// and chafa's database of terminals, unless the options say.
+TerminalCaps DetectTerminalCaps(const TeaserOptions& options);
+
+// False, with nothing done, when standard input or output is no terminal.
+bool RunTeaserTerminal(TeaserState& teaser, const TeaserOptions& options);

@@ -1,6 +1,9 @@
 #include "window_output.h"
 
 #include <SDL.h>
+#include <linux/kd.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +11,7 @@
 #include <thread>
 
 #include "frame_clock.h"
+#include "frame_loop.h"
 #include "vga_palette.h"
 
 namespace {
@@ -52,9 +56,10 @@ Uint32 TextureFormat(SDL_Window* window) {
                                                                     : SDL_PIXELFORMAT_ARGB8888;
 }
 
-bool OpenWindow(Window& w) {
+bool OpenWindow(Window& w, bool fullScreen) {
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   w.Handle = SDL_CreateWindow("teaser", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * 2,
-                              PictureHeight * 2, SDL_WINDOW_RESIZABLE);
+                              PictureHeight * 2, flags);
   if (!w.Handle) return false;
   // Else SDL's software renderer would put its picture through GL again;
   // SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
@@ -117,68 +122,102 @@ void SavePicture(const Window& w, const char* path) {
 }
 
 // Shift, Ctrl and the like alone put nothing in the PC's keyboard buffer.
-bool EndsTeaser(const SDL_Event& event) {
-  if (event.type == SDL_QUIT) return true;
-  if (event.type != SDL_KEYDOWN) return false;
-  SDL_Scancode key = event.key.keysym.scancode;
-  return key < SDL_SCANCODE_LCTRL || key > SDL_SCANCODE_RGUI;
+bool IsModifier(SDL_Scancode key) { return key >= SDL_SCANCODE_LCTRL && key <= SDL_SCANCODE_RGUI; }
+
+bool TogglesFullScreen(const SDL_KeyboardEvent& key) {
+  return key.keysym.sym == SDLK_F11 || (key.keysym.sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT));
 }
 
-struct Events {
-  bool End = false;
-  bool PictureLost = false;  // resized, shown again, or the renderer reset
+void ToggleFullScreen(SDL_Window* window) {
+  bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+class WindowPresenter : public Presenter {
+ public:
+  WindowPresenter(Window& w) : W(w), PicturePath(std::getenv(PictureFileVariable)) {}
+
+  void Present(const TeaserState& teaser, bool whole) override {
+    UploadFrame(W, teaser, Palette);
+    if (PicturePath && ++Presents >= FramesPerSecond) {
+      SavePicture(W, PicturePath);
+      Saved = true;
+      return;
+    }
+    DrawPicture(W, whole || !W.KeepsPicture);
+    SDL_RenderPresent(W.Renderer);
+  }
+
+  // SDL has no wait on its events that ends at a time without polling, so
+  // the wait sleeps to the frame and takes the events then.
+  WaitEnd WaitUntil(std::chrono::steady_clock::time_point until) override {
+    if (Saved) return WaitEnd::End;
+    std::this_thread::sleep_until(until);
+    WaitEnd end = WaitEnd::FrameDue;
+    for (SDL_Event event; SDL_PollEvent(&event);) {
+      if (event.type == SDL_QUIT) return WaitEnd::End;
+      if (event.type == SDL_KEYDOWN && TogglesFullScreen(event.key)) {
+        if (!event.key.repeat) ToggleFullScreen(W.Handle);
+        end = WaitEnd::PictureLost;
+      } else if (event.type == SDL_KEYDOWN && !IsModifier(event.key.keysym.scancode)) {
+        return WaitEnd::End;
+      } else if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+                 event.type == SDL_RENDER_DEVICE_RESET) {
+        end = WaitEnd::PictureLost;  // resized, shown again, or the renderer reset
+      }
+    }
+    return end;
+  }
+
+ private:
+  Window& W;
+  const char* PicturePath;
+  std::array<uint32_t, 256> Palette = ArgbPalette();
+  int Presents = 0;
+  bool Saved = false;
 };
 
-Events TakeEvents() {
-  SDL_Event event;
-  Events events;
-  while (SDL_PollEvent(&event)) {
-    events.End = events.End || EndsTeaser(event);
-    events.PictureLost = events.PictureLost || event.type == SDL_WINDOWEVENT ||
-                         event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET;
-  }
-  return events;
+void DropMessage(void*, int, SDL_LogPriority, const char*) {}
+
+// A window system that the environment names, or the console's own screen
+// when the teaser runs on a Linux virtual console; probing for others would
+// only print their complaints above the terminal picture.
+const char* VideoDriverToTry() {
+  if (std::getenv("WAYLAND_DISPLAY")) return "wayland";
+  if (std::getenv("DISPLAY")) return "x11";
+  int mode;
+  if (ioctl(STDIN_FILENO, KDGETMODE, &mode) == 0) return "kmsdrm";
+  return nullptr;
+}
+
+bool InitVideo(const char* driver) {
+  if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
 }  // namespace
 
 bool StartWindowVideo() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  const char* driver = SDL_GetCurrentVideoDriver();
+  SDL_LogSetOutputFunction(DropMessage, nullptr);
   const char* asked = std::getenv("SDL_VIDEODRIVER");
-  bool fallback = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-  if (fallback && !(asked && std::strstr(asked, driver))) {
-    SDL_Quit();
-    return false;
-  }
-  return true;
+  if (asked) return InitVideo(nullptr);
+  const char* driver = VideoDriverToTry();
+  if (!driver) return false;
+  if (InitVideo(driver)) return true;
+  // XWayland: a Wayland session whose compositor refused still has X11.
+  return std::strcmp(driver, "wayland") == 0 && std::getenv("DISPLAY") && InitVideo("x11");
 }
 
-bool RunTeaserWindow(TeaserState& teaser) {
+bool RunTeaserWindow(TeaserState& teaser, bool fullScreen) {
   Window w;
-  if (!OpenWindow(w)) {
+  if (!OpenWindow(w, fullScreen)) {
     std::fprintf(stderr, "teaser: no window: %s\n", SDL_GetError());
     CloseWindow(w);
     return false;
   }
-  const char* picturePath = std::getenv(PictureFileVariable);
-  auto palette = ArgbPalette();
-  FrameClock clock;
-  bool pictureLost = true;
-  for (Events events; !(events = TakeEvents()).End;) {
-    pictureLost = pictureLost || events.PictureLost;
-    bool newFrame = CatchUpFrames(teaser, clock, std::chrono::steady_clock::now());
-    if (newFrame) UploadFrame(w, teaser, palette);
-    if (picturePath && clock.FramesDrawn >= FramesPerSecond) {
-      SavePicture(w, picturePath);
-      break;
-    }
-    if (newFrame || pictureLost) {
-      DrawPicture(w, pictureLost || !w.KeepsPicture);
-      SDL_RenderPresent(w.Renderer);
-      pictureLost = false;
-    }
-    std::this_thread::sleep_until(NextFrameTime(clock));
+  {
+    WindowPresenter presenter(w);
+    RunFrameLoop(teaser, presenter);
   }
   CloseWindow(w);
   return true;

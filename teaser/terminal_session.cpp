@@ -1,0 +1,150 @@
+#include "terminal_session.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+namespace {
+
+// The signals whose default ends the process and that end the teaser in
+// order; the crash signals only restore the terminal on their way.
+constexpr int EndSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGPIPE, SIGALRM, SIGTERM, SIGUSR1,
+                              SIGUSR2, SIGPOLL, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+constexpr int CrashSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+constexpr char TakeSequence[] = "\x1b[?1049h\x1b[?25l";
+constexpr char GiveBackSequence[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+
+struct Session {
+  termios Modes{};
+  int Pipe[2] = {-1, -1};
+  int FrameFd = STDOUT_FILENO;
+  volatile std::sig_atomic_t Taken = 0;
+  volatile std::sig_atomic_t EndSignal = 0;
+};
+
+Session session;
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t done = write(fd, bytes.data(), bytes.size());
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(done));
+  }
+}
+
+void NoteSignal(int signal) {
+  int saved = errno;
+  char number = static_cast<char>(signal);
+  [[maybe_unused]] ssize_t ignored = write(session.Pipe[1], &number, 1);
+  errno = saved;
+}
+
+// Only calls that are safe in a handler: the process is already broken.
+void RestoreAndCrash(int signal) {
+  if (session.Taken) {
+    [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, GiveBackSequence, sizeof GiveBackSequence - 1);
+    tcsetattr(STDIN_FILENO, TCSANOW, &session.Modes);
+  }
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void Catch(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, nullptr);
+}
+
+void CatchSignals() {
+  for (int signal : EndSignals) Catch(signal, NoteSignal);
+  for (int signal : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH}) Catch(signal, NoteSignal);
+  for (int signal : CrashSignals) Catch(signal, RestoreAndCrash);
+}
+
+// Keys must reach the input queue one by one, unechoed, so that a waiting
+// key can be seen; TCSANOW keeps whatever was typed already.
+void SetKeyModes() {
+  termios raw = session.Modes;
+  raw.c_lflag &= ~(ICANON | ECHO);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+}
+
+void Take() {
+  SetKeyModes();
+  session.Taken = 1;
+  WriteAll(STDOUT_FILENO, TakeSequence);
+}
+
+}  // namespace
+
+bool TakeTerminal() {
+  if (!isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &session.Modes) != 0) return false;
+  if (pipe2(session.Pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  CatchSignals();
+  const char* name = ttyname(STDOUT_FILENO);
+  int fd = name ? open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+  session.FrameFd = fd >= 0 ? fd : STDOUT_FILENO;
+  Take();
+  return true;
+}
+
+void GiveTerminalBack(std::string_view rest) {
+  WriteAll(STDOUT_FILENO, rest);
+  WriteAll(STDOUT_FILENO, GiveBackSequence);
+  tcsetattr(STDIN_FILENO, TCSANOW, &session.Modes);
+  session.Taken = 0;
+}
+
+int SignalFd() { return session.Pipe[0]; }
+
+SessionEvent TakeSignals() {
+  bool end = false, stopped = false, redraw = false;
+  char numbers[64];
+  for (ssize_t got; (got = read(session.Pipe[0], numbers, sizeof numbers)) > 0;) {
+    for (ssize_t i = 0; i < got; ++i) {
+      int signal = numbers[i];
+      if (signal == SIGTSTP || signal == SIGTTIN || signal == SIGTTOU) {
+        stopped = true;
+      } else if (signal == SIGWINCH || signal == SIGCONT) {
+        redraw = true;
+      } else {
+        if (!session.EndSignal) session.EndSignal = signal;
+        end = true;
+      }
+    }
+  }
+  return end ? SessionEvent::End : stopped ? SessionEvent::Stopped : redraw ? SessionEvent::Redraw : SessionEvent::None;
+}
+
+void StopUntilContinued(std::string_view rest) {
+  GiveTerminalBack(rest);
+  // SIGSTOP: a stop signal at its default would be dropped in a process group
+  // that no shell watches, and the teaser would take the terminal back at once.
+  raise(SIGSTOP);
+  // The shell may have changed the modes while the teaser was stopped.
+  tcgetattr(STDIN_FILENO, &session.Modes);
+  Take();
+}
+
+void EndAsTheSignalAsked() {
+  int signal = session.EndSignal;
+  if (!signal) return;
+  std::signal(signal, SIG_DFL);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signal);
+  std::_Exit(128 + signal);
+}
+
+int FrameFd() { return session.FrameFd; }

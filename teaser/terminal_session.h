@@ -1,0 +1,29 @@
+#pragma once
+// The terminal taken for the picture and given back on every end: keys one
+// by one, unechoed and unread; the alternate screen; the cursor hidden.
+// Signals only write their number into a pipe that the wait watches.
+#include <string_view>
+
+// Redraw: resized, or continued after someone else stopped the teaser.
+enum class SessionEvent { None, End, Stopped, Redraw };
+
+// Catches the signals and takes the terminal; false when standard input or
+// output is not a terminal.
+bool TakeTerminal();
+// Writes what is left of a frame and puts back the modes, screen and cursor.
+void GiveTerminalBack(std::string_view rest);
+
+// Readable when a signal has come.
+int SignalFd();
+// What the signals since the last call ask for, the most pressing of them.
+SessionEvent TakeSignals();
+// Gives the terminal back, stops as the stop key asks, and takes it again
+// once continued.
+void StopUntilContinued(std::string_view rest);
+// After the terminal was given back: ends the process by the signal that
+// ended the teaser, as its default would have, if one did.
+void EndAsTheSignalAsked();
+
+// The terminal for frames, opened anew so that not waiting for it (which
+// would also change the shell's standard output) stays ours.
+int FrameFd();
