@@ -461,11 +461,19 @@ struct XServer {
       _exit(127);
     }
     close(ready[1]);
-    char number[16] = {};
-    pollfd p{ready[0], POLLIN, 0};
-    if (poll(&p, 1, 10'000) > 0 && read(ready[0], number, sizeof number - 1) > 0) {
-      Display = std::string(":").append(number, strcspn(number, "\n"));
+    // Xvfb writes the number and then its line end in a second write, and
+    // dies if the pipe has been closed in between: read up to the line end.
+    std::string number;
+    for (auto deadline = steady_clock::now() + 10s; number.find('\n') == std::string::npos;) {
+      const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+      pollfd p{ready[0], POLLIN, 0};
+      char piece[16];
+      if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) break;
+      const ssize_t got = read(ready[0], piece, sizeof piece);
+      if (got <= 0) break;
+      number.append(piece, static_cast<size_t>(got));
     }
+    if (number.find('\n') != std::string::npos) Display = ":" + number.substr(0, number.find('\n'));
     close(ready[0]);
   }
   ~XServer() {
