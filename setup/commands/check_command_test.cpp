@@ -65,6 +65,13 @@ TEST(CheckCommand, Findings) {
         "WARNING: module-dir is empty: the current directory is used",
         "ERROR: TC.EXE not found in the module directory: install stops there"},
        CheckFailedExitCode},
+      {"a drive that is not mapped",
+       {{"TC.Cfg", ConfigFile("Q:\\LORD\\", "mod")}, {"mod/TC.EXE", ""}},
+       {"OK: TC.Cfg found in <dir>/, 22 lines",
+        "ERROR: red-dragon-dir Q:\\LORD\\ cannot be reached. Drive Q: is not mapped to a directory: set "
+        "IGMSETUP_DRIVES=Q=/path",
+        "OK: module-dir mod is <dir>/mod/", "OK: TC.EXE found in the module directory"},
+       CheckFailedExitCode},
       {"no TC.Cfg",
        {{"lord/x", ""}},
        {"ERROR: TC.Cfg not found in <dir>/: every setting is empty",
