@@ -32,30 +32,30 @@ int WriteAndEnd(const std::string& out, const std::string& err, int exitCode) {
   }
   return exitCode;
 }
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Decided before the terminal display exists: it takes the terminal.
-  const CommandLine line = ParseCommandLine({argv + 1, argv + argc}, SettingsHelp());
-  if (line.Action == CommandAction::PrintAndEnd) return WriteAndEnd(line.Out, line.Err, line.ExitCode);
+// The map from IGMSETUP_DRIVES, then from --drives, which wins; false after
+// the message for a malformed one.
+bool SetDriveMaps(const CommandLine& line) {
   if (const std::string error = SetDriveMapFromEnvironment(); !error.empty()) {
     std::fprintf(stderr, "igmsetup: IGMSETUP_DRIVES: %s\n", error.c_str());
-    return UsageExitCode;
+    return false;
   }
   if (line.Drives) {
     if (const std::string error = SetDriveMap(*line.Drives); !error.empty()) {
       std::fprintf(stderr, "igmsetup: --drives: %s\n", error.c_str());
-      return UsageExitCode;
+      return false;
     }
   }
+  return true;
+}
+
+OutputChoice ChooseOutputHere(const CommandLine& line) {
   TerminalFacts facts = TerminalFactsHere();
   facts.AskedOutput = line.Terminal;
   facts.AskedCharset = line.Chars;
-  const OutputChoice choice = ChooseOutput(facts);
-  if (line.Action == CommandAction::RunCommand) {
-    const CommandResult result = RunCommand(line.Command, line.Arguments, OwnExecutable(), &choice);
-    return WriteAndEnd(result.Out, result.Err, result.ExitCode);
-  }
+  return ChooseOutput(facts);
+}
+
+int RunScreen(const OutputChoice& choice) {
   if (choice.Output == TerminalOutput::Refused) {
     std::fprintf(stderr, "igmsetup: %s\n", choice.Refusal.c_str());
     return 1;
@@ -66,4 +66,18 @@ int main(int argc, char** argv) {
   else
     display = std::make_unique<TerminalDisplay>(choice);
   return RunIgmsetup(*display, OwnExecutable());
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Decided before the terminal display exists: it takes the terminal.
+  const CommandLine line = ParseCommandLine({argv + 1, argv + argc}, SettingsHelp());
+  if (line.Action == CommandAction::PrintAndEnd) return WriteAndEnd(line.Out, line.Err, line.ExitCode);
+  if (!SetDriveMaps(line)) return UsageExitCode;
+  const OutputChoice choice = ChooseOutputHere(line);
+  if (line.Action == CommandAction::RunCommand) {
+    const CommandResult result = RunCommand(line.Command, line.Arguments, OwnExecutable(), &choice);
+    return WriteAndEnd(result.Out, result.Err, result.ExitCode);
+  }
+  return RunScreen(choice);
 }
