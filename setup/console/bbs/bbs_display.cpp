@@ -111,20 +111,17 @@ KeyPress BbsDisplay::TakeKey() {
 }
 
 void BbsDisplay::WaitForWakeUp(bool watchKeys, const timespec* timeout) {
-  pollfd fds[2] = {{SignalWakeFd(), POLLIN, 0}, {TtyFd, POLLIN, 0}};
-  if (ppoll(fds, watchKeys ? 2 : 1, timeout, nullptr) <= 0) return;
-  if (fds[0].revents & POLLIN) {
-    const SignalWakeUps wakeUps = TakeSignalWakeUps();
-    if (wakeUps.StopAsked) Suspend();
-    if (wakeUps.StopAsked || wakeUps.Continued) Resume();
-    // What the terminal shows after a resize or a stop is unknown: everything goes out again.
-    if (wakeUps.StopAsked || wakeUps.Continued || wakeUps.Resized) {
-      TakeSize();
-      Shown = ShownTerminal{};
-      if (Current) Draw(*Current);
-    }
+  const TerminalWait wait = WaitForTerminal(TtyFd, watchKeys, timeout);
+  const SignalWakeUps& wakeUps = wait.WakeUps;
+  if (wakeUps.StopAsked) Suspend();
+  if (wakeUps.StopAsked || wakeUps.Continued) Resume();
+  // What the terminal shows after a resize or a stop is unknown: everything goes out again.
+  if (wakeUps.StopAsked || wakeUps.Continued || wakeUps.Resized) {
+    TakeSize();
+    Shown = ShownTerminal{};
+    if (Current) Draw(*Current);
   }
-  if (watchKeys && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) HangUp();
+  if (wait.Gone) HangUp();
 }
 
 void BbsDisplay::Suspend() {

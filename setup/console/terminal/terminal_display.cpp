@@ -168,16 +168,12 @@ void TerminalDisplay::Redraw() {
 }
 
 void TerminalDisplay::WaitForWakeUp(bool watchKeys, const timespec* timeout) {
-  pollfd fds[2] = {{SignalWakeFd(), POLLIN, 0}, {TtyFd, POLLIN, 0}};
-  if (ppoll(fds, watchKeys ? 2 : 1, timeout, nullptr) <= 0) return;
-  if (fds[0].revents & POLLIN) {
-    const SignalWakeUps wakeUps = TakeSignalWakeUps();
-    if (wakeUps.StopAsked) Suspend();
-    if (wakeUps.StopAsked || wakeUps.Continued) Resume();
-    if (wakeUps.Resized) Redraw();
-  }
+  const TerminalWait wait = WaitForTerminal(TtyFd, watchKeys, timeout);
+  if (wait.WakeUps.StopAsked) Suspend();
+  if (wait.WakeUps.StopAsked || wait.WakeUps.Continued) Resume();
+  if (wait.WakeUps.Resized) Redraw();
   // A terminal that has gone away ends the program as a hang-up does.
-  if (watchKeys && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) NotifyEndSignal(SIGHUP);
+  if (wait.Gone) NotifyEndSignal(SIGHUP);
 }
 
 void TerminalDisplay::Suspend() {

@@ -1,5 +1,6 @@
 #include "console/tty/tty_io.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,4 +36,13 @@ void FailToStart(const std::string& why) {
   const std::string message = "igmsetup: " + why + "\n";
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message.data(), message.size());
   std::exit(1);
+}
+
+TerminalWait WaitForTerminal(int ttyFd, bool watchKeys, const timespec* timeout) {
+  TerminalWait wait;
+  pollfd fds[2] = {{SignalWakeFd(), POLLIN, 0}, {ttyFd, POLLIN, 0}};
+  if (ppoll(fds, watchKeys ? 2 : 1, timeout, nullptr) <= 0) return wait;
+  if (fds[0].revents & POLLIN) wait.WakeUps = TakeSignalWakeUps();
+  wait.Gone = watchKeys && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL));
+  return wait;
 }
