@@ -1,7 +1,7 @@
 #pragma once
 // The terminal's cells as the picture last left them, and the bytes that
-// change only the cells that differ: one cursor move per run of changed
-// cells, a colour only when it changes.
+// change only the cells that differ, in the order that needs the fewest
+// colour sequences and the shortest cursor moves.
 #include <string>
 #include <vector>
 
