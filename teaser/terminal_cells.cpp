@@ -126,17 +126,20 @@ void AppendAlong(std::string& out, int dx) {
   out += dx < 0 ? 'D' : 'C';
 }
 
-// Up and down: IND or RI for a row or two (the target row is on the screen,
-// so they never scroll), else CUD or CUU.
+// Down by VT, which no output processing turns into CR LF, and up by RI,
+// for a few rows (the target row is on the screen, so they never scroll);
+// else CUD or CUU.
 int UpDownCost(int dy) {
+  if (dy == 0) return 0;
   int n = dy < 0 ? -dy : dy;
-  return n <= 2 ? 2 * n : 3 + Digits(n);
+  int steps = dy < 0 ? 2 * n : n;
+  return std::min(steps, 3 + Digits(n));
 }
 
 void AppendUpDown(std::string& out, int dy) {
   int n = dy < 0 ? -dy : dy;
-  if (n <= 2) {
-    for (int i = 0; i < n; ++i) out += dy < 0 ? "\x1bM" : "\x1b" "D";
+  if (UpDownCost(dy) < 3 + Digits(n)) {
+    for (int i = 0; i < n; ++i) out += dy > 0 ? "\v" : "\x1bM";
     return;
   }
   out += "\x1b[";

@@ -21,7 +21,7 @@ TEST(TerminalCells, SendsOnlyRunsOfChangedCells) {
 
   // The cells of one colour share its sequence, taken in the order that
   // moves least: the full block shows only its foreground, then up a row by
-  // RI, back by BS, down by IND and along by CUF.
+  // RI, back by BS, down by VT and along by CUF.
   wanted.Cells[0] = {U'\u2580', 196, 16};
   wanted.Cells[1] = {U'\u2580', 196, 16};
   wanted.Cells[3] = {U'\u2584', 46, 16};
@@ -31,7 +31,7 @@ TEST(TerminalCells, SendsOnlyRunsOfChangedCells) {
   AppendChangedCells(out, shown, wanted, 10, 5, caps);
   EXPECT_EQ(out,
             "\x1b[7;13H\x1b[38;5;46m\xE2\x96\x88\x1bM\x1b[48;5;16m\xE2\x96\x84\b\b\b\x1b[38;5;196m\xE2\x96\x80"
-            "\b\b\xE2\x96\x80\x1b" "D\x1b[6C\xE2\x96\x80");
+            "\b\b\xE2\x96\x80\v\x1b[6C\xE2\x96\x80");
   out.clear();
   AppendChangedCells(out, shown, wanted, 10, 5, caps);
   EXPECT_EQ(out, "") << "nothing changed";
@@ -77,8 +77,8 @@ struct ModelTerminal {
     for (size_t i = 0; i < bytes.size();) {
       unsigned char b = bytes[i];
       if (b == '\x1b' && bytes[i + 1] != '[') {
-        Y += bytes[i + 1] == 'D' ? 1 : -1;  // IND, RI
-        ASSERT_TRUE(bytes[i + 1] == 'D' || bytes[i + 1] == 'M');
+        ASSERT_EQ(bytes[i + 1], 'M');  // RI
+        --Y;
         ASSERT_TRUE(Y >= 0 && Y < Rows) << "would scroll";
         WrapNext = false, i += 2;
       } else if (b == '\x1b') {
@@ -88,6 +88,9 @@ struct ModelTerminal {
           else params.back() = params.back() * 10 + (bytes[i] - '0');
         }
         Sequence(bytes[i++], params);
+      } else if (b == '\v') {
+        ASSERT_LT(++Y, Rows) << "would scroll";
+        WrapNext = false, ++i;
       } else if (b == '\b' || b == '\r') {
         X = b == '\r' ? 0 : std::max(0, X - 1);
         WrapNext = false, ++i;
