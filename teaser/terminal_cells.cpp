@@ -211,7 +211,8 @@ struct Writer {
       case MoveKind::Here:
         return;
       case MoveKind::Rewrite:
-        for (int gx = At.X; gx < x; ++gx) AppendChar(Out, Printable(Shown.Cells[y * Shown.Cols + gx].Char), Caps.Charset);
+        for (int gx = At.X; gx < x; ++gx)
+          AppendChar(Out, Printable(Shown.Cells[y * Shown.Cols + gx].Char), Caps.Charset);
         return;
       case MoveKind::Along:
         AppendUpDown(Out, y - At.Y);
@@ -279,15 +280,16 @@ void AppendChangedCells(std::string& out, CellGrid& shown, const CellGrid& wante
   // Greedily the changed cell that costs least to reach and colour from
   // where the last one left the cursor and the colours: cells of one colour
   // then share its sequence, and the way between them is the shortest move.
-  Writer writer{out, shown, left, top, caps, {}};
+  Writer writer{out, shown, left, top, caps, {}, shown.Fg, shown.Bg};
   std::vector<Candidate> pool;
   size_t next = 0;
   for (;;) {
     while (pool.size() < PoolSize && next < changed.size()) {
       const TerminalCell& cell = wanted.Cells[changed[next]];
-      pool.push_back({changed[next++], ColourLength(cell.Fg, false, caps.Colours), ColourLength(cell.Bg, true, caps.Colours)});
+      pool.push_back(
+          {changed[next++], ColourLength(cell.Fg, false, caps.Colours), ColourLength(cell.Bg, true, caps.Colours)});
     }
-    if (pool.empty()) return;
+    if (pool.empty()) break;
     size_t best = 0;
     int bestCost = 0;
     Move bestMove;
@@ -305,4 +307,6 @@ void AppendChangedCells(std::string& out, CellGrid& shown, const CellGrid& wante
     pool[best] = pool.back();
     pool.pop_back();
   }
+  shown.Fg = writer.Fg;
+  shown.Bg = writer.Bg;
 }

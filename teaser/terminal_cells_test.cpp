@@ -10,7 +10,7 @@ CellGrid Grid(int cols, int rows, TerminalCell fill) {
   return CellGrid{cols, rows, std::vector<TerminalCell>(static_cast<size_t>(cols * rows), fill)};
 }
 
-TEST(TerminalCells, SendsOnlyRunsOfChangedCells) {
+TEST(TerminalCells, SendsOnlyChangedCellsCheapestFirst) {
   TerminalCaps caps{TerminalColours::Indexed256, TerminalCharset::Utf8, TerminalGraphics::Symbols};
   CellGrid shown = Grid(8, 2, TerminalCell{0, 0, 0});  // nothing known yet
   CellGrid wanted = Grid(8, 2, TerminalCell{U' ', 16, 16});
@@ -19,9 +19,9 @@ TEST(TerminalCells, SendsOnlyRunsOfChangedCells) {
   // A space shows only its background.
   EXPECT_EQ(out, "\x1b[6;11H\x1b[48;5;16m        \x1b[7;11H        ");
 
-  // The cells of one colour share its sequence, taken in the order that
-  // moves least: the full block shows only its foreground, then up a row by
-  // RI, back by BS, down by VT and along by CUF.
+  // The background is not sent again. The cells of one colour share its
+  // sequence, taken in the order that moves least: down a row by VT, back
+  // by BS, up by RI, along by CUF; a full block shows only its foreground.
   wanted.Cells[0] = {U'\u2580', 196, 16};
   wanted.Cells[1] = {U'\u2580', 196, 16};
   wanted.Cells[3] = {U'\u2584', 46, 16};
@@ -30,7 +30,7 @@ TEST(TerminalCells, SendsOnlyRunsOfChangedCells) {
   out.clear();
   AppendChangedCells(out, shown, wanted, 10, 5, caps);
   EXPECT_EQ(out,
-            "\x1b[7;13H\x1b[38;5;46m\xE2\x96\x88\x1bM\x1b[48;5;16m\xE2\x96\x84\b\b\b\x1b[38;5;196m\xE2\x96\x80"
+            "\x1b[6;14H\x1b[38;5;46m\xE2\x96\x84\v\b\b\xE2\x96\x88\x1bM\b\b\x1b[38;5;196m\xE2\x96\x80"
             "\b\b\xE2\x96\x80\v\x1b[6C\xE2\x96\x80");
   out.clear();
   AppendChangedCells(out, shown, wanted, 10, 5, caps);
@@ -84,8 +84,10 @@ struct ModelTerminal {
       } else if (b == '\x1b') {
         std::vector<int> params{0};
         for (i += 2; bytes[i] == ';' || std::isdigit(static_cast<unsigned char>(bytes[i])); ++i) {
-          if (bytes[i] == ';') params.push_back(0);
-          else params.back() = params.back() * 10 + (bytes[i] - '0');
+          if (bytes[i] == ';')
+            params.push_back(0);
+          else
+            params.back() = params.back() * 10 + (bytes[i] - '0');
         }
         Sequence(bytes[i++], params);
       } else if (b == '\v') {
@@ -103,27 +105,42 @@ struct ModelTerminal {
         if (WrapNext) X = 0, ++Y, WrapNext = false;
         ASSERT_LT(Y, Rows);
         Cells[Y * Cols + X] = {c, Fg, Bg};
-        if (X == Cols - 1) WrapNext = true;
-        else ++X;
+        if (X == Cols - 1)
+          WrapNext = true;
+        else
+          ++X;
       }
     }
   }
   void Sequence(char final, const std::vector<int>& p) {
     WrapNext = false;
     switch (final) {
-      case 'H': Y = Number(p, 0, 1) - 1, X = Number(p, 1, 1) - 1; break;
-      case 'G': X = Number(p, 0, 1) - 1; break;
-      case 'A': Y -= Number(p, 0, 1); break;
-      case 'B': Y += Number(p, 0, 1); break;
-      case 'C': X += Number(p, 0, 1); break;
-      case 'D': X -= Number(p, 0, 1); break;
+      case 'H':
+        Y = Number(p, 0, 1) - 1, X = Number(p, 1, 1) - 1;
+        break;
+      case 'G':
+        X = Number(p, 0, 1) - 1;
+        break;
+      case 'A':
+        Y -= Number(p, 0, 1);
+        break;
+      case 'B':
+        Y += Number(p, 0, 1);
+        break;
+      case 'C':
+        X += Number(p, 0, 1);
+        break;
+      case 'D':
+        X -= Number(p, 0, 1);
+        break;
       case 'm':
         for (size_t k = 0; k + 2 < p.size(); k += 3) {
           ASSERT_EQ(p[k + 1], 5);
           (p[k] == 38 ? Fg : Bg) = p[k + 2];
         }
         break;
-      default: FAIL() << "unexpected " << final;
+      default:
+        FAIL() << "unexpected " << final;
     }
     ASSERT_TRUE(X >= 0 && X < Cols && Y >= 0 && Y < Rows) << "outside the screen";
   }
