@@ -165,14 +165,19 @@ TEST(TerminalCells, TheTerminalShowsEveryFrame) {
     }
     std::string out;
     AppendChangedCells(out, shown, wanted, Left, Top, caps);
-    terminal.Feed(out);
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    ASSERT_NO_FATAL_FAILURE(terminal.Feed(out));
     for (int y = 0; y < Rows; ++y) {
       for (int x = 0; x < Cols; ++x) {
         const TerminalCell& want = wanted.Cells[y * Cols + x];
         const TerminalCell& got = terminal.Cells[(Top + y) * terminal.Cols + Left + x];
-        ASSERT_EQ(got.Char, want.Char) << "frame " << frame << " cell " << x << ", " << y;
-        if (want.Char != U' ') ASSERT_EQ(got.Fg, want.Fg) << "frame " << frame << " cell " << x << ", " << y;
-        if (want.Char != U'\u2588') ASSERT_EQ(got.Bg, want.Bg) << "frame " << frame << " cell " << x << ", " << y;
+        ASSERT_EQ(got.Char, want.Char) << "cell " << x << ", " << y;
+        if (want.Char != U' ') {
+          ASSERT_EQ(got.Fg, want.Fg) << "cell " << x << ", " << y;
+        }
+        if (want.Char != U'\u2588') {
+          ASSERT_EQ(got.Bg, want.Bg) << "cell " << x << ", " << y;
+        }
       }
     }
   }
