@@ -1,5 +1,6 @@
 #include "terminal_cells.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "cp437.h"
@@ -77,60 +78,235 @@ void AppendColour(std::string& out, int colour, bool background, TerminalColours
   }
 }
 
-// Moves the cursor from just after cell `from` (-1: from anywhere) to cell
-// `to` of row `y`: over a short gap of blank cells by writing them again,
-// along the row by a relative move, else to the absolute place.
-void MoveTo(std::string& out, const CellGrid& shown, int y, int from, int to, int left, int top, int bg) {
-  int gap = to - from - 1;
-  if (from >= 0 && gap <= 3) {
-    bool blanks = true;
-    for (int x = from + 1; x < to; ++x) {
-      const TerminalCell& cell = shown.Cells[y * shown.Cols + x];
-      blanks = blanks && cell.Char == U' ' && cell.Bg == bg;
-    }
-    if (blanks) {
-      out.append(static_cast<size_t>(gap), ' ');
-      return;
-    }
-  }
-  out += "\x1b[";
-  if (from >= 0) {
-    AppendNumber(out, gap);
-    out += 'C';
+namespace {
+
+// The changed cells that the choice of the next one looks at: enough for a
+// frame's changes at 80 x 25, few enough that a large terminal stays cheap.
+constexpr size_t PoolSize = 256;
+constexpr int LongestRewrite = 4;
+
+int Digits(int n) {
+  int digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
+}
+
+int CharLength(char32_t c, TerminalCharset charset) {
+  if (charset != TerminalCharset::Utf8 || c < 0x80) return 1;
+  return c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// A space shows no foreground, a full block no background.
+bool FgShows(char32_t c) { return c != U' '; }
+bool BgShows(char32_t c) { return c != U'\u2588'; }
+
+// Just after the last cell written; unknown at the start and after a row's
+// last cell, where terminals differ on where the cursor waits.
+struct Cursor {
+  bool Known = false;
+  int Y = 0, X = 0;
+};
+
+// Along the row: BS for a step or three back, else CUF or CUB.
+int AlongCost(int dx) {
+  if (dx == 0) return 0;
+  if (dx < 0 && dx >= -3) return -dx;
+  int n = dx < 0 ? -dx : dx;
+  return n == 1 ? 3 : 3 + Digits(n);
+}
+
+void AppendAlong(std::string& out, int dx) {
+  if (dx == 0) return;
+  if (dx < 0 && dx >= -3) {
+    out.append(static_cast<size_t>(-dx), '\b');
     return;
   }
-  AppendNumber(out, top + y + 1);
-  out += ';';
-  AppendNumber(out, left + to + 1);
-  out += 'H';
+  out += "\x1b[";
+  if (dx != 1) AppendNumber(out, dx < 0 ? -dx : dx);
+  out += dx < 0 ? 'D' : 'C';
 }
+
+// Down by VT, which no output processing turns into CR LF, and up by RI,
+// for a few rows (the target row is on the screen, so they never scroll);
+// else CUD or CUU.
+int UpDownCost(int dy) {
+  if (dy == 0) return 0;
+  int n = dy < 0 ? -dy : dy;
+  int steps = dy < 0 ? 2 * n : n;
+  return std::min(steps, 3 + Digits(n));
+}
+
+void AppendUpDown(std::string& out, int dy) {
+  int n = dy < 0 ? -dy : dy;
+  if (UpDownCost(dy) < 3 + Digits(n)) {
+    for (int i = 0; i < n; ++i) out += dy > 0 ? "\v" : "\x1bM";
+    return;
+  }
+  out += "\x1b[";
+  AppendNumber(out, n);
+  out += dy < 0 ? 'A' : 'B';
+}
+
+// To a terminal column: CR and along, or CHA.
+int ToColumnCost(int column) { return std::min(1 + AlongCost(column), 3 + Digits(column + 1)); }
+
+void AppendToColumn(std::string& out, int column) {
+  if (1 + AlongCost(column) <= 3 + Digits(column + 1)) {
+    out += '\r';
+    AppendAlong(out, column);
+    return;
+  }
+  out += "\x1b[";
+  AppendNumber(out, column + 1);
+  out += 'G';
+}
+
+enum class MoveKind { Here, Rewrite, Along, ToColumn, Absolute };
+
+struct Move {
+  MoveKind Kind = MoveKind::Absolute;
+  int Cost = 0;
+};
+
+struct Writer {
+  std::string& Out;
+  CellGrid& Shown;
+  int Left, Top;
+  const TerminalCaps& Caps;
+  Cursor At;
+  int Fg = -1, Bg = -1;
+
+  // The bytes that write the shown cells from the cursor up to cell `x`
+  // again, or -1 when one of them would change.
+  int RewriteCost(int x) const {
+    int cost = 0;
+    for (int gx = At.X; gx < x; ++gx) {
+      const TerminalCell& cell = Shown.Cells[At.Y * Shown.Cols + gx];
+      char32_t c = Printable(cell.Char);
+      if (cell.Char == 0 || (FgShows(c) && cell.Fg != Fg) || (BgShows(c) && cell.Bg != Bg)) return -1;
+      cost += CharLength(c, Caps.Charset);
+    }
+    return cost;
+  }
+
+  Move Cheapest(int y, int x) const {
+    Move best{MoveKind::Absolute, 4 + Digits(Top + y + 1) + Digits(Left + x + 1)};
+    if (!At.Known) return best;
+    if (y == At.Y && x == At.X) return {MoveKind::Here, 0};
+    auto consider = [&](MoveKind kind, int cost) {
+      if (cost < best.Cost) best = {kind, cost};
+    };
+    if (y == At.Y && x > At.X && x - At.X <= LongestRewrite) {
+      int cost = RewriteCost(x);
+      if (cost >= 0) consider(MoveKind::Rewrite, cost);
+    }
+    int upDown = UpDownCost(y - At.Y);
+    consider(MoveKind::Along, upDown + AlongCost(x - At.X));
+    consider(MoveKind::ToColumn, upDown + ToColumnCost(Left + x));
+    return best;
+  }
+
+  void AppendMove(Move move, int y, int x) {
+    switch (move.Kind) {
+      case MoveKind::Here:
+        return;
+      case MoveKind::Rewrite:
+        for (int gx = At.X; gx < x; ++gx)
+          AppendChar(Out, Printable(Shown.Cells[y * Shown.Cols + gx].Char), Caps.Charset);
+        return;
+      case MoveKind::Along:
+        AppendUpDown(Out, y - At.Y);
+        AppendAlong(Out, x - At.X);
+        return;
+      case MoveKind::ToColumn:
+        AppendUpDown(Out, y - At.Y);
+        AppendToColumn(Out, Left + x);
+        return;
+      case MoveKind::Absolute:
+        Out += "\x1b[";
+        AppendNumber(Out, Top + y + 1);
+        Out += ';';
+        AppendNumber(Out, Left + x + 1);
+        Out += 'H';
+        return;
+    }
+  }
+
+  // The colour sequence that a cell needs after what was sent last.
+  int ColourCost(const TerminalCell& cell, int fgLength, int bgLength) const {
+    char32_t c = Printable(cell.Char);
+    bool fgChanges = cell.Fg != Fg && FgShows(c), bgChanges = cell.Bg != Bg && BgShows(c);
+    if (!fgChanges && !bgChanges) return 0;
+    return 3 + (fgChanges ? fgLength : 0) + (bgChanges ? bgLength : 0) + (fgChanges && bgChanges ? 1 : 0);
+  }
+
+  void Write(int index, const TerminalCell& cell) {
+    int y = index / Shown.Cols, x = index % Shown.Cols;
+    char32_t c = Printable(cell.Char);
+    bool fgChanges = cell.Fg != Fg && FgShows(c), bgChanges = cell.Bg != Bg && BgShows(c);
+    if (fgChanges || bgChanges) {
+      Out += "\x1b[";
+      if (fgChanges) AppendColour(Out, cell.Fg, false, Caps.Colours);
+      if (fgChanges && bgChanges) Out += ';';
+      if (bgChanges) AppendColour(Out, cell.Bg, true, Caps.Colours);
+      Out += 'm';
+      if (fgChanges) Fg = cell.Fg;
+      if (bgChanges) Bg = cell.Bg;
+    }
+    AppendChar(Out, c, Caps.Charset);
+    Shown.Cells[index] = cell;
+    At = {x + 1 < Shown.Cols, y, x + 1};
+  }
+};
+
+struct Candidate {
+  int Index, FgLength, BgLength;
+};
+
+int ColourLength(int colour, bool background, TerminalColours colours) {
+  std::string sequence;
+  AppendColour(sequence, colour, background, colours);
+  return static_cast<int>(sequence.size());
+}
+
+}  // namespace
 
 void AppendChangedCells(std::string& out, CellGrid& shown, const CellGrid& wanted, int left, int top,
                         const TerminalCaps& caps) {
-  int fg = -1, bg = -1;
-  for (int y = 0; y < wanted.Rows; ++y) {
-    int last = -1;  // the last cell written in this row
-    for (int x = 0; x < wanted.Cols; ++x) {
-      TerminalCell& was = shown.Cells[y * wanted.Cols + x];
-      const TerminalCell& cell = wanted.Cells[y * wanted.Cols + x];
-      if (was == cell) continue;
-      if (last != x - 1 || last < 0) MoveTo(out, shown, y, last, x, left, top, bg);
-      // A space shows no foreground, a full block no background.
-      char32_t c = Printable(cell.Char);
-      bool fgChanges = cell.Fg != fg && c != U' ';
-      bool bgChanges = cell.Bg != bg && c != U'\u2588';
-      if (fgChanges || bgChanges) {
-        out += "\x1b[";
-        if (fgChanges) AppendColour(out, cell.Fg, false, caps.Colours);
-        if (fgChanges && bgChanges) out += ';';
-        if (bgChanges) AppendColour(out, cell.Bg, true, caps.Colours);
-        out += 'm';
-        if (fgChanges) fg = cell.Fg;
-        if (bgChanges) bg = cell.Bg;
-      }
-      AppendChar(out, c, caps.Charset);
-      was = cell;
-      last = x;
-    }
+  std::vector<int> changed;
+  for (int i = 0; i < static_cast<int>(wanted.Cells.size()); ++i) {
+    if (shown.Cells[i] != wanted.Cells[i]) changed.push_back(i);
   }
+  // Greedily the changed cell that costs least to reach and colour from
+  // where the last one left the cursor and the colours: cells of one colour
+  // then share its sequence, and the way between them is the shortest move.
+  Writer writer{out, shown, left, top, caps, {}, shown.Fg, shown.Bg};
+  std::vector<Candidate> pool;
+  size_t next = 0;
+  for (;;) {
+    while (pool.size() < PoolSize && next < changed.size()) {
+      const TerminalCell& cell = wanted.Cells[changed[next]];
+      pool.push_back(
+          {changed[next++], ColourLength(cell.Fg, false, caps.Colours), ColourLength(cell.Bg, true, caps.Colours)});
+    }
+    if (pool.empty()) break;
+    size_t best = 0;
+    int bestCost = 0;
+    Move bestMove;
+    for (size_t i = 0; i < pool.size(); ++i) {
+      const Candidate& candidate = pool[i];
+      Move move = writer.Cheapest(candidate.Index / wanted.Cols, candidate.Index % wanted.Cols);
+      int cost = move.Cost + writer.ColourCost(wanted.Cells[candidate.Index], candidate.FgLength, candidate.BgLength);
+      if (i == 0 || cost < bestCost || (cost == bestCost && candidate.Index < pool[best].Index)) {
+        best = i, bestCost = cost, bestMove = move;
+      }
+    }
+    int index = pool[best].Index;
+    writer.AppendMove(bestMove, index / wanted.Cols, index % wanted.Cols);
+    writer.Write(index, wanted.Cells[index]);
+    pool[best] = pool.back();
+    pool.pop_back();
+  }
+  shown.Fg = writer.Fg;
+  shown.Bg = writer.Bg;
 }

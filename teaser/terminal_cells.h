@@ -1,7 +1,7 @@
 #pragma once
 // The terminal's cells as the picture last left them, and the bytes that
-// change only the cells that differ: one cursor move per run of changed
-// cells, a colour only when it changes.
+// change only the cells that differ, in the order that needs the fewest
+// colour sequences and the shortest cursor moves.
 #include <string>
 #include <vector>
 
@@ -16,11 +16,13 @@ struct TerminalCell {
 struct CellGrid {
   int Cols = 0, Rows = 0;
   std::vector<TerminalCell> Cells;  // row-major
+  int Fg = -1, Bg = -1;             // the colours the terminal was sent last, -1: unknown
 };
 
 // Appends what turns `shown` into `wanted` (of the same size) on a terminal
 // where the grid's top left is cell (left, top), from 0; `shown` then holds
-// `wanted`. A cell marked unknown (Char 0) in `shown` is always sent.
+// `wanted` and the colours sent last. A cell marked unknown (Char 0) in
+// `shown` is always sent.
 void AppendChangedCells(std::string& out, CellGrid& shown, const CellGrid& wanted, int left, int top,
                         const TerminalCaps& caps);
 

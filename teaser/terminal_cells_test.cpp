@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 CellGrid Grid(int cols, int rows, TerminalCell fill) {
   return CellGrid{cols, rows, std::vector<TerminalCell>(static_cast<size_t>(cols * rows), fill)};
 }
 
-TEST(TerminalCells, SendsOnlyRunsOfChangedCells) {
+TEST(TerminalCells, SendsOnlyChangedCellsCheapestFirst) {
   TerminalCaps caps{TerminalColours::Indexed256, TerminalCharset::Utf8, TerminalGraphics::Symbols};
   CellGrid shown = Grid(8, 2, TerminalCell{0, 0, 0});  // nothing known yet
   CellGrid wanted = Grid(8, 2, TerminalCell{U' ', 16, 16});
@@ -17,9 +19,9 @@ TEST(TerminalCells, SendsOnlyRunsOfChangedCells) {
   // A space shows only its background.
   EXPECT_EQ(out, "\x1b[6;11H\x1b[48;5;16m        \x1b[7;11H        ");
 
-  // A run, a blank cell written again rather than a move, a cell after a
-  // longer gap reached by a move along the row; a full block shows only its
-  // foreground; each colour is sent when it changes.
+  // The background is not sent again. The cells of one colour share its
+  // sequence, taken in the order that moves least: down a row by VT, back
+  // by BS, up by RI, along by CUF; a full block shows only its foreground.
   wanted.Cells[0] = {U'\u2580', 196, 16};
   wanted.Cells[1] = {U'\u2580', 196, 16};
   wanted.Cells[3] = {U'\u2584', 46, 16};
@@ -28,8 +30,8 @@ TEST(TerminalCells, SendsOnlyRunsOfChangedCells) {
   out.clear();
   AppendChangedCells(out, shown, wanted, 10, 5, caps);
   EXPECT_EQ(out,
-            "\x1b[6;11H\x1b[38;5;196;48;5;16m\xE2\x96\x80\xE2\x96\x80 \x1b[38;5;46m\xE2\x96\x84"
-            "\x1b[7;13H\xE2\x96\x88\x1b[4C\x1b[38;5;196m\xE2\x96\x80");
+            "\x1b[6;14H\x1b[38;5;46m\xE2\x96\x84\v\b\b\xE2\x96\x88\x1bM\b\b\x1b[38;5;196m\xE2\x96\x80"
+            "\b\b\xE2\x96\x80\v\x1b[6C\xE2\x96\x80");
   out.clear();
   AppendChangedCells(out, shown, wanted, 10, 5, caps);
   EXPECT_EQ(out, "") << "nothing changed";
@@ -57,6 +59,127 @@ TEST(TerminalCells, CharactersAndColoursInTheTerminalsOwnForm) {
     std::string out;
     AppendChangedCells(out, shown, wanted, 0, 0, c.Caps);
     EXPECT_EQ(out, "\x1b[1;1H" + c.Bytes);
+  }
+}
+
+// A terminal that knows just the sequences the cells are sent with, strict
+// as a VT100 about the right margin: a cell written in the last column
+// leaves the cursor there until the next character wraps it.
+struct ModelTerminal {
+  int Cols, Rows, X = 0, Y = 0, Fg = -1, Bg = -1;
+  bool WrapNext = false;
+  std::vector<TerminalCell> Cells = std::vector<TerminalCell>(static_cast<size_t>(Cols * Rows));
+
+  static int Number(const std::vector<int>& params, size_t i, int otherwise) {
+    return i < params.size() && params[i] > 0 ? params[i] : otherwise;
+  }
+  void Feed(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+      unsigned char b = bytes[i];
+      if (b == '\x1b' && bytes[i + 1] != '[') {
+        ASSERT_EQ(bytes[i + 1], 'M');  // RI
+        --Y;
+        ASSERT_TRUE(Y >= 0 && Y < Rows) << "would scroll";
+        WrapNext = false, i += 2;
+      } else if (b == '\x1b') {
+        std::vector<int> params{0};
+        for (i += 2; bytes[i] == ';' || std::isdigit(static_cast<unsigned char>(bytes[i])); ++i) {
+          if (bytes[i] == ';')
+            params.push_back(0);
+          else
+            params.back() = params.back() * 10 + (bytes[i] - '0');
+        }
+        Sequence(bytes[i++], params);
+      } else if (b == '\v') {
+        ASSERT_LT(++Y, Rows) << "would scroll";
+        WrapNext = false, ++i;
+      } else if (b == '\b' || b == '\r') {
+        X = b == '\r' ? 0 : std::max(0, X - 1);
+        WrapNext = false, ++i;
+      } else {
+        char32_t c = b < 0x80 ? b : 0;
+        int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        if (b >= 0x80) c = b & (0x3F >> (length - 1));
+        for (int k = 1; k < length; ++k) c = c << 6 | (bytes[i + k] & 0x3F);
+        i += static_cast<size_t>(length);
+        if (WrapNext) X = 0, ++Y, WrapNext = false;
+        ASSERT_LT(Y, Rows);
+        Cells[Y * Cols + X] = {c, Fg, Bg};
+        if (X == Cols - 1)
+          WrapNext = true;
+        else
+          ++X;
+      }
+    }
+  }
+  void Sequence(char final, const std::vector<int>& p) {
+    WrapNext = false;
+    switch (final) {
+      case 'H':
+        Y = Number(p, 0, 1) - 1, X = Number(p, 1, 1) - 1;
+        break;
+      case 'G':
+        X = Number(p, 0, 1) - 1;
+        break;
+      case 'A':
+        Y -= Number(p, 0, 1);
+        break;
+      case 'B':
+        Y += Number(p, 0, 1);
+        break;
+      case 'C':
+        X += Number(p, 0, 1);
+        break;
+      case 'D':
+        X -= Number(p, 0, 1);
+        break;
+      case 'm':
+        for (size_t k = 0; k + 2 < p.size(); k += 3) {
+          ASSERT_EQ(p[k + 1], 5);
+          (p[k] == 38 ? Fg : Bg) = p[k + 2];
+        }
+        break;
+      default:
+        FAIL() << "unexpected " << final;
+    }
+    ASSERT_TRUE(X >= 0 && X < Cols && Y >= 0 && Y < Rows) << "outside the screen";
+  }
+};
+
+// Whatever order and moves the cells go out in, the terminal ends up showing
+// each frame exactly, the colours a cell cannot show aside.
+TEST(TerminalCells, TheTerminalShowsEveryFrame) {
+  TerminalCaps caps{TerminalColours::Indexed256, TerminalCharset::Utf8, TerminalGraphics::Symbols};
+  const char32_t chars[] = {U' ', U'\u2580', U'\u2584', U'\u2588', U'\u259E'};
+  std::mt19937 random(14);
+  constexpr int Cols = 30, Rows = 6, Left = 5, Top = 2;
+  ModelTerminal terminal{Left + Cols, Top + Rows + 1};
+  CellGrid shown = Grid(Cols, Rows, TerminalCell{0, 0, 0});
+  CellGrid wanted = Grid(Cols, Rows, TerminalCell{U' ', 16, 16});
+  for (int frame = 0; frame < 200; ++frame) {
+    for (TerminalCell& cell : wanted.Cells) {
+      if (random() % 3 != 0) continue;  // a third of the cells change
+      char32_t c = chars[random() % std::size(chars)];
+      int fg = c == U' ' ? 16 : 196 + static_cast<int>(random() % 4);
+      cell = {c, fg, c == U'\u2588' ? fg : 16};
+    }
+    std::string out;
+    AppendChangedCells(out, shown, wanted, Left, Top, caps);
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    ASSERT_NO_FATAL_FAILURE(terminal.Feed(out));
+    for (int y = 0; y < Rows; ++y) {
+      for (int x = 0; x < Cols; ++x) {
+        const TerminalCell& want = wanted.Cells[y * Cols + x];
+        const TerminalCell& got = terminal.Cells[(Top + y) * terminal.Cols + Left + x];
+        ASSERT_EQ(got.Char, want.Char) << "cell " << x << ", " << y;
+        if (want.Char != U' ') {
+          ASSERT_EQ(got.Fg, want.Fg) << "cell " << x << ", " << y;
+        }
+        if (want.Char != U'\u2588') {
+          ASSERT_EQ(got.Bg, want.Bg) << "cell " << x << ", " << y;
+        }
+      }
+    }
   }
 }
 
