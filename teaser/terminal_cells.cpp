@@ -128,22 +128,26 @@ void AppendAlong(std::string& out, int dx) {
 
 // Down by VT, which no output processing turns into CR LF, and up by RI,
 // for a few rows (the target row is on the screen, so they never scroll);
-// else CUD or CUU.
-int UpDownCost(int dy) {
+// else CUD or CUU. A code page 437 terminal is a BBS terminal, which may
+// show VT as its glyph: there only CUD and CUU.
+int UpDownCost(int dy, TerminalCharset charset) {
   if (dy == 0) return 0;
   int n = dy < 0 ? -dy : dy;
+  const int csi = n == 1 ? 3 : 3 + Digits(n);  // CUD and CUU count 1 without a number
+  if (charset == TerminalCharset::Cp437) return csi;
   int steps = dy < 0 ? 2 * n : n;
-  return std::min(steps, 3 + Digits(n));
+  return std::min(steps, csi);
 }
 
-void AppendUpDown(std::string& out, int dy) {
+void AppendUpDown(std::string& out, int dy, TerminalCharset charset) {
   int n = dy < 0 ? -dy : dy;
-  if (UpDownCost(dy) < 3 + Digits(n)) {
+  const int steps = dy < 0 ? 2 * n : n;
+  if (charset != TerminalCharset::Cp437 && UpDownCost(dy, charset) == steps) {
     for (int i = 0; i < n; ++i) out += dy > 0 ? "\v" : "\x1bM";
     return;
   }
   out += "\x1b[";
-  AppendNumber(out, n);
+  if (n != 1) AppendNumber(out, n);
   out += dy < 0 ? 'A' : 'B';
 }
 
@@ -200,7 +204,7 @@ struct Writer {
       int cost = RewriteCost(x);
       if (cost >= 0) consider(MoveKind::Rewrite, cost);
     }
-    int upDown = UpDownCost(y - At.Y);
+    int upDown = UpDownCost(y - At.Y, Caps.Charset);
     consider(MoveKind::Along, upDown + AlongCost(x - At.X));
     consider(MoveKind::ToColumn, upDown + ToColumnCost(Left + x));
     return best;
@@ -215,11 +219,11 @@ struct Writer {
           AppendChar(Out, Printable(Shown.Cells[y * Shown.Cols + gx].Char), Caps.Charset);
         return;
       case MoveKind::Along:
-        AppendUpDown(Out, y - At.Y);
+        AppendUpDown(Out, y - At.Y, Caps.Charset);
         AppendAlong(Out, x - At.X);
         return;
       case MoveKind::ToColumn:
-        AppendUpDown(Out, y - At.Y);
+        AppendUpDown(Out, y - At.Y, Caps.Charset);
         AppendToColumn(Out, Left + x);
         return;
       case MoveKind::Absolute:

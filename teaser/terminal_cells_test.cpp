@@ -37,6 +37,20 @@ TEST(TerminalCells, SendsOnlyChangedCellsCheapestFirst) {
   EXPECT_EQ(out, "") << "nothing changed";
 }
 
+TEST(TerminalCells, CodePage437TerminalsMoveUpAndDownByCsiOnly) {
+  TerminalCaps caps{TerminalColours::Indexed16, TerminalCharset::Cp437, TerminalGraphics::Symbols};
+  CellGrid shown = Grid(4, 3, TerminalCell{U' ', 0, 0});
+  shown.Fg = 0, shown.Bg = 0;
+  CellGrid wanted = shown;
+  wanted.Cells[1] = {U'\u2588', 9, 0};
+  wanted.Cells[4 + 1] = {U'\u2588', 9, 0};
+  wanted.Cells[2 * 4 + 1] = {U'\u2588', 9, 0};
+  std::string out;
+  AppendChangedCells(out, shown, wanted, 0, 0, caps);
+  // A BBS terminal may show VT as its glyph and may not know RI.
+  EXPECT_EQ(out, "\x1b[1;2H\x1b[91m\xDB\x1b[B\b\xDB\x1b[B\b\xDB");
+}
+
 TEST(TerminalCells, CharactersAndColoursInTheTerminalsOwnForm) {
   struct Case {
     TerminalCaps Caps;
