@@ -5,6 +5,8 @@
 #include "config/bank_config.h"
 #include "config/module_config.h"
 #include "config/module_names.h"
+#include "dos/dos_error.h"
+#include "dos/file_replacement.h"
 #include "frame/file_exists.h"
 #include "frame/number_text.h"
 #include "frame/program_dir.h"
@@ -89,6 +91,8 @@ std::optional<std::string> StoredValue(const Setting& setting, std::string_view 
   if (!WholeNumber(value) || value.size() > static_cast<size_t>(setting.Width)) return std::nullopt;
   return std::string(value);
 }
+
+void LockSettingsFiles(DirectoryLock& lock) { InOutCheck(LockForReplacement(lock, ConfigFileName), "SetCommand"); }
 
 void LoadSettings() {
   LoadModuleConfig({ProgramDir(), ConfigFileName});

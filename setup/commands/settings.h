@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/misc_options_screen.h"
+#include "dos/directory_lock.h"
 
 struct Setting {
   const char* Name;
@@ -28,6 +29,10 @@ std::string AcceptedValues(const Setting& setting);
 // The value as the screen would store it; nothing when the screen would
 // turn it into 0 or cut it short.
 std::optional<std::string> StoredValue(const Setting& setting, std::string_view value);
+
+// Both files are written in the current directory: its lock, held from the
+// read to the last rename.
+void LockSettingsFiles(DirectoryLock& lock);
 
 // Both files read as start-up reads them (TC.Cfg from the program's
 // directory, tcbank.cfg from the current one), except that a missing

@@ -1,9 +1,16 @@
 // show and set: the settings by name, read where start-up reads them and
 // saved where and as the screens save them; set is all or nothing.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include "commands/command_test_helpers.h"
 #include "commands/settings.h"
+#include "dos/directory_lock.h"
 #include "frame/command_line.h"
 
 namespace {
@@ -187,6 +194,49 @@ TEST(SetCommand, WritesWhereTheScreensWriteAndOnlyTheFilesItChanges) {
   EXPECT_FALSE(std::filesystem::exists(run.WorkDir() / "tcbank.cfg"));
   EXPECT_EQ(RunIn(run, CommandId::Set, {"max-bank-gems=7"}).ExitCode, 0);
   EXPECT_EQ(run.ReadFile("tcbank.cfg"), "\r\n7\r\n\r\n\r\n\r\n\r\n");
+}
+
+// True once the process has the file open, within a deadline.
+bool OpenedBy(pid_t pid, const std::filesystem::path& file) {
+  for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+      if (std::filesystem::read_symlink(fd.path(), error) == file) return true;
+  }
+  return false;
+}
+
+TEST(SetCommand, WaitsForAnotherRunAndKeepsItsChange) {
+  ProgramRun run;
+  WriteFixture(run);
+  const std::filesystem::path dir = std::filesystem::canonical(run.WorkDir());
+  int locked[2];
+  ASSERT_EQ(pipe(locked), 0);
+  const pid_t tester = getpid();
+  const pid_t other = fork();
+  if (other == 0) {
+    // Another run: holds the lock, and saves its own change once set waits for it.
+    DirectoryLock lock;
+    if (LockDirectory(lock, dir.string()) != 0 || write(locked[1], "L", 1) != 1) _exit(2);
+    if (!OpenedBy(tester, dir / LockFileName)) _exit(3);
+    std::vector<std::string> values = Values;
+    values[1] = "99";  // horse-refund
+    std::ofstream(dir / "TC.Cfg", std::ios::binary) << ConfigFile("c:\\lord", "D:\\TC\\", values);
+    UnlockDirectory(lock);
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(locked[0], &byte, 1), 1);
+  const CommandResult result = RunIn(run, CommandId::Set, {"horse-cost=2500"});
+  int status = 0;
+  waitpid(other, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(run.ReadFile("TC.Cfg"), SavedConfig("C:\\LORD", "D:\\TC\\", {{3, "2500"}, {4, "99"}}));
+  close(locked[0]);
+  close(locked[1]);
 }
 
 TEST(Settings, HelpListsEverySettingAndWhatItTakes) {

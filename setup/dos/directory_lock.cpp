@@ -6,9 +6,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <vector>
 
 #include "console/console.h"
 #include "dos/dos_error.h"
@@ -39,6 +41,17 @@ struct WaitNoteShown {
     for (int col = 0; col < ScreenCols; ++col) Console.Screen[NoteRow][col] = Saved[col];
   }
 };
+
+// The descriptors of the locks this run holds.
+std::vector<int> HeldLocks;
+
+bool HeldAlready(const std::string& path) {
+  struct stat named, held;
+  if (stat(path.c_str(), &named) != 0) return false;
+  return std::any_of(HeldLocks.begin(), HeldLocks.end(), [&](int fd) {
+    return fstat(fd, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  });
+}
 
 // The lock file, never through a symbolic link, and only a regular file.
 // Opened past the fault seam, whose faults are meant for the files' own
@@ -81,6 +94,10 @@ DirectoryLock::~DirectoryLock() { UnlockDirectory(*this); }
 int LockDirectory(DirectoryLock& lock, const std::string& dir) {
   UnlockDirectory(lock);
   const std::string path = (dir.empty() ? std::string(".") : dir) + (dir.ends_with('/') ? "" : "/") + LockFileName;
+  if (HeldAlready(path)) {
+    lock.Nested = true;
+    return 0;
+  }
   WaitNoteShown note;
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
@@ -90,6 +107,7 @@ int LockDirectory(DirectoryLock& lock, const std::string& dir) {
     int error = WaitForFlock(lock.Fd, note, start);
     if (error == 0 && StillTheLockFile(lock.Fd, path)) {
       lock.LockPath = path;
+      HeldLocks.push_back(lock.Fd);
       return 0;
     }
     close(lock.Fd);
@@ -99,7 +117,9 @@ int LockDirectory(DirectoryLock& lock, const std::string& dir) {
 }
 
 void UnlockDirectory(DirectoryLock& lock) {
+  lock.Nested = false;
   if (lock.Fd < 0) return;
+  std::erase(HeldLocks, lock.Fd);
   // The name goes first, while the lock still holds, so that nobody locks
   // a file that is about to be left. A wait that never got the lock has no
   // name to remove.

@@ -14,11 +14,14 @@ struct DirectoryLock {
 
   std::string LockPath;
   int Fd = -1;
+  bool Nested = false;  // the run held the directory's lock already
 };
 
 constexpr const char* LockFileName = "igmsetup.lck";
 
-// Waits until the lock of the Linux directory dir is this run's. A break or
+// Waits until the lock of the Linux directory dir is this run's; a lock the
+// run holds already is held once more, so that a change made of several
+// replacements can hold it throughout. A break or
 // an end signal ends the wait (and the program); a wait of over a second
 // shows that another run holds the lock. 0 or the DOS error.
 int LockDirectory(DirectoryLock& lock, const std::string& dir);
