@@ -64,7 +64,8 @@ constexpr std::string_view Environment =
     "  MM_CHARSET       CP437 or IBM437: the terminal shows code page 437 bytes\n"
     "  NO_COLOR         set and not empty: no colours, bold and reverse instead\n"
     "  ESCDELAY         milliseconds to wait after Escape (default 25)\n"
-    "  IGMSETUP_DRIVES  DOS drives as directories, e.g. C=/srv/bbs/c;D=/srv/doors\n";
+    "  IGMSETUP_DRIVES  DOS drives as directories, e.g. C=/srv/bbs/c;D=/srv/doors\n"
+    "  STY              set by GNU screen: the last screen is reprinted from the top\n";
 
 constexpr std::string_view ExitStatus =
     "Exit status:\n"
@@ -76,14 +77,17 @@ constexpr std::string_view ExitStatus =
     "  3    run-time error: path not found\n"
     "  4    run-time error: too many open files\n"
     "  5    run-time error: access denied (also a directory where a file is meant)\n"
-    "  64   usage error in the arguments, or a setting that set refuses\n"
+    "  64   usage error in the arguments, a malformed drive map, or a setting\n"
+    "       that set refuses\n"
     "  66   install: TC.EXE is not in the module directory; uninstall: Lord's\n"
     "       3RDPARTY.DAT is not found\n"
     "  100  run-time error: disk read error\n"
     "  101  run-time error: disk write error (also a full disk)\n"
     "  103  run-time error: file not open\n"
     "  150  run-time error: disk is write-protected\n"
-    "  255  ended with Ctrl-C, the Ctrl-Break key\n";
+    "  255  ended with Ctrl-C, the Ctrl-Break key\n"
+    "  128+N  ended by signal N (SIGHUP 129, SIGTERM 143, and every other signal\n"
+    "       that would end a program), the terminal given back first\n";
 
 // "  name" padded to the help's column, or on a line of its own when longer.
 std::string HelpLine(std::string names, std::string_view help) {
