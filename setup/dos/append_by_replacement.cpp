@@ -1,7 +1,6 @@
 #include "dos/append_by_replacement.h"
 
 #include <fcntl.h>
-
 #include <unistd.h>
 
 #include <cerrno>

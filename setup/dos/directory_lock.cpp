@@ -45,12 +45,15 @@ struct WaitNoteShown {
 // The descriptors of the locks this run holds.
 std::vector<int> HeldLocks;
 
+// True when the open fd is the file under path.
+bool IsFileAt(int fd, const std::string& path) {
+  struct stat held, named;
+  return fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
 bool HeldAlready(const std::string& path) {
-  struct stat named, held;
-  if (stat(path.c_str(), &named) != 0) return false;
-  return std::any_of(HeldLocks.begin(), HeldLocks.end(), [&](int fd) {
-    return fstat(fd, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-  });
+  return std::any_of(HeldLocks.begin(), HeldLocks.end(), [&](int fd) { return IsFileAt(fd, path); });
 }
 
 // The lock file, never through a symbolic link, and only a regular file.
@@ -62,15 +65,6 @@ int OpenLockFile(const std::string& path, int& fd) {
   if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_RDONLY | flags, 0666);  // another user's
   if (fd < 0) return DosErrorOfOpen(errno, path, IoDirection::Writing);
   return KeepOnlyRegularFile(fd);
-}
-
-// True when the locked file is still the one under the lock's name: a
-// holder that is done removes the name, and whoever waited on the old file
-// must lock the new one.
-bool StillTheLockFile(int fd, const std::string& path) {
-  struct stat locked, named;
-  return fstat(fd, &locked) == 0 && stat(path.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
-         locked.st_ino == named.st_ino;
 }
 
 // A blocking flock cannot be woken by the signal handlers without a race,
@@ -94,10 +88,7 @@ DirectoryLock::~DirectoryLock() { UnlockDirectory(*this); }
 int LockDirectory(DirectoryLock& lock, const std::string& dir) {
   UnlockDirectory(lock);
   const std::string path = (dir.empty() ? std::string(".") : dir) + (dir.ends_with('/') ? "" : "/") + LockFileName;
-  if (HeldAlready(path)) {
-    lock.Nested = true;
-    return 0;
-  }
+  if (HeldAlready(path)) return 0;
   WaitNoteShown note;
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
@@ -105,7 +96,9 @@ int LockDirectory(DirectoryLock& lock, const std::string& dir) {
     // closes it.
     if (const int error = OpenLockFile(path, lock.Fd)) return error;
     int error = WaitForFlock(lock.Fd, note, start);
-    if (error == 0 && StillTheLockFile(lock.Fd, path)) {
+    // A holder that is done removes the name: whoever waited on the old
+    // file must lock the new one.
+    if (error == 0 && IsFileAt(lock.Fd, path)) {
       lock.LockPath = path;
       HeldLocks.push_back(lock.Fd);
       return 0;
@@ -117,7 +110,6 @@ int LockDirectory(DirectoryLock& lock, const std::string& dir) {
 }
 
 void UnlockDirectory(DirectoryLock& lock) {
-  lock.Nested = false;
   if (lock.Fd < 0) return;
   std::erase(HeldLocks, lock.Fd);
   // The name goes first, while the lock still holds, so that nobody locks

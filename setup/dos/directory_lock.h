@@ -13,8 +13,7 @@ struct DirectoryLock {
   ~DirectoryLock();  // releases the lock
 
   std::string LockPath;
-  int Fd = -1;
-  bool Nested = false;  // the run held the directory's lock already
+  int Fd = -1;  // -1 also for a lock the run held already
 };
 
 constexpr const char* LockFileName = "igmsetup.lck";

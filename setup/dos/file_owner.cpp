@@ -5,12 +5,15 @@
 
 #include <filesystem>
 
+std::string DirectoryOf(const std::string& path) {
+  const std::string dir = std::filesystem::path(path).parent_path().string();
+  return dir.empty() ? "." : dir;
+}
+
 std::optional<FileOwner> OwnerOfNewFile(const std::string& path) {
   if (geteuid() != 0) return std::nullopt;
-  std::string dir = std::filesystem::path(path).parent_path().string();
-  if (dir.empty()) dir = ".";
   struct stat info;
-  if (stat(dir.c_str(), &info) != 0) return std::nullopt;
+  if (stat(DirectoryOf(path).c_str(), &info) != 0) return std::nullopt;
   return FileOwner{info.st_uid, info.st_gid};
 }
 

@@ -11,6 +11,9 @@ struct FileOwner {
   gid_t Group;
 };
 
+// The directory a file at the Linux path is in: "." for a bare name.
+std::string DirectoryOf(const std::string& path);
+
 // The owner that a file the program creates at path gets: that of its
 // directory when the process runs as root; otherwise none to set.
 std::optional<FileOwner> OwnerOfNewFile(const std::string& path);

@@ -31,11 +31,6 @@ int Discard(FileReplacement& file) {
   return file.Error;
 }
 
-std::string ParentOf(const std::string& path) {
-  const auto parent = std::filesystem::path(path).parent_path().string();
-  return parent.empty() ? "." : parent;
-}
-
 // Where a link points, for the error of a target that is not there.
 std::string LinkTarget(const std::string& link) {
   const int err = errno;
@@ -68,7 +63,7 @@ int ReplacementTarget(std::string_view dosPath, std::string& target) {
 // The temporary file beside the target, under the name tempDosPath gives
 // it (found whatever its case there) or one of the process's own.
 std::string TemporaryPath(const std::string& target, std::string_view tempDosPath) {
-  const std::string dir = ParentOf(target);
+  const std::string dir = DirectoryOf(target);
   if (tempDosPath.empty()) return target + ".new-" + std::to_string(getpid());
   const std::optional<std::string> temp = ResolveDosPath(tempDosPath);
   const std::string name = std::filesystem::path(temp ? *temp : std::string(tempDosPath)).filename().string();
@@ -112,7 +107,7 @@ FileReplacement::~FileReplacement() { AbandonReplacement(*this); }
 int LockForReplacement(DirectoryLock& lock, std::string_view dosPath) {
   std::string target;
   if (const int error = ReplacementTarget(dosPath, target)) return error;
-  return LockDirectory(lock, ParentOf(target));
+  return LockDirectory(lock, DirectoryOf(target));
 }
 
 int BeginReplacement(FileReplacement& file, std::string_view dosPath, std::string_view tempDosPath) {
@@ -179,7 +174,7 @@ int PutReplacementInPlace(FileReplacement& file) {
     return Discard(file);
   }
   file.TempPath.clear();
-  SyncDirectory(ParentOf(file.TargetPath));
+  SyncDirectory(DirectoryOf(file.TargetPath));
   return 0;
 }
 

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "console/console.h"
 #include "dos/dos_error.h"
 #include "dos/end_of_file.h"
 #include "dos/file_ops.h"
 #include "dos/open_dos_file.h"
-#include "console/console.h"
 
 namespace {
 
