@@ -15,6 +15,7 @@
 #include "dos/text_reader.h"
 #include "frame/file_exists.h"
 #include "frame/program_dir.h"
+#include "frame/text_helpers.h"
 
 namespace {
 
@@ -32,11 +33,6 @@ struct Report {
     Output.Line(FindingLine(finding));
   }
 };
-
-std::string WithBackslash(std::string dir) {
-  if (!dir.empty() && dir.back() != '\\') dir += '\\';
-  return dir;
-}
 
 // Reads the file by the DOS text rules. Its lines, or the DOS error.
 int ReadLines(const DosFileName& dosPath, std::vector<std::string>& lines) {
