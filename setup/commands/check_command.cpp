@@ -24,6 +24,11 @@ using enum FindingLevel;
 constexpr int ConfigLines = 22;
 constexpr const char* ProgramName = "TC.EXE";
 
+std::string FindingLine(const Finding& finding) {
+  static constexpr const char* Levels[] = {"OK", "WARNING", "ERROR"};
+  return std::string(Levels[static_cast<int>(finding.Level)]) + ": " + finding.Text;
+}
+
 struct Report {
   PlainLines& Output;
   bool SawError = false;
@@ -69,6 +74,26 @@ bool CheckModuleConfig(Report& report) {
     report.Add({Warning, std::string(ConfigFileName) + " is not in the current directory: uninstall removes nothing"});
   LoadModuleConfig(path);
   return true;
+}
+
+// A directory setting's value as the file operations find it on disk.
+struct FoundDirectory {
+  std::string LinuxPath;
+  bool Exists = false;
+  char UnmappedDrive = 0;  // the drive letter when the value's drive is not mapped
+};
+
+FoundDirectory FindSettingDirectory(const std::string& value) {
+  FoundDirectory dir;
+  const std::optional<std::string> path = ResolveDosPath(WithBackslash(value));
+  if (!path) {
+    dir.UnmappedDrive = UnmappedDriveOfLastPath();
+    return dir;
+  }
+  std::error_code ignored;
+  dir.LinuxPath = std::filesystem::absolute(*path, ignored).string();
+  dir.Exists = std::filesystem::is_directory(dir.LinuxPath, ignored);
+  return dir;
 }
 
 // The directory, or nothing when the setting does not lead to one.
@@ -162,24 +187,6 @@ void CheckOwners(Report& report, const std::string& lordDir) {
 }
 
 }  // namespace
-
-std::string FindingLine(const Finding& finding) {
-  static constexpr const char* Levels[] = {"OK", "WARNING", "ERROR"};
-  return std::string(Levels[static_cast<int>(finding.Level)]) + ": " + finding.Text;
-}
-
-FoundDirectory FindSettingDirectory(const std::string& value) {
-  FoundDirectory dir;
-  const std::optional<std::string> path = ResolveDosPath(WithBackslash(value));
-  if (!path) {
-    dir.UnmappedDrive = UnmappedDriveOfLastPath();
-    return dir;
-  }
-  std::error_code ignored;
-  dir.LinuxPath = std::filesystem::absolute(*path, ignored).string();
-  dir.Exists = std::filesystem::is_directory(dir.LinuxPath, ignored);
-  return dir;
-}
 
 int RunCheckCommand(PlainLines& output, const OutputChoice* screen) {
   Report report{output};
