@@ -37,9 +37,7 @@ bool WholeNumber(std::string_view text) {
 
 std::string Nines(int digits) { return std::string(static_cast<size_t>(digits), '9'); }
 
-}  // namespace
-
-std::vector<Setting> AllSettings() {
+std::vector<Setting> SettingsTable() {
   std::vector<Setting> settings;
   int line = 0;
   for (ModuleConfigField field : ModuleConfigLines()) {
@@ -53,9 +51,15 @@ std::vector<Setting> AllSettings() {
   return settings;
 }
 
+}  // namespace
+
+const std::vector<Setting>& AllSettings() {
+  static const std::vector<Setting> settings = SettingsTable();
+  return settings;
+}
+
 const Setting* FindSetting(std::string_view name) {
-  static const std::vector<Setting> settings = AllSettings();
-  for (const Setting& setting : settings)
+  for (const Setting& setting : AllSettings())
     if (name == setting.Name) return &setting;
   return nullptr;
 }

@@ -21,7 +21,7 @@ struct Setting {
 };
 
 // TC.Cfg's 22 lines, then tcbank.cfg's six.
-std::vector<Setting> AllSettings();
+const std::vector<Setting>& AllSettings();
 const Setting* FindSetting(std::string_view name);
 
 // What the setting takes, as the help and a refusal say it.
