@@ -39,15 +39,12 @@ std::string Nines(int digits) { return std::string(static_cast<size_t>(digits), 
 
 std::vector<Setting> SettingsTable() {
   std::vector<Setting> settings;
-  int line = 0;
   for (ModuleConfigField field : ModuleConfigLines()) {
     const MiscOptionItem& item = ItemOf(field);
-    settings.push_back({item.Name, ConfigFileName, ++line, item.Kind, item.Width, &(ModuleConfig.*field), false});
+    settings.push_back({item.Name, ConfigFileName, item.Kind, item.Width, &(ModuleConfig.*field), false});
   }
-  line = 0;
   for (const BankItem& item : BankItems())
-    settings.push_back(
-        {item.Name, BankFileName, ++line, ItemKind::Number, item.InputWidth, &(BankConfig.*(item.Value)), true});
+    settings.push_back({item.Name, BankFileName, ItemKind::Number, item.InputWidth, &(BankConfig.*(item.Value)), true});
   return settings;
 }
 

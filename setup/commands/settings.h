@@ -13,7 +13,6 @@
 struct Setting {
   const char* Name;
   const char* FileName;  // TC.Cfg or tcbank.cfg
-  int Line;
   ItemKind Kind;
   int Width;           // the screen's input limit; 0 for YES/NO
   std::string* Field;  // in ModuleConfig or BankConfig
