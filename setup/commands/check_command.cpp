@@ -53,7 +53,7 @@ int ReadLines(const DosFileName& dosPath, std::vector<std::string>& lines) {
 
 // TC.Cfg as start-up reads it; true when the settings could be loaded.
 bool CheckModuleConfig(Report& report) {
-  const DosFileName path{ProgramDir(), "tc.cfg"};
+  const DosFileName path{ProgramDir(), ConfigFileName};
   const std::string where = " in " + ProgramDir();
   if (!FileExists(path)) {
     report.Add({Error, std::string(ConfigFileName) + " not found" + where + ": every setting is empty"});
@@ -167,7 +167,7 @@ void CheckOwners(Report& report, const std::string& lordDir) {
   struct stat board;
   const std::string boardPath = lordDir.empty() ? "." : ResolveDosPath(lordDir).value_or("");
   if (boardPath.empty() || stat(boardPath.c_str(), &board) != 0) return;
-  const DosFileName files[] = {lordDir + "3rdparty.dat", lordDir + "Lognow.txt", {ProgramDir(), "tc.cfg"},
+  const DosFileName files[] = {lordDir + "3rdparty.dat", lordDir + "Lognow.txt", {ProgramDir(), ConfigFileName},
                                ConfigFileName, BankFileName};
   bool differ = false;
   std::vector<std::pair<dev_t, ino_t>> seen;  // TC.Cfg is one file when started beside it
