@@ -104,7 +104,8 @@ std::optional<std::string> CheckDirectory(Report& report, const char* name, cons
   }
   const FoundDirectory dir = FindSettingDirectory(value);
   if (dir.UnmappedDrive != 0) {
-    report.Add({Error, std::string(name) + " " + value + " cannot be reached. " + UnmappedDriveHint(dir.UnmappedDrive)});
+    report.Add(
+        {Error, std::string(name) + " " + value + " cannot be reached. " + UnmappedDriveHint(dir.UnmappedDrive)});
     return std::nullopt;
   }
   if (!dir.Exists) {
@@ -167,8 +168,8 @@ void CheckOwners(Report& report, const std::string& lordDir) {
   struct stat board;
   const std::string boardPath = lordDir.empty() ? "." : ResolveDosPath(lordDir).value_or("");
   if (boardPath.empty() || stat(boardPath.c_str(), &board) != 0) return;
-  const DosFileName files[] = {lordDir + "3rdparty.dat", lordDir + "Lognow.txt", {ProgramDir(), ConfigFileName},
-                               ConfigFileName, BankFileName};
+  const DosFileName files[] = {
+      lordDir + "3rdparty.dat", lordDir + "Lognow.txt", {ProgramDir(), ConfigFileName}, ConfigFileName, BankFileName};
   bool differ = false;
   std::vector<std::pair<dev_t, ino_t>> seen;  // TC.Cfg is one file when started beside it
   for (const DosFileName& file : files) {
