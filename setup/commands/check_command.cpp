@@ -15,6 +15,7 @@
 #include "dos/text_reader.h"
 #include "frame/file_exists.h"
 #include "frame/program_dir.h"
+#include "frame/text_helpers.h"
 
 namespace {
 
@@ -22,6 +23,11 @@ using enum FindingLevel;
 
 constexpr int ConfigLines = 22;
 constexpr const char* ProgramName = "TC.EXE";
+
+std::string FindingLine(const Finding& finding) {
+  static constexpr const char* Levels[] = {"OK", "WARNING", "ERROR"};
+  return std::string(Levels[static_cast<int>(finding.Level)]) + ": " + finding.Text;
+}
 
 struct Report {
   PlainLines& Output;
@@ -32,11 +38,6 @@ struct Report {
     Output.Line(FindingLine(finding));
   }
 };
-
-std::string WithBackslash(std::string dir) {
-  if (!dir.empty() && dir.back() != '\\') dir += '\\';
-  return dir;
-}
 
 // Reads the file by the DOS text rules. Its lines, or the DOS error.
 int ReadLines(const DosFileName& dosPath, std::vector<std::string>& lines) {
@@ -52,7 +53,7 @@ int ReadLines(const DosFileName& dosPath, std::vector<std::string>& lines) {
 
 // TC.Cfg as start-up reads it; true when the settings could be loaded.
 bool CheckModuleConfig(Report& report) {
-  const DosFileName path{ProgramDir(), "tc.cfg"};
+  const DosFileName path{ProgramDir(), ConfigFileName};
   const std::string where = " in " + ProgramDir();
   if (!FileExists(path)) {
     report.Add({Error, std::string(ConfigFileName) + " not found" + where + ": every setting is empty"});
@@ -75,6 +76,26 @@ bool CheckModuleConfig(Report& report) {
   return true;
 }
 
+// A directory setting's value as the file operations find it on disk.
+struct FoundDirectory {
+  std::string LinuxPath;
+  bool Exists = false;
+  char UnmappedDrive = 0;  // the drive letter when the value's drive is not mapped
+};
+
+FoundDirectory FindSettingDirectory(const std::string& value) {
+  FoundDirectory dir;
+  const std::optional<std::string> path = ResolveDosPath(WithBackslash(value));
+  if (!path) {
+    dir.UnmappedDrive = UnmappedDriveOfLastPath();
+    return dir;
+  }
+  std::error_code ignored;
+  dir.LinuxPath = std::filesystem::absolute(*path, ignored).string();
+  dir.Exists = std::filesystem::is_directory(dir.LinuxPath, ignored);
+  return dir;
+}
+
 // The directory, or nothing when the setting does not lead to one.
 std::optional<std::string> CheckDirectory(Report& report, const char* name, const std::string& value) {
   if (value.empty()) {
@@ -83,7 +104,8 @@ std::optional<std::string> CheckDirectory(Report& report, const char* name, cons
   }
   const FoundDirectory dir = FindSettingDirectory(value);
   if (dir.UnmappedDrive != 0) {
-    report.Add({Error, std::string(name) + " " + value + " cannot be reached. " + UnmappedDriveHint(dir.UnmappedDrive)});
+    report.Add(
+        {Error, std::string(name) + " " + value + " cannot be reached. " + UnmappedDriveHint(dir.UnmappedDrive)});
     return std::nullopt;
   }
   if (!dir.Exists) {
@@ -146,8 +168,8 @@ void CheckOwners(Report& report, const std::string& lordDir) {
   struct stat board;
   const std::string boardPath = lordDir.empty() ? "." : ResolveDosPath(lordDir).value_or("");
   if (boardPath.empty() || stat(boardPath.c_str(), &board) != 0) return;
-  const DosFileName files[] = {lordDir + "3rdparty.dat", lordDir + "Lognow.txt", {ProgramDir(), "tc.cfg"},
-                               ConfigFileName, BankFileName};
+  const DosFileName files[] = {
+      lordDir + "3rdparty.dat", lordDir + "Lognow.txt", {ProgramDir(), ConfigFileName}, ConfigFileName, BankFileName};
   bool differ = false;
   std::vector<std::pair<dev_t, ino_t>> seen;  // TC.Cfg is one file when started beside it
   for (const DosFileName& file : files) {
@@ -166,24 +188,6 @@ void CheckOwners(Report& report, const std::string& lordDir) {
 }
 
 }  // namespace
-
-std::string FindingLine(const Finding& finding) {
-  static constexpr const char* Levels[] = {"OK", "WARNING", "ERROR"};
-  return std::string(Levels[static_cast<int>(finding.Level)]) + ": " + finding.Text;
-}
-
-FoundDirectory FindSettingDirectory(const std::string& value) {
-  FoundDirectory dir;
-  const std::optional<std::string> path = ResolveDosPath(WithBackslash(value));
-  if (!path) {
-    dir.UnmappedDrive = UnmappedDriveOfLastPath();
-    return dir;
-  }
-  std::error_code ignored;
-  dir.LinuxPath = std::filesystem::absolute(*path, ignored).string();
-  dir.Exists = std::filesystem::is_directory(dir.LinuxPath, ignored);
-  return dir;
-}
 
 int RunCheckCommand(PlainLines& output, const OutputChoice* screen) {
   Report report{output};

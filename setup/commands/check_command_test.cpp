@@ -105,6 +105,14 @@ TEST(CheckCommand, StartedAwayFromTcCfg) {
                 "/, 22 lines\nWARNING: TC.Cfg is not in the current directory: uninstall removes nothing\n");
 }
 
+TEST(CheckCommand, ChecksTheTcCfgThatStartUpReads) {
+  ProgramRun run;
+  run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
+  run.WriteFile("tc.cfg", "other\r\n");
+  const std::string out = RunIn(run, CommandId::Check).Out;
+  EXPECT_EQ(out.substr(0, out.find('\n') + 1), "OK: TC.Cfg found in " + run.WorkDir().string() + "/, 22 lines\n");
+}
+
 TEST(CheckCommand, FilesOfAnotherOwnerThanLordsDirectory) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can give files away";
   ProgramRun run;

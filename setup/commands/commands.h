@@ -1,5 +1,6 @@
 #pragma once
 // The commands for scripts, one file each. Each writes its lines to output
+// (install and uninstall through the console, as the screen does)
 // and returns its exit code; a run-time error or a fatal error ends it as
 // it ends the program.
 #include <string>
@@ -14,8 +15,8 @@ constexpr int MissingFileExitCode = 66;
 // Exit code of check when a finding is an ERROR.
 constexpr int CheckFailedExitCode = 1;
 
-int RunInstallCommand(PlainLines& output);
-int RunUninstallCommand(PlainLines& output);
+int RunInstallCommand();
+int RunUninstallCommand();
 int RunShowCommand(const std::vector<std::string>& names, PlainLines& output);
 int RunSetCommand(const std::vector<std::string>& pairs, PlainLines& output);
 int RunCheckCommand(PlainLines& output, const OutputChoice* screen = nullptr);

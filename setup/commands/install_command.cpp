@@ -2,7 +2,7 @@
 #include "commands/settings.h"
 #include "lord/module_list.h"
 
-int RunInstallCommand(PlainLines&) {
+int RunInstallCommand() {
   LoadSettings();
   return InstallCommand() == ListOutcome::ProgramNotFound ? MissingFileExitCode : 0;
 }

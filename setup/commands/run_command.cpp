@@ -12,9 +12,9 @@ int Dispatch(CommandId command, const std::vector<std::string>& arguments, Plain
              const OutputChoice* screen) {
   switch (command) {
     case CommandId::Install:
-      return RunInstallCommand(output);
+      return RunInstallCommand();
     case CommandId::Uninstall:
-      return RunUninstallCommand(output);
+      return RunUninstallCommand();
     case CommandId::Show:
       return RunShowCommand(arguments, output);
     case CommandId::Set:

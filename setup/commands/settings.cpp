@@ -37,25 +37,26 @@ bool WholeNumber(std::string_view text) {
 
 std::string Nines(int digits) { return std::string(static_cast<size_t>(digits), '9'); }
 
-}  // namespace
-
-std::vector<Setting> AllSettings() {
+std::vector<Setting> SettingsTable() {
   std::vector<Setting> settings;
-  int line = 0;
   for (ModuleConfigField field : ModuleConfigLines()) {
     const MiscOptionItem& item = ItemOf(field);
-    settings.push_back({item.Name, ConfigFileName, ++line, item.Kind, item.Width, &(ModuleConfig.*field), false});
+    settings.push_back({item.Name, ConfigFileName, item.Kind, item.Width, &(ModuleConfig.*field), false});
   }
-  line = 0;
   for (const BankItem& item : BankItems())
-    settings.push_back(
-        {item.Name, BankFileName, ++line, ItemKind::Number, item.InputWidth, &(BankConfig.*(item.Value)), true});
+    settings.push_back({item.Name, BankFileName, ItemKind::Number, item.InputWidth, &(BankConfig.*(item.Value)), true});
+  return settings;
+}
+
+}  // namespace
+
+const std::vector<Setting>& AllSettings() {
+  static const std::vector<Setting> settings = SettingsTable();
   return settings;
 }
 
 const Setting* FindSetting(std::string_view name) {
-  static const std::vector<Setting> settings = AllSettings();
-  for (const Setting& setting : settings)
+  for (const Setting& setting : AllSettings())
     if (name == setting.Name) return &setting;
   return nullptr;
 }

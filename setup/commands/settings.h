@@ -13,7 +13,6 @@
 struct Setting {
   const char* Name;
   const char* FileName;  // TC.Cfg or tcbank.cfg
-  int Line;
   ItemKind Kind;
   int Width;           // the screen's input limit; 0 for YES/NO
   std::string* Field;  // in ModuleConfig or BankConfig
@@ -21,7 +20,7 @@ struct Setting {
 };
 
 // TC.Cfg's 22 lines, then tcbank.cfg's six.
-std::vector<Setting> AllSettings();
+const std::vector<Setting>& AllSettings();
 const Setting* FindSetting(std::string_view name);
 
 // What the setting takes, as the help and a refusal say it.

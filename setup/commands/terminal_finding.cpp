@@ -36,8 +36,9 @@ Finding TerminalFinding(const OutputChoice* screen) {
   bool refused = false;
   if (screen != nullptr) {
     refused = screen->Output == TerminalOutput::Refused;
-    text += refused ? ", refused: " + screen->Refusal
-                    : std::string(", output ") + OutputName(screen->Output) + ", characters " + CharsetName(screen->Chars);
+    text += refused
+                ? ", refused: " + screen->Refusal
+                : std::string(", output ") + OutputName(screen->Output) + ", characters " + CharsetName(screen->Chars);
   }
   const bool usable = termSet && isatty(0) && isatty(1) && fits && !refused;
   if (!usable && !refused) text += ": the screen needs a terminal of at least 80 x 25";

@@ -2,7 +2,7 @@
 #include "commands/settings.h"
 #include "lord/module_list.h"
 
-int RunUninstallCommand(PlainLines&) {
+int RunUninstallCommand() {
   LoadSettings();
   return UninstallCommand() == ListOutcome::ListNotFound ? MissingFileExitCode : 0;
 }

@@ -143,9 +143,7 @@ void AskRandomEvents() {
 std::span<const MiscOptionItem> MiscOptionItems() { return Items; }
 
 std::string AsEditedDirectory(const std::string& typed) {
-  std::string dir = UpCaseString(typed);
-  if (!dir.empty() && dir.back() != '\\') dir += '\\';
-  return dir;
+  return WithBackslash(UpCaseString(typed));
 }
 
 void DrawMiscOptions() {

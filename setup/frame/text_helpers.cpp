@@ -27,6 +27,11 @@ std::string UpCaseString(std::string_view text) {
   return result;
 }
 
+std::string WithBackslash(std::string dir) {
+  if (!dir.empty() && dir.back() != '\\') dir += '\\';
+  return dir;
+}
+
 int FindWordStart(int n, std::string_view text, const CharSet& delimiters) {
   auto isDelimiter = [&](size_t pos) { return delimiters.test(static_cast<unsigned char>(text[pos - 1])); };
   int count = 0;

@@ -32,9 +32,7 @@ const std::vector<std::string> NewsLines = {
     "`.                                `2-`0=`2-`0=`2-`0=`2-",
 };
 
-void NormaliseDirectory(std::string& dir) {
-  if (!dir.empty() && dir.back() != '\\') dir += '\\';
-}
+void NormaliseDirectory(std::string& dir) { dir = WithBackslash(std::move(dir)); }
 
 void NormaliseDirectories() {
   NormaliseDirectory(ModuleConfig.RedDragonDir);
