@@ -41,10 +41,9 @@ void PoolBandPixels(const TeaserState& teaser, const TerminalLayout& layout, con
                     std::vector<uint32_t>& blocks) {
   int width = layout.Cols * BlocksPerCell, height = layout.BandRows * BlocksPerCell;
   blocks.assign(static_cast<size_t>(width * height), palette[0]);
-  int bandTop = static_cast<int>(layout.BandTop * layout.RowsPerCell);
   for (int by = 0; by < height; ++by) {
     int y0, y1;
-    Span(by, layout.RowsPerCell / BlocksPerCell, bandTop, ScreenHeight, y0, y1);
+    Span(by, layout.RowsPerCell / BlocksPerCell, layout.BandPixelTop, ScreenHeight, y0, y1);
     for (int bx = 0; bx < width; ++bx) {
       int x0, x1;
       Span(bx, layout.ColumnsPerCell / BlocksPerCell, layout.FirstColumn, ScreenWidth, x0, x1);

@@ -180,15 +180,25 @@ struct Writer {
   Cursor At;
   int Fg = -1, Bg = -1;
 
+  struct ColourChanges {
+    bool Fg, Bg;
+  };
+
+  // The colours that `cell` shows and that differ from those sent last.
+  ColourChanges ChangesFor(const TerminalCell& cell) const {
+    char32_t c = Printable(cell.Char);
+    return {cell.Fg != Fg && FgShows(c), cell.Bg != Bg && BgShows(c)};
+  }
+
   // The bytes that write the shown cells from the cursor up to cell `x`
   // again, or -1 when one of them would change.
   int RewriteCost(int x) const {
     int cost = 0;
     for (int gx = At.X; gx < x; ++gx) {
       const TerminalCell& cell = Shown.Cells[At.Y * Shown.Cols + gx];
-      char32_t c = Printable(cell.Char);
-      if (cell.Char == 0 || (FgShows(c) && cell.Fg != Fg) || (BgShows(c) && cell.Bg != Bg)) return -1;
-      cost += CharLength(c, Caps.Charset);
+      ColourChanges changes = ChangesFor(cell);
+      if (cell.Char == 0 || changes.Fg || changes.Bg) return -1;
+      cost += CharLength(Printable(cell.Char), Caps.Charset);
     }
     return cost;
   }
@@ -238,26 +248,24 @@ struct Writer {
 
   // The colour sequence that a cell needs after what was sent last.
   int ColourCost(const TerminalCell& cell, int fgLength, int bgLength) const {
-    char32_t c = Printable(cell.Char);
-    bool fgChanges = cell.Fg != Fg && FgShows(c), bgChanges = cell.Bg != Bg && BgShows(c);
-    if (!fgChanges && !bgChanges) return 0;
-    return 3 + (fgChanges ? fgLength : 0) + (bgChanges ? bgLength : 0) + (fgChanges && bgChanges ? 1 : 0);
+    auto [fg, bg] = ChangesFor(cell);
+    if (!fg && !bg) return 0;
+    return 3 + (fg ? fgLength : 0) + (bg ? bgLength : 0) + (fg && bg ? 1 : 0);
   }
 
   void Write(int index, const TerminalCell& cell) {
     int y = index / Shown.Cols, x = index % Shown.Cols;
-    char32_t c = Printable(cell.Char);
-    bool fgChanges = cell.Fg != Fg && FgShows(c), bgChanges = cell.Bg != Bg && BgShows(c);
-    if (fgChanges || bgChanges) {
+    auto [fg, bg] = ChangesFor(cell);
+    if (fg || bg) {
       Out += "\x1b[";
-      if (fgChanges) AppendColour(Out, cell.Fg, false, Caps.Colours);
-      if (fgChanges && bgChanges) Out += ';';
-      if (bgChanges) AppendColour(Out, cell.Bg, true, Caps.Colours);
+      if (fg) AppendColour(Out, cell.Fg, false, Caps.Colours);
+      if (fg && bg) Out += ';';
+      if (bg) AppendColour(Out, cell.Bg, true, Caps.Colours);
       Out += 'm';
-      if (fgChanges) Fg = cell.Fg;
-      if (bgChanges) Bg = cell.Bg;
+      if (fg) Fg = cell.Fg;
+      if (bg) Bg = cell.Bg;
     }
-    AppendChar(Out, c, Caps.Charset);
+    AppendChar(Out, Printable(cell.Char), Caps.Charset);
     Shown.Cells[index] = cell;
     At = {x + 1 < Shown.Cols, y, x + 1};
   }

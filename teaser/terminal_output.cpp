@@ -80,10 +80,9 @@ int BlackOf(TerminalColours colours) { return colours == TerminalColours::Indexe
 
 class TerminalPresenter : public Presenter {
  public:
-  explicit TerminalPresenter(const TerminalCaps& caps) : Caps(caps), Symbols(SymbolsFor(caps.Charset)) {
-    gchar** environment = g_get_environ();
-    Info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
-    g_strfreev(environment);
+  // Takes `info` over.
+  TerminalPresenter(const TerminalCaps& caps, ChafaTermInfo* info)
+      : Caps(caps), Symbols(SymbolsFor(caps.Charset)), Info(info) {
     // Pictures asked for on the command line, on a terminal that chafa does
     // not know to show them: its sequences from chafa's fallback.
     ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
@@ -249,7 +248,7 @@ class TerminalPresenter : public Presenter {
 
   TerminalCaps Caps;
   ChafaSymbolMap* Symbols;
-  ChafaTermInfo* Info = nullptr;
+  ChafaTermInfo* Info;
   ChafaCanvas* Canvas = nullptr;
   TerminalLayout Layout;
   CellGrid Shown, Wanted;
@@ -260,23 +259,23 @@ class TerminalPresenter : public Presenter {
   bool NeedsWhole = true, Owed = false, Failed = false;
 };
 
-TerminalGraphics GraphicsFromTermDb() {
+// The terminal as chafa's database knows it from TERM and the like.
+ChafaTermInfo* DetectTermInfo() {
   gchar** environment = g_get_environ();
   ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
   g_strfreev(environment);
-  TerminalGraphics graphics = TerminalGraphics::Symbols;
-  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) {
-    graphics = TerminalGraphics::Kitty;
-  } else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) {
-    graphics = TerminalGraphics::Sixel;
-  }
-  chafa_term_info_unref(info);
-  return graphics;
+  return info;
 }
 
-}  // namespace
+TerminalGraphics GraphicsOf(ChafaTermInfo* info) {
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) return TerminalGraphics::Kitty;
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) return TerminalGraphics::Sixel;
+  return TerminalGraphics::Symbols;
+}
 
-TerminalCaps DetectTerminalCaps(const TeaserOptions& options) {
+// What the terminal can show, from the environment, the terminal description
+// and chafa's database of terminals, unless the options say.
+TerminalCaps DetectTerminalCaps(const TeaserOptions& options, ChafaTermInfo* info) {
   TerminalCaps caps;
   caps.Colours = options.Colours ? *options.Colours : ColoursFrom(std::getenv("COLORTERM"), TerminfoColours());
   if (options.Charset) {
@@ -285,16 +284,22 @@ TerminalCaps DetectTerminalCaps(const TeaserOptions& options) {
     std::setlocale(LC_CTYPE, "");
     caps.Charset = CharsetFrom(std::getenv("MM_CHARSET"), nl_langinfo(CODESET));
   }
-  caps.Graphics = options.Graphics ? *options.Graphics : GraphicsFromTermDb();
+  caps.Graphics = options.Graphics ? *options.Graphics : GraphicsOf(info);
   return caps;
 }
 
+}  // namespace
+
 bool RunTeaserTerminal(TeaserState& teaser, const TeaserOptions& options) {
-  TerminalCaps caps = DetectTerminalCaps(options);
-  if (!TakeTerminal()) return false;
+  ChafaTermInfo* info = DetectTermInfo();
+  TerminalCaps caps = DetectTerminalCaps(options, info);
+  if (!TakeTerminal()) {
+    chafa_term_info_unref(info);
+    return false;
+  }
   chafa_set_n_threads(1);  // a canvas this small costs more to share out than to draw
   {
-    TerminalPresenter presenter(caps);
+    TerminalPresenter presenter(caps, info);
     RunFrameLoop(teaser, presenter);
     GiveTerminalBack(presenter.Rest());
   }

@@ -4,9 +4,5 @@
 #include "options.h"
 #include "teaser_frame.h"
 
-// What the terminal can show, from the environment, the terminal description
-// and chafa's database of terminals, unless the options say.
-TerminalCaps DetectTerminalCaps(const TeaserOptions& options);
-
 // False, with nothing done, when standard input or output is no terminal.
 bool RunTeaserTerminal(TeaserState& teaser, const TeaserOptions& options);

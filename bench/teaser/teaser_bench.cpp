@@ -230,14 +230,15 @@ TerminalFigures TerminalRun(std::vector<const char*> argv, bool chafa) {
   return figures;
 }
 
+double Median(const std::vector<TerminalFigures>& runs, double TerminalFigures::*figure) {
+  std::vector<double> values;
+  for (const auto& run : runs) values.push_back(run.*figure);
+  return Median(values);
+}
+
 void PrintTerminal(const char* name, const std::vector<TerminalFigures>& runs) {
-  std::vector<double> share, bytes, frames;
-  for (const auto& run : runs) {
-    share.push_back(run.ProcessorShare);
-    bytes.push_back(run.BytesPerSecond);
-    frames.push_back(run.FramesPerSecond);
-  }
-  double s = Median(share), b = Median(bytes), f = Median(frames);
+  double s = Median(runs, &TerminalFigures::ProcessorShare), b = Median(runs, &TerminalFigures::BytesPerSecond),
+         f = Median(runs, &TerminalFigures::FramesPerSecond);
   std::printf("terminal, %-34s %6.2f%% of one core, %7.1f KB/s, %5.1f frames/s: %.3f ms and %5.0f bytes a frame\n",
               name, s * 100, b / 1000, f, f > 0 ? s * 1000 / f : 0.0, f > 0 ? b / f : 0.0);
 }
@@ -260,15 +261,10 @@ void BenchTerminal() {
   PrintTerminal("teaser, 80 x 25, 256 colours:", teaser);
   PrintTerminal("chafa, the same frames at 50/s:", chafa);
   PrintTerminal("chafa, the same frames at 70/s:", chafa70);
-  auto median = [](const std::vector<TerminalFigures>& runs, double TerminalFigures::*figure) {
-    std::vector<double> values;
-    for (const auto& run : runs) values.push_back(run.*figure);
-    return Median(values);
-  };
   for (auto [name, other] : {std::pair{"50/s", &chafa}, std::pair{"70/s", &chafa70}}) {
-    double share = median(teaser, &TerminalFigures::ProcessorShare) / median(*other, &TerminalFigures::ProcessorShare);
-    double frames = median(*other, &TerminalFigures::FramesPerSecond) / median(teaser, &TerminalFigures::FramesPerSecond);
-    double bytes = median(teaser, &TerminalFigures::BytesPerSecond) / median(*other, &TerminalFigures::BytesPerSecond);
+    double share = Median(teaser, &TerminalFigures::ProcessorShare) / Median(*other, &TerminalFigures::ProcessorShare);
+    double frames = Median(*other, &TerminalFigures::FramesPerSecond) / Median(teaser, &TerminalFigures::FramesPerSecond);
+    double bytes = Median(teaser, &TerminalFigures::BytesPerSecond) / Median(*other, &TerminalFigures::BytesPerSecond);
     std::printf("teaser / chafa at %s: processor time a frame %.2fx, bytes a second %.2fx, bytes a frame %.2fx"
                 " (goals: at most 0.5x)\n",
                 name, share * frames, bytes, bytes * frames);
