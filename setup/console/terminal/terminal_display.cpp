@@ -13,18 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "console/bbs/bbs_keys.h"
 #include "console/cell_changes.h"
 #include "console/enlarge_request.h"
 #include "console/pc_colours.h"
 #include "console/terminal/terminal_farewell.h"
 #include "console/tty/terminal_signals.h"
 #include "console/tty/tty_io.h"
-
-namespace {
-
-constexpr int DefaultEscDelayMs = 25;
-
-}  // namespace
 
 TerminalDisplay::TerminalDisplay(const OutputChoice& choice) : Colour(choice.Colour) {
   // Before the terminal library starts, so that it installs none of its own.
@@ -41,7 +36,7 @@ TerminalDisplay::TerminalDisplay(const OutputChoice& choice) : Colour(choice.Col
     FailToStart("cannot use this terminal (TERM=" + std::string(term ? term : "") + ")");
   }
   // Escape is a key of its own here: answer it at once unless the user says otherwise.
-  if (getenv("ESCDELAY") == nullptr) set_escdelay(DefaultEscDelayMs);
+  if (getenv("ESCDELAY") == nullptr) set_escdelay(EscapeDelayMs(nullptr));
   SetUpModes();
   DefineMissingKeys();
   SetUpColours();
