@@ -87,6 +87,23 @@ def showing_doc(t):
     return t.text(1, 1, 9) == doc_line(1)[:9]
 
 
+def main_menu_shown(t):
+    return marker_row(t) == 4 and "mortal:" in t.text(4, 12, 25)
+
+
+def menu_and_browser(t, figures, prefix, down, page_down):
+    """Bytes per key for the main menu's marker, then for the browser over
+    TC.Doc, with the keys of the terminal being measured."""
+    figures[prefix + "bytes per marker move"] += bytes_per_key(t, down, lambda: marker_row(t))
+    t.send(b"v")
+    settle(t, 0.3)
+    t.send(b"1")
+    settle(t, 0.3)
+    if showing_doc(t):
+        figures[prefix + "browser: bytes per Down"] += bytes_per_key(t, down, lambda: top_line(t))
+        figures[prefix + "browser: bytes per PageDown"] += bytes_per_key(t, page_down, lambda: top_line(t))
+
+
 def run_direct(program, figures):
     with tempfile.TemporaryDirectory() as directory:
         shutil.copy(program, directory)
@@ -95,16 +112,9 @@ def run_direct(program, figures):
         t.env["MM_CHARSET"] = "CP437"
         try:
             t.start(["./" + os.path.basename(program)], directory)
-            size, _ = first_screen(t, lambda: marker_row(t) == 4 and "mortal:" in t.text(4, 12, 25))
+            size, _ = first_screen(t, lambda: main_menu_shown(t))
             figures["direct: first screen bytes"].append(size)
-            figures["direct: bytes per marker move"] += bytes_per_key(t, BBS_DOWN, lambda: marker_row(t))
-            t.send(b"v")
-            settle(t, 0.3)
-            t.send(b"1")
-            settle(t, 0.3)
-            if showing_doc(t):
-                figures["direct: browser: bytes per Down"] += bytes_per_key(t, BBS_DOWN, lambda: top_line(t))
-                figures["direct: browser: bytes per PageDown"] += bytes_per_key(t, BBS_PAGE_DOWN, lambda: top_line(t))
+            menu_and_browser(t, figures, "direct: ", BBS_DOWN, BBS_PAGE_DOWN)
         finally:
             t.close()
 
@@ -116,20 +126,13 @@ def run_igmsetup(program, figures):
         t = Terminal(term=TERM)
         try:
             t.start(["./" + os.path.basename(program)], directory)
-            size, seconds = first_screen(t, lambda: marker_row(t) == 4 and "mortal:" in t.text(4, 12, 25))
+            size, seconds = first_screen(t, lambda: main_menu_shown(t))
             figures["first screen bytes"].append(size)
             figures["first screen ms"].append(seconds * 1000)
             ticks = cpu_ticks(t.process.pid)
             time.sleep(IDLE_SECONDS)
             figures[f"cpu ticks while waiting {IDLE_SECONDS} s"].append(cpu_ticks(t.process.pid) - ticks)
-            figures["bytes per marker move"] += bytes_per_key(t, DOWN, lambda: marker_row(t))
-            t.send(b"v")
-            settle(t, 0.3)
-            t.send(b"1")
-            settle(t, 0.3)
-            if showing_doc(t):
-                figures["browser: bytes per Down"] += bytes_per_key(t, DOWN, lambda: top_line(t))
-                figures["browser: bytes per PageDown"] += bytes_per_key(t, PAGE_DOWN, lambda: top_line(t))
+            menu_and_browser(t, figures, "", DOWN, PAGE_DOWN)
         finally:
             t.close()
 

@@ -43,3 +43,9 @@ std::vector<std::pair<int, int>> RowPieces(const Cell (&row)[ScreenCols], int fr
 }
 
 int RowsToKeep(const ConsoleState& console) { return console.CursorY + (console.CursorX > 0 ? 1 : 0); }
+
+PromptPlace PromptPlaceBelow(const ConsoleState& console, int terminalRows) {
+  const int row = RowsToKeep(console);
+  if (row < terminalRows) return {row, false};
+  return {terminalRows - 1, true};
+}

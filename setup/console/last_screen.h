@@ -12,6 +12,15 @@
 // closing line) ends there, and is never scrolled away by rows below it.
 int RowsToKeep(const ConsoleState& console);
 
+// Where the shell's prompt follows in a terminal that still shows the last
+// screen: the start of the row after the kept ones, or, where they fill the
+// terminal, a new line below its last row.
+struct PromptPlace {
+  int Row;
+  bool NewLine;  // after placing the cursor at the start of Row
+};
+PromptPlace PromptPlaceBelow(const ConsoleState& console, int terminalRows);
+
 // The columns of a row up to its last one that is not blank: a blank cell
 // is a space (or 0 or 255) on a black background.
 int UsedColumns(const Cell (&row)[ScreenCols]);

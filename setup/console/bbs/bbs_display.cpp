@@ -1,6 +1,5 @@
 #include "console/bbs/bbs_display.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -16,7 +15,7 @@
 
 BbsDisplay::BbsDisplay(const AnsiLook& look) : Look(look) {
   InstallSignalHandlers();
-  TtyFd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  TtyFd = OpenTerminal();
   Start();
 }
 
@@ -28,12 +27,13 @@ BbsDisplay::BbsDisplay(const AnsiLook& look, int terminalFd) : TtyFd(terminalFd)
 BbsDisplay::~BbsDisplay() { Stop(std::string(TerminalReset())); }
 
 void BbsDisplay::Start() {
-  if (TtyFd < 0 || tcgetattr(TtyFd, &Found) != 0) FailToStart("needs a terminal to run in");
+  Found = FoundModes(TtyFd);
   termios modes = Found;
   // Keys one at a time, unechoed, Enter as 13; Ctrl-C stays the interrupt
-  // key (ISIG); Ctrl-S, Ctrl-Q and Ctrl-V are keys, not flow control.
-  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
-  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  // key (ISIG).
+  FreeControlKeys(modes);
+  modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
   // Bytes go out as written: line ends are the output's own.
   modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   modes.c_cc[VMIN] = 1;
@@ -126,8 +126,7 @@ void BbsDisplay::WaitForWakeUp(bool watchKeys, const timespec* timeout) {
 
 void BbsDisplay::Suspend() {
   Write(std::string(TerminalReset()) + CursorPosition(Rows - 1, 0) + "\r\n");
-  tcsetattr(TtyFd, TCSADRAIN, &Found);
-  StopHere();
+  StopWithModes(TtyFd, Found);
 }
 
 void BbsDisplay::Resume() { tcsetattr(TtyFd, TCSADRAIN, &Raw); }
@@ -156,9 +155,7 @@ void BbsDisplay::Finish(const ConsoleState& console) {
 
 void BbsDisplay::Stop(const std::string& farewell) {
   if (TtyFd < 0) return;
-  Write(farewell);
-  tcsetattr(TtyFd, TCSADRAIN, &Found);
+  GiveTerminalBack(TtyFd, Found, farewell);
   close(TtyFd);
   TtyFd = -1;
-  RemoveSignalHandlers();
 }

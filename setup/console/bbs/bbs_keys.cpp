@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/cp437.h"
+#include "console/pc_keys.h"
 
 namespace {
 
@@ -13,11 +14,16 @@ constexpr int DefaultEscDelayMs = 25;
 
 constexpr KeyPress Extended(uint8_t scan) { return KeyPress{0, scan}; }
 
-constexpr KeyPress Up = Extended(0x48), Down = Extended(0x50), Left = Extended(0x4B), Right = Extended(0x4D),
-                   Home = Extended(0x47), End = Extended(0x4F), PageUp = Extended(0x49), PageDown = Extended(0x51),
-                   Insert = Extended(0x52), Delete = Extended(0x53), ShiftTab = Extended(0x0F);
+constexpr KeyPress Up = Extended(ScanCode::Up), Down = Extended(ScanCode::Down), Left = Extended(ScanCode::Left),
+                   Right = Extended(ScanCode::Right), Home = Extended(ScanCode::Home), End = Extended(ScanCode::End),
+                   PageUp = Extended(ScanCode::PageUp), PageDown = Extended(ScanCode::PageDown),
+                   Insert = Extended(ScanCode::Insert), Delete = Extended(ScanCode::Delete),
+                   ShiftTab = Extended(ScanCode::ShiftTab);
+constexpr KeyPress Backspace{PcKey::Backspace, 0}, Enter{PcKey::Enter, 0}, Escape{PcKey::Escape, 0};
 
-constexpr KeyPress F(int n) { return Extended(static_cast<uint8_t>(n <= 10 ? 0x3A + n : 0x85 + n - 11)); }
+constexpr KeyPress F(int n) {
+  return Extended(static_cast<uint8_t>(n <= 10 ? ScanCode::F1 + n - 1 : ScanCode::F11 + n - 11));
+}
 
 constexpr KeySequence Sequences[] = {
     // Cursor keys, in normal and in application mode.
@@ -26,7 +32,7 @@ constexpr KeySequence Sequences[] = {
     {"\x1b[H", Home}, {"\x1b[F", End}, {"\x1bOH", Home}, {"\x1bOF", End},
     // SyncTERM's own, which also sends DEL for Delete and BS for Backspace.
     {"\x1b[K", End}, {"\x1b[V", PageUp}, {"\x1b[U", PageDown}, {"\x1b[@", Insert},
-    {"\x7f", Delete}, {"\b", KeyPress{8, 0}}, {"\x1bOt", F(5)},
+    {"\x7f", Delete}, {"\b", Backspace}, {"\x1bOt", F(5)},
     // VT220 editing keys; 7 and 8 are rxvt's Home and End.
     {"\x1b[1~", Home}, {"\x1b[2~", Insert}, {"\x1b[3~", Delete}, {"\x1b[4~", End},
     {"\x1b[5~", PageUp}, {"\x1b[6~", PageDown}, {"\x1b[7~", Home}, {"\x1b[8~", End},
@@ -38,7 +44,7 @@ constexpr KeySequence Sequences[] = {
     {"\x1b[17~", F(6)}, {"\x1b[18~", F(7)}, {"\x1b[19~", F(8)}, {"\x1b[20~", F(9)}, {"\x1b[21~", F(10)},
     {"\x1b[23~", F(11)}, {"\x1b[24~", F(12)},
     {"\x1b[[A", F(1)}, {"\x1b[[B", F(2)}, {"\x1b[[C", F(3)}, {"\x1b[[D", F(4)}, {"\x1b[[E", F(5)},
-    {"\x1b[Z", ShiftTab}, {"\x1bOM", KeyPress{13, 0}},
+    {"\x1b[Z", ShiftTab}, {"\x1bOM", Enter},
 };
 
 bool IsFinal(uint8_t b) { return b >= 0x40 && b <= 0x7E; }
@@ -69,7 +75,7 @@ void FirstByte(KeyDecoder& decoder, uint8_t b, std::vector<KeyPress>& keys) {
     return;
   }
   if (b == 0x7F && decoder.DelIsBackspace) {
-    keys.push_back(KeyPress{8, 0});
+    keys.push_back(Backspace);
     return;
   }
   const char single[1] = {static_cast<char>(b)};
@@ -109,9 +115,9 @@ void EscapeByte(KeyDecoder& decoder, uint8_t b, std::vector<KeyPress>& keys) {
   if (b == '[' || b == 'O') {
     decoder.Pending += static_cast<char>(b);
   } else if (b == Esc) {
-    keys.push_back(KeyPress{27, 0});
+    keys.push_back(Escape);
   } else if (IsControl(b)) {
-    keys.push_back(KeyPress{27, 0});
+    keys.push_back(Escape);
     decoder.Pending.clear();
     FirstByte(decoder, b, keys);
   } else {
@@ -168,7 +174,7 @@ bool AwaitsEscapeDelay(const KeyDecoder& decoder) { return decoder.Pending.size(
 void EndEscapeDelay(KeyDecoder& decoder, std::vector<KeyPress>& keys) {
   if (!AwaitsEscapeDelay(decoder)) return;
   decoder.Pending.clear();
-  keys.push_back(KeyPress{27, 0});
+  keys.push_back(Escape);
 }
 
 int EscapeDelayMs(const char* escdelay) {

@@ -215,6 +215,7 @@ void Updater::DrawRow(int row, const std::vector<CellChange>& changes) {
 }
 
 void Updater::MoveTo(int row, int col) {
+  const std::string move = CursorMove(Shown, row, col);
   // Unchanged cells in a short gap can be written again for less than a move.
   if (row == Shown.Row && col > Shown.Col && static_cast<size_t>(col - Shown.Col) <= LongestGapRewrite && Shown.Pen) {
     std::string gap;
@@ -223,14 +224,13 @@ void Updater::MoveTo(int row, int col) {
       samePen = SamePen(*Shown.Pen, PenOf(Shown.Screen[row][x].Attr, Look));
       gap += CellGlyph(Shown.Screen[row][x].Char, Look.Chars);
     }
-    const std::string move = CursorMove(Shown, row, col);
     if (samePen && gap.size() < move.size()) {
       Out += gap;
       Shown.Col = col;
       return;
     }
   }
-  Out += CursorMove(Shown, row, col);
+  Out += move;
   Shown.Row = row;
   Shown.Col = col;
 }

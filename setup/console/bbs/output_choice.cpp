@@ -62,6 +62,10 @@ OutputChoice Refuse(std::string why) {
 
 constexpr std::string_view DirectHint = "; set TERM to your terminal's type, or use --terminal=ansi-bbs";
 
+OutputChoice RefuseNoCursorAddressing(const std::string& term) {
+  return Refuse("this terminal cannot place the cursor (TERM=" + term + ")" + std::string(DirectHint));
+}
+
 }  // namespace
 
 OutputChoice ChooseOutput(const TerminalFacts& facts) {
@@ -72,13 +76,13 @@ OutputChoice ChooseOutput(const TerminalFacts& facts) {
     if (output == TerminalOutput::Terminfo && !facts.Described)
       return Refuse("no terminal description for TERM=" + term + " on this system" + std::string(DirectHint));
     if (output == TerminalOutput::Terminfo && !facts.CursorAddressing)
-      return Refuse("this terminal cannot place the cursor (TERM=" + term + ")" + std::string(DirectHint));
+      return RefuseNoCursorAddressing(term);
     if (output == TerminalOutput::Terminfo && ChooseCharset(facts, output) == Charset::Cp437)
       return Refuse("code page 437 needs the direct output: use --terminal=ansi-bbs");
   } else if (term.empty()) {
     return Refuse("TERM is not set" + std::string(DirectHint));
   } else if (term == "dumb" || (facts.Described && !facts.CursorAddressing)) {
-    return Refuse("this terminal cannot place the cursor (TERM=" + term + ")" + std::string(DirectHint));
+    return RefuseNoCursorAddressing(term);
   } else if (IsBbsTerminal(term) || Names(WrapUnsureTerminals, term) || !facts.Described) {
     output = TerminalOutput::Direct;
   } else if (ChooseCharset(facts, output) == Charset::Cp437) {

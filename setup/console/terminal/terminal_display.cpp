@@ -1,6 +1,5 @@
 #include "console/terminal/terminal_display.h"
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "console/bbs/bbs_keys.h"
 #include "console/cell_changes.h"
 #include "console/enlarge_request.h"
 #include "console/pc_colours.h"
@@ -21,17 +21,11 @@
 #include "console/tty/terminal_signals.h"
 #include "console/tty/tty_io.h"
 
-namespace {
-
-constexpr int DefaultEscDelayMs = 25;
-
-}  // namespace
-
 TerminalDisplay::TerminalDisplay(const OutputChoice& choice) : Colour(choice.Colour) {
   // Before the terminal library starts, so that it installs none of its own.
   InstallSignalHandlers();
-  TtyFd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (TtyFd < 0 || tcgetattr(TtyFd, &Found) != 0) FailToStart("needs a terminal to run in");
+  TtyFd = OpenTerminal();
+  Found = FoundModes(TtyFd);
   Tty = fdopen(TtyFd, "r+");
   setlocale(LC_CTYPE, "");
   // UTF-8 asked for in another locale: the terminal library writes it only in a UTF-8 one.
@@ -42,7 +36,7 @@ TerminalDisplay::TerminalDisplay(const OutputChoice& choice) : Colour(choice.Col
     FailToStart("cannot use this terminal (TERM=" + std::string(term ? term : "") + ")");
   }
   // Escape is a key of its own here: answer it at once unless the user says otherwise.
-  if (getenv("ESCDELAY") == nullptr) set_escdelay(DefaultEscDelayMs);
+  if (getenv("ESCDELAY") == nullptr) set_escdelay(EscapeDelayMs(nullptr));
   SetUpModes();
   DefineMissingKeys();
   SetUpColours();
@@ -68,11 +62,10 @@ void TerminalDisplay::SetUpModes() {
   // Lets the library send rows that moved as a scroll.
   idlok(stdscr, TRUE);
   scrollok(stdscr, FALSE);
-  // Ctrl-S, Ctrl-Q and Ctrl-V are keys of the line editor, not flow control.
+  // Ctrl-S, Ctrl-Q and Ctrl-V are keys of the line editor.
   termios modes;
   tcgetattr(TtyFd, &modes);
-  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
-  modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
+  FreeControlKeys(modes);
   tcsetattr(TtyFd, TCSANOW, &modes);
   def_prog_mode();
 }
@@ -178,8 +171,7 @@ void TerminalDisplay::WaitForWakeUp(bool watchKeys, const timespec* timeout) {
 
 void TerminalDisplay::Suspend() {
   endwin();
-  tcsetattr(TtyFd, TCSADRAIN, &Found);
-  StopHere();
+  StopWithModes(TtyFd, Found);
 }
 
 void TerminalDisplay::Resume() {
@@ -211,12 +203,10 @@ void TerminalDisplay::Finish(const ConsoleState& console) {
 void TerminalDisplay::Stop(const std::string& farewell) {
   if (Terminal == nullptr) return;
   endwin();
-  WriteAll(TtyFd, farewell);
-  tcsetattr(TtyFd, TCSADRAIN, &Found);
+  GiveTerminalBack(TtyFd, Found, farewell);
   delscreen(Terminal);
   Terminal = nullptr;
   fclose(Tty);
   Tty = nullptr;
   TtyFd = -1;
-  RemoveSignalHandlers();
 }

@@ -53,7 +53,6 @@ std::string LastScreenText(const ConsoleState& console, const TerminalKind& kind
 }
 
 std::string CursorBelowLastScreen(const ConsoleState& console, int terminalRows) {
-  const int row = RowsToKeep(console);
-  if (row < terminalRows) return WithNumbers("cup", row, 0);
-  return WithNumbers("cup", terminalRows - 1, 0) + "\r\n";
+  const PromptPlace place = PromptPlaceBelow(console, terminalRows);
+  return WithNumbers("cup", place.Row, 0) + (place.NewLine ? "\r\n" : "");
 }

@@ -1,5 +1,6 @@
 #include "console/tty/tty_io.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -7,6 +8,30 @@
 #include <cstdlib>
 
 #include "console/tty/terminal_signals.h"
+
+int OpenTerminal() { return open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY); }
+
+termios FoundModes(int ttyFd) {
+  termios found = {};
+  if (ttyFd < 0 || tcgetattr(ttyFd, &found) != 0) FailToStart("needs a terminal to run in");
+  return found;
+}
+
+void FreeControlKeys(termios& modes) {
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
+}
+
+void StopWithModes(int ttyFd, const termios& found) {
+  tcsetattr(ttyFd, TCSADRAIN, &found);
+  StopHere();
+}
+
+void GiveTerminalBack(int ttyFd, const termios& found, const std::string& farewell) {
+  WriteAll(ttyFd, farewell);
+  tcsetattr(ttyFd, TCSADRAIN, &found);
+  RemoveSignalHandlers();
+}
 
 uint64_t MonotonicNs() {
   timespec now;

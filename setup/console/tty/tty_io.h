@@ -1,11 +1,26 @@
 #pragma once
 // What every terminal output does the same way with the terminal's file.
+#include <termios.h>
+
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <string>
 
 #include "console/tty/terminal_signals.h"
+
+// The controlling terminal, open both ways (/dev/tty, so redirecting the
+// output changes nothing); -1 without one.
+int OpenTerminal();
+// The modes of the terminal at ttyFd as found; without one the process ends.
+termios FoundModes(int ttyFd);
+// Ctrl-S, Ctrl-Q and Ctrl-V become keys, not flow control.
+void FreeControlKeys(termios& modes);
+// SIGTSTP once the screen is given up: the modes as found, then stopped;
+// returns once continued.
+void StopWithModes(int ttyFd, const termios& found);
+// The end: farewell written, the modes as found, the handlers removed.
+void GiveTerminalBack(int ttyFd, const termios& found, const std::string& farewell);
 
 // The monotonic clock in nanoseconds.
 uint64_t MonotonicNs();
