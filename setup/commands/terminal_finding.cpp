@@ -5,18 +5,11 @@
 #include <string>
 
 #include "commands/check_findings.h"
+#include "console/console.h"
 
 namespace {
 
-constexpr int NeededCols = 80, NeededRows = 25;
-
 std::string IsTerminal(int fd) { return isatty(fd) ? "a terminal" : "not a terminal"; }
-
-// As --terminal= and --charset= name them.
-const char* OutputName(TerminalOutput output) { return output == TerminalOutput::Direct ? "ansi-bbs" : "terminfo"; }
-const char* CharsetName(Charset chars) {
-  return chars == Charset::Cp437 ? "cp437" : chars == Charset::Utf8 ? "utf-8" : "ascii";
-}
 
 }  // namespace
 
@@ -29,16 +22,16 @@ Finding TerminalFinding(const OutputChoice* screen) {
   winsize size{};
   if (ioctl(1, TIOCGWINSZ, &size) == 0 || ioctl(0, TIOCGWINSZ, &size) == 0) {
     text += ", " + std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row);
-    fits = size.ws_col >= NeededCols && size.ws_row >= NeededRows;
+    fits = size.ws_col >= ScreenCols && size.ws_row >= ScreenRows;
   } else {
     text += ", no size";
   }
   bool refused = false;
   if (screen != nullptr) {
     refused = screen->Output == TerminalOutput::Refused;
-    text += refused
-                ? ", refused: " + screen->Refusal
-                : std::string(", output ") + OutputName(screen->Output) + ", characters " + CharsetName(screen->Chars);
+    text += refused ? ", refused: " + screen->Refusal
+                    : ", output " + std::string(TerminalOutputName(screen->Output)) + ", characters " +
+                          std::string(CharsetName(screen->Chars));
   }
   const bool usable = termSet && isatty(0) && isatty(1) && fits && !refused;
   if (!usable && !refused) text += ": the screen needs a terminal of at least 80 x 25";

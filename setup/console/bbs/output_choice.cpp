@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace {
 
@@ -99,15 +100,31 @@ OutputChoice ChooseOutput(const TerminalFacts& facts) {
   return choice;
 }
 
-std::optional<TerminalOutput> TerminalOutputNamed(std::string_view name) {
-  if (name == "ansi-bbs") return TerminalOutput::Direct;
-  if (name == "terminfo") return TerminalOutput::Terminfo;
+namespace {
+
+// The names of --terminal= and --charset=, both ways.
+constexpr std::pair<TerminalOutput, std::string_view> OutputNames[] = {{TerminalOutput::Direct, "ansi-bbs"},
+                                                                       {TerminalOutput::Terminfo, "terminfo"}};
+constexpr std::pair<Charset, std::string_view> CharsetNames[] = {
+    {Charset::Cp437, "cp437"}, {Charset::Utf8, "utf-8"}, {Charset::Ascii, "ascii"}};
+
+template <typename Value, size_t N>
+std::optional<Value> Named(const std::pair<Value, std::string_view> (&names)[N], std::string_view name) {
+  for (const auto& [value, text] : names)
+    if (text == name) return value;
   return std::nullopt;
 }
 
-std::optional<Charset> CharsetNamed(std::string_view name) {
-  if (name == "cp437") return Charset::Cp437;
-  if (name == "utf-8") return Charset::Utf8;
-  if (name == "ascii") return Charset::Ascii;
-  return std::nullopt;
+template <typename Value, size_t N>
+std::string_view NameOf(const std::pair<Value, std::string_view> (&names)[N], Value value) {
+  for (const auto& [each, text] : names)
+    if (each == value) return text;
+  return {};
 }
+
+}  // namespace
+
+std::optional<TerminalOutput> TerminalOutputNamed(std::string_view name) { return Named(OutputNames, name); }
+std::optional<Charset> CharsetNamed(std::string_view name) { return Named(CharsetNames, name); }
+std::string_view TerminalOutputName(TerminalOutput output) { return NameOf(OutputNames, output); }
+std::string_view CharsetName(Charset chars) { return NameOf(CharsetNames, chars); }

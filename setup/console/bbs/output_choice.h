@@ -39,3 +39,6 @@ OutputChoice ChooseOutput(const TerminalFacts& facts);
 // ("cp437", "utf-8", "ascii"); none for anything else.
 std::optional<TerminalOutput> TerminalOutputNamed(std::string_view name);
 std::optional<Charset> CharsetNamed(std::string_view name);
+// The same names the other way; empty for Refused.
+std::string_view TerminalOutputName(TerminalOutput output);
+std::string_view CharsetName(Charset chars);
