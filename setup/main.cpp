@@ -11,8 +11,8 @@
 #include "console/terminal/terminal_display.h"
 #include "console/terminal/terminal_facts.h"
 #include "dos/drive_map.h"
-#include "frame/command_line.h"
-#include "frame/main/program.h"
+#include "commands/command_line.h"
+#include "screen/program.h"
 
 namespace {
 std::string OwnExecutable() {

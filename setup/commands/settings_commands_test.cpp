@@ -11,7 +11,7 @@
 #include "commands/command_test_helpers.h"
 #include "commands/settings.h"
 #include "dos/directory_lock.h"
-#include "frame/command_line.h"
+#include "commands/command_line.h"
 
 namespace {
 

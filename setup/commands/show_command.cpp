@@ -2,7 +2,7 @@
 
 #include "commands/commands.h"
 #include "commands/settings.h"
-#include "frame/command_line.h"
+#include "commands/command_line.h"
 
 int RunShowCommand(const std::vector<std::string>& names, PlainLines& output) {
   bool known = true;

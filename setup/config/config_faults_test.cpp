@@ -10,7 +10,7 @@
 
 #include "dos/file_ops.h"
 #include "frame/frame_state.h"
-#include "frame/main/program.h"
+#include "screen/program.h"
 #include "testing/run_program.h"
 #include "testing/screen_checks.h"
 

@@ -10,7 +10,7 @@
 #include <deque>
 #include <string>
 
-#include "console/bbs/bbs_keys.h"
+#include "console/key_decoder.h"
 #include "console/bbs/bbs_screen.h"
 #include "console/console.h"
 

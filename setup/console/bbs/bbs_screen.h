@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "console/bbs/charset.h"
+#include "console/charset.h"
 #include "console/console.h"
 #include "console/pc_colours.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "console/bbs/bbs_keys.h"
+#include "console/key_decoder.h"
 #include "console/cell_changes.h"
 #include "console/enlarge_request.h"
 #include "console/pc_colours.h"

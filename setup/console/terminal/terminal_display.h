@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "console/bbs/output_choice.h"
+#include "console/output_choice.h"
 #include "console/console.h"
 #include "console/terminal/terminal_glyph.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/bbs/charset.h"
+#include "console/charset.h"
 
 enum class TerminalOutput {
   Direct,    // ANSI-BBS written straight to the terminal

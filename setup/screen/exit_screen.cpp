@@ -1,4 +1,4 @@
-#include "frame/main/exit_screen.h"
+#include "screen/exit_screen.h"
 
 #include <string>
 

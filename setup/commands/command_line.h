@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/bbs/output_choice.h"
+#include "console/output_choice.h"
 
 // Exit code of a usage error, as sysexits names it (EX_USAGE).
 constexpr int UsageExitCode = 64;

@@ -1,4 +1,4 @@
-#include "console/bbs/bbs_keys.h"
+#include "console/key_decoder.h"
 
 #include <gtest/gtest.h>
 
