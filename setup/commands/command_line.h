@@ -26,7 +26,7 @@ struct CommandLine {
   std::string Err;
   int ExitCode = 0;
   CommandId Command = CommandId::Check;
-  std::vector<std::string> Arguments;  // the command's own
+  std::vector<std::string> Arguments;      // the command's own
   std::optional<TerminalOutput> Terminal;  // --terminal=
   std::optional<Charset> Chars;            // --charset=
   std::optional<std::string> Drives;       // --drives=

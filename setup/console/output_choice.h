@@ -14,12 +14,12 @@ enum class TerminalOutput {
 };
 
 struct TerminalFacts {
-  std::optional<std::string> Term;       // TERM; none when unset
-  bool Described = false;                // the system has a terminal description for TERM
-  bool CursorAddressing = false;         // that description can place the cursor
-  std::optional<std::string> MmCharset;  // MM_CHARSET
-  std::string LocaleCharset;             // nl_langinfo(CODESET)
-  bool NoColour = false;                 // NO_COLOR is set and not empty
+  std::optional<std::string> Term;            // TERM; none when unset
+  bool Described = false;                     // the system has a terminal description for TERM
+  bool CursorAddressing = false;              // that description can place the cursor
+  std::optional<std::string> MmCharset;       // MM_CHARSET
+  std::string LocaleCharset;                  // nl_langinfo(CODESET)
+  bool NoColour = false;                      // NO_COLOR is set and not empty
   std::optional<TerminalOutput> AskedOutput;  // --terminal=
   std::optional<Charset> AskedCharset;        // --charset=
 };
