@@ -200,12 +200,12 @@ struct Writer {
     return {cell.Fg != Fg && FgShows(c), cell.Bg != Bg && BgShows(c)};
   }
 
-  // The bytes that write the shown cells from the cursor up to cell `x`
-  // again, or -1 when one of them would change.
-  int RewriteCost(int x) const {
+  // The bytes that write the shown cells of row `y` from the cursor's column
+  // up to cell `x` again, or -1 when one of them would change.
+  int RewriteCost(int y, int x) const {
     int cost = 0;
     for (int gx = At.X; gx < x; ++gx) {
-      const TerminalCell& cell = Shown.Cells[At.Y * Shown.Cols + gx];
+      const TerminalCell& cell = Shown.Cells[y * Shown.Cols + gx];
       ColourChanges changes = ChangesFor(cell);
       if (cell.Char == 0 || changes.Fg || changes.Bg) return -1;
       cost += CharLength(Printable(cell.Char), Caps.Charset);
@@ -225,12 +225,13 @@ struct Writer {
     return best;
   }
 
-  // The cheapest way from the cursor: a move, or the cells on the way
-  // written again.
+  // The cheapest way from the cursor: a move, or up or down and the cells
+  // on the way written again.
   Move Cheapest(int y, int x) const {
     Move best = CheapestMove(At, y, x);
-    if (At.Known && y == At.Y && x > At.X && x - At.X <= LongestRewrite) {
-      int cost = RewriteCost(x);
+    if (At.Known && x > At.X && x - At.X <= LongestRewrite) {
+      int cost = RewriteCost(y, x);
+      if (cost >= 0) cost += UpDownCost(y - At.Y, Caps.Charset);
       if (cost >= 0 && cost < best.Cost) best = {MoveKind::Rewrite, cost};
     }
     return best;
@@ -241,6 +242,7 @@ struct Writer {
       case MoveKind::Here:
         return;
       case MoveKind::Rewrite:
+        if (y != At.Y) AppendUpDown(Out, y - At.Y, Caps.Charset);
         for (int gx = At.X; gx < x; ++gx)
           AppendChar(Out, Printable(Shown.Cells[y * Shown.Cols + gx].Char), Caps.Charset);
         return;
