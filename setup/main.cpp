@@ -11,6 +11,7 @@
 #include "console/bbs/bbs_display.h"
 #include "console/terminal/terminal_display.h"
 #include "console/terminal/terminal_facts.h"
+#include "console/tty/terminal_signals.h"
 #include "dos/drive_map.h"
 #include "screen/program.h"
 
@@ -77,7 +78,10 @@ int main(int argc, char** argv) {
   if (!SetDriveMaps(line)) return UsageExitCode;
   const OutputChoice choice = ChooseOutputHere(line);
   if (line.Action == CommandAction::RunCommand) {
+    InstallCommandSignalHandlers();
     const CommandResult result = RunCommand(line.Command, line.Arguments, OwnExecutable(), &choice);
+    // Nothing is left to clean up: the output is written as any program's.
+    RemoveSignalHandlers();
     return WriteAndEnd(result.Out, result.Err, result.ExitCode);
   }
   return RunScreen(choice);

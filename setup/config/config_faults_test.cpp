@@ -36,15 +36,22 @@ class ConfigFaults : public ::testing::Test {
 struct SaveFault {
   const char* name;
   FileOp op;
+  int nth;  // the save reads the file again before it writes the copy
   int err;
   int code;
 };
 
 constexpr SaveFault SaveFaults[] = {
-    {"create", FileOp::Open, EACCES, 5},          {"write", FileOp::Write, EIO, 101},
-    {"full disk", FileOp::Write, ENOSPC, 101},    {"flush", FileOp::Flush, EIO, 101},
-    {"close", FileOp::Close, EIO, 101},           {"rename", FileOp::Rename, EACCES, 5},
-    {"read-only disk", FileOp::Open, EROFS, 150},
+    {"look-up before the lock", FileOp::LookUp, 1, EIO, 101},
+    {"look-up of the read", FileOp::LookUp, 2, EIO, 100},
+    {"read", FileOp::Read, 1, EIO, 100},
+    {"create", FileOp::Open, 2, EACCES, 5},
+    {"write", FileOp::Write, 1, EIO, 101},
+    {"full disk", FileOp::Write, 1, ENOSPC, 101},
+    {"flush", FileOp::Flush, 1, EIO, 101},
+    {"close", FileOp::Close, 2, EIO, 101},
+    {"rename", FileOp::Rename, 1, EACCES, 5},
+    {"read-only disk", FileOp::Open, 2, EROFS, 150},
 };
 
 TEST_F(ConfigFaults, FailedModuleConfigSaveStopsAndKeepsTheOldFile) {
@@ -53,7 +60,7 @@ TEST_F(ConfigFaults, FailedModuleConfigSaveStopsAndKeepsTheOldFile) {
     SCOPED_TRACE(fault.name);
     ProgramRun run;
     run.WriteFile("TC.Cfg", old);
-    run.Screen.Type("C").Key(Enter).Then([&] { InjectFileFault(fault.op, 1, fault.err); }).Type("0");
+    run.Screen.Type("C").Key(Enter).Then([&] { InjectFileFault(fault.op, fault.nth, fault.err); }).Type("0");
     run.Run();
     ClearFileFaults();
     char report[64];
@@ -71,7 +78,7 @@ TEST_F(ConfigFaults, FailedBankSaveStopsAndKeepsTheOldFile) {
     SCOPED_TRACE(fault.name);
     ProgramRun run;
     run.WriteFile("tcbank.cfg", old);
-    run.Screen.Type("BA7").Then([&] { InjectFileFault(fault.op, 1, fault.err); }).Key(Enter);
+    run.Screen.Type("BA7").Then([&] { InjectFileFault(fault.op, fault.nth, fault.err); }).Key(Enter);
     run.Run();
     ClearFileFaults();
     char report[64];

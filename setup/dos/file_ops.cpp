@@ -46,7 +46,8 @@ ssize_t SysRead(int fd, void* buffer, size_t count) {
   return n;
 }
 
-bool SysWriteAll(int fd, const void* buffer, size_t count) {
+bool SysWriteAll(int fd, const void* buffer, size_t count, size_t* written) {
+  if (written) *written = 0;
   if (Fails(FileOp::Write)) return false;
   auto bytes = static_cast<const char*>(buffer);
   while (count > 0) {
@@ -59,6 +60,7 @@ bool SysWriteAll(int fd, const void* buffer, size_t count) {
     }
     bytes += n;
     count -= static_cast<size_t>(n);
+    if (written) *written += static_cast<size_t>(n);
   }
   return true;
 }
@@ -86,4 +88,14 @@ int SysRename(const char* from, const char* to) {
 int SysTruncate(int fd, off_t length) {
   if (Fails(FileOp::Truncate)) return -1;
   return ftruncate(fd, length);
+}
+
+int SysStat(const char* path, struct stat& info) {
+  if (Fails(FileOp::LookUp)) return -1;
+  return stat(path, &info);
+}
+
+int SysLstat(const char* path, struct stat& info) {
+  if (Fails(FileOp::LookUp)) return -1;
+  return lstat(path, &info);
 }

@@ -11,8 +11,10 @@
 
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
+#include "dos/file_lookup.h"
 #include "dos/file_ops.h"
 #include "dos/open_dos_file.h"
+#include "dos/run_copies.h"
 
 namespace {
 
@@ -44,12 +46,13 @@ std::string LinkTarget(const std::string& link) {
 // The file a write must replace: a symbolic link is followed so that the
 // link survives. 0 or the DOS error; only a regular file or none is
 // replaced.
-int ReplacementTarget(std::string_view dosPath, std::string& target) {
-  const std::optional<std::string> path = ResolveDosPath(dosPath);
+int ReplacementTarget(const DosFileName& name, std::string& target) {
+  const std::optional<std::string> path = ResolveDosPath(name);
   if (!path) return PathNotFound;
   target = *path;
   struct stat info;
-  if (lstat(path->c_str(), &info) != 0) return 0;
+  if (SysLstat(path->c_str(), info) != 0)
+    return IsMissingNameError(errno) ? 0 : DosErrorOfOpen(errno, *path, IoDirection::Writing);
   if (S_ISLNK(info.st_mode)) {
     char real[PATH_MAX];
     // A link to nothing (a share not mounted now) is not a missing file.
@@ -64,7 +67,7 @@ int ReplacementTarget(std::string_view dosPath, std::string& target) {
 // it (found whatever its case there) or one of the process's own.
 std::string TemporaryPath(const std::string& target, std::string_view tempDosPath) {
   const std::string dir = DirectoryOf(target);
-  if (tempDosPath.empty()) return target + ".new-" + std::to_string(getpid());
+  if (tempDosPath.empty()) return RunCopyPath(target, RunCopy::New);
   const std::optional<std::string> temp = ResolveDosPath(tempDosPath);
   const std::string name = std::filesystem::path(temp ? *temp : std::string(tempDosPath)).filename().string();
   return ResolveDosPath(DosFileName(dir, name)).value_or(dir + "/" + name);
@@ -110,14 +113,15 @@ int LockForReplacement(DirectoryLock& lock, std::string_view dosPath) {
   return LockDirectory(lock, DirectoryOf(target));
 }
 
-int BeginReplacement(FileReplacement& file, std::string_view dosPath, std::string_view tempDosPath) {
+int BeginReplacement(FileReplacement& file, const DosFileName& name, std::string_view tempDosPath) {
   file.Pending.clear();
-  if (const int error = ReplacementTarget(dosPath, file.TargetPath)) {
+  if (const int error = ReplacementTarget(name, file.TargetPath)) {
     Note(file, error);
     return file.Error;
   }
   TakeOverFileIdentity(file);
   file.TempPath = TemporaryPath(file.TargetPath, tempDosPath);
+  RemoveCopiesOfDeadRuns(file.TargetPath);
   // A leftover is replaced, never written through: a symbolic link under
   // the temporary name must not lead the copy into another file.
   unlink(file.TempPath.c_str());
