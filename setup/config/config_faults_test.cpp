@@ -89,6 +89,35 @@ TEST_F(ConfigFaults, FailedBankSaveStopsAndKeepsTheOldFile) {
   }
 }
 
+// A failing look-up of either file at start-up (a failing disk, a flaky
+// share) is the run-time error, not a missing file: no empty settings are
+// shown, nothing is created and no file changes.
+TEST_F(ConfigFaults, FailedLookUpAtStartUpIsNoMissingFile) {
+  const std::string config = DosLines({"C:\\LORD\\", "C:\\TC\\", "100"});
+  struct Case {
+    const char* Name;
+    bool BankFile;  // else no tcbank.cfg yet
+    int Nth;
+    const char* Report;
+  };
+  for (const Case& c : {Case{"TC.Cfg", true, 1, "Runtime error 100 at LoadModuleConfig."},
+                        Case{"tcbank.cfg", true, 2, "Runtime error 100 at LoadBankConfig."},
+                        Case{"tcbank.cfg, not there yet", false, 2, "Runtime error 100 at LoadBankConfig."}}) {
+    SCOPED_TRACE(c.Name);
+    ProgramRun run;
+    run.WriteFile("TC.Cfg", config);
+    if (c.BankFile) run.WriteFile("tcbank.cfg", DosLines({"1"}));
+    InjectFileFault(FileOp::LookUp, c.Nth, EIO);
+    run.Screen.Type("C").Key(Enter).Type("0");
+    run.Run();
+    ClearFileFaults();
+    ExpectRunTimeError(run, 100, c.Report);
+    EXPECT_EQ(run.ReadFile("TC.Cfg"), config);
+    const std::set<std::string> files = {"TC.Cfg", "tcbank.cfg"};
+    EXPECT_EQ(FilesIn(run.WorkDir()), c.BankFile ? files : std::set<std::string>{"TC.Cfg"});
+  }
+}
+
 TEST_F(ConfigFaults, DirectoryNamedTcCfgInTheProgramsDirectory) {
   ProgramRun run;
   std::filesystem::create_directory(run.ProgramDir() / "tc.cfg");

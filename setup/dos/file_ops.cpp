@@ -11,6 +11,7 @@ namespace {
 struct Fault {
   int Countdown = 0;  // 0: none planned
   int Err = 0;
+  int Count = 0;  // the failing calls from the planned one on
 };
 
 Fault Faults[static_cast<int>(FileOp::Count)];
@@ -18,13 +19,14 @@ Fault Faults[static_cast<int>(FileOp::Count)];
 bool Fails(FileOp op) {
   Fault& fault = Faults[static_cast<int>(op)];
   if (fault.Countdown == 0 || --fault.Countdown != 0) return false;
+  if (--fault.Count > 0) fault.Countdown = 1;
   errno = fault.Err;
   return true;
 }
 
 }  // namespace
 
-void InjectFileFault(FileOp op, int nth, int err) { Faults[static_cast<int>(op)] = Fault{nth, err}; }
+void InjectFileFault(FileOp op, int nth, int err, int count) { Faults[static_cast<int>(op)] = Fault{nth, err, count}; }
 
 void ClearFileFaults() {
   for (Fault& fault : Faults) fault = Fault{};

@@ -8,8 +8,9 @@
 // LookUp: the attributes of a name (stat, lstat).
 enum class FileOp { Open, Read, Write, Flush, Close, Rename, Truncate, LookUp, Count };
 
-// The nth call (1 = the next one) of op from now on fails with err.
-void InjectFileFault(FileOp op, int nth, int err);
+// The nth call (1 = the next one) of op from now on fails with err, and
+// so do the count - 1 calls after it.
+void InjectFileFault(FileOp op, int nth, int err, int count = 1);
 void ClearFileFaults();
 
 int SysOpen(const char* path, int flags, mode_t mode = 0);
