@@ -40,7 +40,8 @@ void LoadBankConfig() {
 
 int PrepareBankConfigSave(FileReplacement& copy) {
   BankConfigRecord now;
-  if (ReadBankConfig(now, SaveLocation)) TakeOthersChanges(FieldsOf(BankConfig), BankConfigFile, ValuesOf(FieldsOf(now)));
+  if (ReadBankConfig(now, SaveLocation))
+    TakeOthersChanges(FieldsOf(BankConfig), BankConfigFile, ValuesOf(FieldsOf(now)));
   return WriteConfigCopy(copy, BankFileName, FieldsOf(BankConfig));
 }
 

@@ -108,7 +108,9 @@ TEST(OthersChanges, BankScreenKeepsThemAndShowsThem) {
   ProgramRun run;
   run.WriteFile("tcbank.cfg", DosLines(Bank()));
   run.Screen.Type("B")
-      .Then([&] { WrittenElsewhere(run, "tcbank.cfg", Bank({{1, "88"}, {3, "33"}})); })
+      .Then([&] {
+        WrittenElsewhere(run, "tcbank.cfg", Bank({{1, "88"}, {3, "33"}}));
+      })
       .Type("B")
       .Key(Backspace)
       .Type("7")
@@ -120,13 +122,17 @@ TEST(OthersChanges, BankScreenKeepsThemAndShowsThem) {
         EXPECT_EQ(SplitDosLines(run.ReadFile("tcbank.cfg")), Bank({{1, "88"}, {2, "7"}, {3, "33"}}));
       })
       // Changed by both: the screen's change, the later one, stays.
-      .Then([&] { WrittenElsewhere(run, "tcbank.cfg", Bank({{1, "88"}, {2, "7"}, {3, "44"}})); })
+      .Then([&] {
+        WrittenElsewhere(run, "tcbank.cfg", Bank({{1, "88"}, {2, "7"}, {3, "44"}}));
+      })
       .Type("C")
       .Key(Backspace)
       .Key(Backspace)
       .Type("9")
       .Key(Enter)
-      .Then([&] { WrittenElsewhere(run, "tcbank.cfg", Bank({{1, "99"}, {2, "7"}, {3, "9"}})); })
+      .Then([&] {
+        WrittenElsewhere(run, "tcbank.cfg", Bank({{1, "99"}, {2, "7"}, {3, "9"}}));
+      })
       .Type("0");
   EXPECT_EQ(run.Run(), ScriptExhausted);
   EXPECT_EQ(SplitDosLines(run.ReadFile("tcbank.cfg")), Bank({{1, "99"}, {2, "7"}, {3, "9"}}));

@@ -128,9 +128,9 @@ TEST_F(FileReplacementTest, CopiesOfDeadRunsGo) {
   ASSERT_EQ(waitpid(child, nullptr, 0), child);
   const std::string dead = std::to_string(child), alive = std::to_string(getppid());
   const std::vector<std::string> gone = {"TC.Cfg.new-" + dead, "TC.Cfg.old-" + dead};
-  const std::vector<std::string> kept = {"TC.Cfg", "TC.Cfg.new-" + alive, "tcbank.cfg.new-" + dead,
-                                         "TC.Cfg.new-" + dead + "x", "TC.Cfg.new-", "TC.Cfg.bak-" + dead,
-                                         "TC.Cfg.new--" + dead};
+  const std::vector<std::string> kept = {
+      "TC.Cfg",      "TC.Cfg.new-" + alive, "tcbank.cfg.new-" + dead, "TC.Cfg.new-" + dead + "x",
+      "TC.Cfg.new-", "TC.Cfg.bak-" + dead,  "TC.Cfg.new--" + dead};
   for (const std::string& name : gone) Write(name, "left\r\n");
   for (const std::string& name : kept) Write(name, "kept\r\n");
   EXPECT_EQ(ReplaceTextFile(Path("TC.Cfg"), {"new"}), 0);

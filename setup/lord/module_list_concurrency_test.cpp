@@ -13,11 +13,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <string>
-#include <string_view>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "config/module_config.h"

@@ -28,8 +28,8 @@ using namespace module_list_test_helpers;
 
 constexpr FileOp ListOps[] = {FileOp::Open, FileOp::Read, FileOp::Write, FileOp::Flush, FileOp::Close, FileOp::Rename};
 // The news are cut at their end mark before the append.
-constexpr FileOp InstallOps[] = {FileOp::Open,   FileOp::Read,     FileOp::Write, FileOp::Flush,
-                                 FileOp::Close,  FileOp::Rename,   FileOp::Truncate, FileOp::LookUp};
+constexpr FileOp InstallOps[] = {FileOp::Open,  FileOp::Read,   FileOp::Write,    FileOp::Flush,
+                                 FileOp::Close, FileOp::Rename, FileOp::Truncate, FileOp::LookUp};
 
 const char* OpName(FileOp op) {
   static const char* const names[] = {"open", "read", "write", "flush", "close", "rename", "truncate", "look-up"};
