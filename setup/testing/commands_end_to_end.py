@@ -88,6 +88,10 @@ class Board:
     def names(self, below=""):
         return sorted(os.listdir(self.path(below) if below else self.dir))
 
+    def own_names(self, *more):
+        """What the board's directory holds when nothing is left behind."""
+        return sorted(["TC.Cfg", "tcbank.cfg", "mod", "lord", os.path.basename(self.program), *more])
+
     def start(self, *arguments, file_size_limit=None, ignored=()):
         def prepare():
             for number in ignored:
@@ -111,7 +115,11 @@ class ScreenAndSetTest(unittest.TestCase):
         t = Terminal()
         self.addCleanup(t.close)
         t.start([board.program], board.dir)
-        t.wait_for(lambda: "mortal:" in t.text(4, 12, 25))
+
+        def at_menu():
+            return "mortal:" in t.text(4, 12, 25)
+
+        t.wait_for(at_menu)
 
         # A script changes a setting of each file while the screen is up.
         self.assertEqual(board.run("set", "inn-cost=77", "max-bank-money=88")[0], 0)
@@ -123,7 +131,7 @@ class ScreenAndSetTest(unittest.TestCase):
         # The save has read the script's value in: the screen shows it too.
         t.wait_for(lambda: t.text(50, 5, 2) == "7 " and t.text(50, 4, 2) == "88")
         t.send(b"0")
-        t.wait_for(lambda: "mortal:" in t.text(4, 12, 25))
+        t.wait_for(at_menu)
 
         t.send(b"C")
         t.wait_for(lambda: "ENTER" in " ".join(t.screen.display))  # the first-run notice
@@ -132,13 +140,12 @@ class ScreenAndSetTest(unittest.TestCase):
         t.send(b"C\x7f\x7f\x7f2500\r")
         t.wait_for(lambda: t.text(34, 9, 5) == "2,500" and t.text(34, 15, 3) == "77 ")
         t.send(b"0")
-        t.wait_for(lambda: "mortal:" in t.text(4, 12, 25))
+        t.wait_for(at_menu)
 
         config = read(board.path("TC.Cfg")).split(b"\r\n")
         self.assertEqual((config[2], config[18]), (b"2500", b"77"))
         self.assertEqual(read(board.path("tcbank.cfg")), dos_lines([b"88", b"7"] + BANK[2:]))
-        self.assertEqual(board.names(), sorted(["TC.Cfg", "tcbank.cfg", "mod", "lord",
-                                                os.path.basename(PROGRAM)]))
+        self.assertEqual(board.names(), board.own_names())
 
 
 class SignalsTest(unittest.TestCase):
@@ -201,8 +208,7 @@ class SignalsTest(unittest.TestCase):
                     self.assertTrue(err.endswith("igmsetup: nothing changed\n"), err)
                 for name, data in before.items():
                     self.assertEqual(read(board.path(name)), data, name)
-                self.assertEqual(board.names(), sorted(["TC.Cfg", "tcbank.cfg", "mod", "lord",
-                                                        os.path.basename(PROGRAM)]))
+                self.assertEqual(board.names(), board.own_names())
                 self.assertEqual(board.names("lord"), ["3rdparty.dat"])
 
     def test_copies_of_dead_runs_go(self):
@@ -215,8 +221,7 @@ class SignalsTest(unittest.TestCase):
             write(board.path(name), b"copy\r\n")
         code, out, err = board.run("set", "inn-cost=5", "max-bank-money=6")
         self.assertEqual(code, 0, err)
-        self.assertEqual(board.names(), sorted(["TC.Cfg", "tcbank.cfg", "mod", "lord",
-                                                os.path.basename(PROGRAM)] + kept))
+        self.assertEqual(board.names(), board.own_names(*kept))
 
 
 if __name__ == "__main__":
