@@ -9,7 +9,8 @@ namespace {
 
 std::string Shown(const std::vector<KeyPress>& keys) {
   std::string out;
-  for (const KeyPress& key : keys) out += "(" + std::to_string(key.Char) + "," + std::to_string(key.Scan) + ")";
+  for (const KeyPress& key : keys)
+    out.append("(").append(std::to_string(key.Char)).append(",").append(std::to_string(key.Scan)).append(")");
   return out;
 }
 
