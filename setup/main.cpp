@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "commands/command_line.h"
 #include "commands/run_command.h"
 #include "commands/settings.h"
 #include "console/bbs/bbs_display.h"
 #include "console/terminal/terminal_display.h"
 #include "console/terminal/terminal_facts.h"
 #include "dos/drive_map.h"
-#include "frame/command_line.h"
-#include "frame/main/program.h"
+#include "screen/program.h"
 
 namespace {
 std::string OwnExecutable() {
@@ -62,7 +62,8 @@ int RunScreen(const OutputChoice& choice) {
   }
   std::unique_ptr<Display> display;
   if (choice.Output == TerminalOutput::Direct)
-    display = std::make_unique<BbsDisplay>(AnsiLook{choice.Chars, choice.Colour, choice.DelIsBackspace, choice.ScrollRegion});
+    display =
+        std::make_unique<BbsDisplay>(AnsiLook{choice.Chars, choice.Colour, choice.DelIsBackspace, choice.ScrollRegion});
   else
     display = std::make_unique<TerminalDisplay>(choice);
   return RunIgmsetup(*display, OwnExecutable());

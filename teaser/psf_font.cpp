@@ -31,8 +31,7 @@ bool ReadLayout(const std::vector<uint8_t>& b, PsfLayout& layout) {
     return true;
   }
   if (b.size() >= 32 && Read32(b, 0) == 0x864AB572) {
-    layout = {Read32(b, 16), Read32(b, 20), Read32(b, 28), Read32(b, 24), Read32(b, 8), (Read32(b, 12) & 1) != 0,
-              true};
+    layout = {Read32(b, 16), Read32(b, 20), Read32(b, 28), Read32(b, 24), Read32(b, 8), (Read32(b, 12) & 1) != 0, true};
     return true;
   }
   return false;
@@ -57,15 +56,28 @@ std::map<uint32_t, uint32_t> ReadUnicodeTable(const std::vector<uint8_t>& b, con
     while (at < b.size()) {
       uint32_t code;
       if (layout.Version2) {
-        if (b[at] == 0xFF) { ++at; break; }
-        if (b[at] == 0xFE) { ++at; inSequence = true; continue; }
+        if (b[at] == 0xFF) {
+          ++at;
+          break;
+        }
+        if (b[at] == 0xFE) {
+          ++at;
+          inSequence = true;
+          continue;
+        }
         code = DecodeUtf8(b, at);
       } else {
-        if (at + 1 >= b.size()) { at = b.size(); break; }
+        if (at + 1 >= b.size()) {
+          at = b.size();
+          break;
+        }
         code = b[at] | b[at + 1] << 8;
         at += 2;
         if (code == 0xFFFF) break;
-        if (code == 0xFFFE) { inSequence = true; continue; }
+        if (code == 0xFFFE) {
+          inSequence = true;
+          continue;
+        }
       }
       if (!inSequence) glyphOf.try_emplace(code, glyph);
     }
@@ -131,7 +143,8 @@ FontLoad LoadConsoleFont(const std::string& dir) {
     std::string path = dir + "/" + name;
     if (std::filesystem::exists(path)) return LoadPsfFile(path);
   }
-  return {false, {},
+  return {false,
+          {},
           "no 8 x 16 console font (such as Uni2-VGA16.psf.gz) in " + dir +
               "; install the Debian package console-setup-linux"};
 }

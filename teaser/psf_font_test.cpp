@@ -60,11 +60,17 @@ std::vector<uint8_t> BuildFont(const FontFixture& f) {
     PutCode(b, f.Version, Cp437ToUnicode[255 - g]);
     if (g == 5) {
       // A combining sequence naming 'A' must not make this glyph 'A's.
-      if (f.Version == 2) b.push_back(0xFE); else PutCode(b, 1, 0xFFFE);
+      if (f.Version == 2)
+        b.push_back(0xFE);
+      else
+        PutCode(b, 1, 0xFFFE);
       PutCode(b, f.Version, 'A');
       PutCode(b, f.Version, 0x0301);
     }
-    if (f.Version == 2) b.push_back(0xFF); else PutCode(b, 1, 0xFFFF);
+    if (f.Version == 2)
+      b.push_back(0xFF);
+    else
+      PutCode(b, 1, 0xFFFF);
   }
   return b;
 }

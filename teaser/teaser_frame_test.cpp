@@ -117,14 +117,14 @@ TEST(TeaserFrame, NewColumnTakesItsColourFromBitRowAndCharacter) {
     int Frame, Row, Colour;
   };
   const Case cases[] = {
-      {1, 0, 40},     // bit 7 of character 1
-      {1, 14, 54},    // its lowest lit row
-      {1, 15, 0},     // the font's blank bottom row
-      {8, 0, 33},     // bit 0 of character 1
-      {9, 0, 41},     // bit 7 of character 2
-      {473, 0, 39},   // character 60: the run starts over
-      {1024, 14, 54}, // bit 0 of character 128: 0 + 14 + 8 + 32
-      {1025, 0, 40},  // character 1 again
+      {1, 0, 40},      // bit 7 of character 1
+      {1, 14, 54},     // its lowest lit row
+      {1, 15, 0},      // the font's blank bottom row
+      {8, 0, 33},      // bit 0 of character 1
+      {9, 0, 41},      // bit 7 of character 2
+      {473, 0, 39},    // character 60: the run starts over
+      {1024, 14, 54},  // bit 0 of character 128: 0 + 14 + 8 + 32
+      {1025, 0, 40},   // character 1 again
   };
   auto teaser = Started(SolidFont());
   int drawn = 0;

@@ -102,8 +102,8 @@ struct PtyTeaser {
       close(Master);
       rlimit noCore{0, 0};
       setrlimit(RLIMIT_CORE, &noCore);  // SIGQUIT's default
-      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "COLORTERM", "MM_CHARSET", "LC_ALL",
-                               "LC_CTYPE"}) {
+      for (const char* name :
+           {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "COLORTERM", "MM_CHARSET", "LC_ALL", "LC_CTYPE"}) {
         unsetenv(name);
       }
       setenv("TERM", "xterm-256color", 1);
@@ -350,8 +350,8 @@ TEST(TeaserProgram, TerminalPicturesWhereChafasDatabaseKnowsThem) {
     const char* Start;
   };
   const Case cases[] = {
-      {"xterm-kitty", {}, "\x1b_G"},            // kitty's graphics protocol
-      {"mlterm", {}, "\x1bP"},                  // a sixel picture
+      {"xterm-kitty", {}, "\x1b_G"},  // kitty's graphics protocol
+      {"mlterm", {}, "\x1bP"},        // a sixel picture
       {"xterm-256color", {"--graphics=sixel"}, "\x1bP"},
   };
   for (const Case& c : cases) {

@@ -2,8 +2,8 @@
 // Where the picture goes in a terminal of a given size, in character cells
 // that are taken to be twice as tall as wide.
 struct TerminalLayout {
-  int FirstColumn = 0;  // the first screen column shown
-  int Left = 0, Top = 0;  // terminal cell of the picture's top left, from 0
+  int FirstColumn = 0;     // the first screen column shown
+  int Left = 0, Top = 0;   // terminal cell of the picture's top left, from 0
   int Cols = 0, Rows = 0;  // the picture's cells
   // The part that the text can light, which alone is drawn each frame: its
   // rows of cells from the picture's top, and the screen rows they show.

@@ -58,8 +58,9 @@ ChafaSymbolMap* SymbolsFor(TerminalCharset charset) {
   switch (charset) {
     case TerminalCharset::Utf8:
       // Every pattern of 2 x 2 blocks, and no more: the blocks are exact.
-      chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_HALF |
-                                                                        CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_SPACE));
+      chafa_symbol_map_add_by_tags(
+          symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SOLID |
+                                                CHAFA_SYMBOL_TAG_SPACE));
       break;
     case TerminalCharset::Cp437:
       // The PC's own half and full blocks.
@@ -68,7 +69,8 @@ ChafaSymbolMap* SymbolsFor(TerminalCharset charset) {
       }
       break;
     case TerminalCharset::Ascii:
-      chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_ASCII | CHAFA_SYMBOL_TAG_SPACE));
+      chafa_symbol_map_add_by_tags(symbols,
+                                   static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_ASCII | CHAFA_SYMBOL_TAG_SPACE));
       break;
   }
   return symbols;

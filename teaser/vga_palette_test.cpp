@@ -10,11 +10,10 @@ TEST(VgaPalette, KnownColoursOfTheDefaultPalette) {
     uint32_t Argb;
   };
   const Case cases[] = {
-      {0, 0xFF000000},   {1, 0xFF0000AA},   {6, 0xFFAA5500},   {7, 0xFFAAAAAA},   {15, 0xFFFFFFFF},
-      {16, 0xFF000000},  {24, 0xFF717171},  {31, 0xFFFFFFFF},  {32, 0xFF0000FF},  {36, 0xFFFF00FF},
-      {40, 0xFFFF0000},  {44, 0xFFFFFF00},  {48, 0xFF00FF00},  {52, 0xFF00FFFF},  {55, 0xFF0041FF},
-      {56, 0xFF7D7DFF},  {80, 0xFFB6B6FF},  {104, 0xFF000071}, {176, 0xFF000041}, {247, 0xFF2D3141},
-      {248, 0xFF000000}, {255, 0xFF000000},
+      {0, 0xFF000000},   {1, 0xFF0000AA},   {6, 0xFFAA5500},   {7, 0xFFAAAAAA},   {15, 0xFFFFFFFF}, {16, 0xFF000000},
+      {24, 0xFF717171},  {31, 0xFFFFFFFF},  {32, 0xFF0000FF},  {36, 0xFFFF00FF},  {40, 0xFFFF0000}, {44, 0xFFFFFF00},
+      {48, 0xFF00FF00},  {52, 0xFF00FFFF},  {55, 0xFF0041FF},  {56, 0xFF7D7DFF},  {80, 0xFFB6B6FF}, {104, 0xFF000071},
+      {176, 0xFF000041}, {247, 0xFF2D3141}, {248, 0xFF000000}, {255, 0xFF000000},
   };
   auto palette = ArgbPalette();
   for (const Case& c : cases) EXPECT_EQ(palette[c.Index], c.Argb) << "index " << c.Index;

@@ -52,8 +52,7 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
 // The palette's words read the same as ARGB or XRGB; in the window's own
 // format SDL's software scaling copies them instead of converting each one.
 Uint32 TextureFormat(SDL_Window* window) {
-  return SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
-                                                                    : SDL_PIXELFORMAT_ARGB8888;
+  return SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
 }
 
 bool OpenWindow(Window& w, bool fullScreen) {
@@ -71,8 +70,8 @@ bool OpenWindow(Window& w, bool fullScreen) {
   w.KeepsPicture = SDL_GetRendererInfo(w.Renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_RenderSetLogicalSize(w.Renderer, ScreenWidth, PictureHeight);
-  w.Texture = SDL_CreateTexture(w.Renderer, TextureFormat(w.Handle), SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
-                                ScreenHeight);
+  w.Texture =
+      SDL_CreateTexture(w.Renderer, TextureFormat(w.Handle), SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
   if (!w.Texture) return false;
   SDL_SetTextureBlendMode(w.Texture, SDL_BLENDMODE_NONE);  // opaque: blending would only cost
   return true;

@@ -89,9 +89,10 @@ void Measure(const std::filesystem::path& dir, int lines) {
     grep.push_back(MillisecondsOf([&] { RunGrep(dir / "patterns", list, dir / "grep.out"); }));
 
   const double i = Median(install), r = Median(remove), g = Median(grep);
-  std::printf("%7d lines %8zu bytes  install %8.3f ms (%5.1f ns/line)  remove %8.3f ms (%5.1f ns/line)  "
-              "grep -vxF %8.3f ms  remove/grep %4.2f%s\n",
-              lines, with.size(), i, i * 1e6 / lines, r, r * 1e6 / lines, g, r / g, sound ? "" : "  LIST WRONG");
+  std::printf(
+      "%7d lines %8zu bytes  install %8.3f ms (%5.1f ns/line)  remove %8.3f ms (%5.1f ns/line)  "
+      "grep -vxF %8.3f ms  remove/grep %4.2f%s\n",
+      lines, with.size(), i, i * 1e6 / lines, r, r * 1e6 / lines, g, r / g, sound ? "" : "  LIST WRONG");
 }
 
 }  // namespace

@@ -14,8 +14,7 @@ int main() {
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
   if (!renderer) return 1;
   SDL_RenderSetLogicalSize(renderer, 320, 240);
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
   auto start = std::chrono::steady_clock::now();
   for (long frame = 0;; ++frame) {
     SDL_Event event;

@@ -66,8 +66,8 @@ pid_t Start(const char* path, char* const argv[]) {
 
 pid_t StartXvfb() {
   const char* display = ":87";
-  char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>(display), const_cast<char*>("-screen"),
-                  const_cast<char*>("0"), const_cast<char*>("1280x1024x24"), nullptr};
+  char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>(display),        const_cast<char*>("-screen"),
+                  const_cast<char*>("0"),    const_cast<char*>("1280x1024x24"), nullptr};
   pid_t xvfb = Start("/usr/bin/Xvfb", argv);
   for (int i = 0; i < 100 && !std::filesystem::exists("/tmp/.X11-unix/X87"); ++i) std::this_thread::sleep_for(50ms);
   setenv("DISPLAY", display, 1);
@@ -110,9 +110,10 @@ void BenchWindow(const char* renderer) {
   unsetenv("SDL_RENDER_DRIVER");
   unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
   double t = Median(teaser), b = Median(bare);
-  std::printf("window, %s renderer, 640 x 480: teaser %.2f%% of one core, bare SDL program %.2f%%: %.2fx"
-              " (goal: at most 1.2x)\n",
-              renderer ? renderer : "each program's own choice of", t * 100, b * 100, t / b);
+  std::printf(
+      "window, %s renderer, 640 x 480: teaser %.2f%% of one core, bare SDL program %.2f%%: %.2fx"
+      " (goal: at most 1.2x)\n",
+      renderer ? renderer : "each program's own choice of", t * 100, b * 100, t / b);
 }
 
 // The teaser's own frames, 320 x 200, as an animated GIF at 50 frames a
@@ -136,11 +137,15 @@ bool MakeAnimation(const std::filesystem::path& gif) {
       }
     }
   }
-  std::string script = "from PIL import Image\n"
-                       "data = open('" + raw.string() + "', 'rb').read()\n"
-                       "size = 320 * 200 * 3\n"
-                       "frames = [Image.frombytes('RGB', (320, 200), data[i:i + size]) for i in range(0, len(data), size)]\n"
-                       "frames[0].save('" + gif.string() + "', save_all=True, append_images=frames[1:], duration=20, loop=0)\n";
+  std::string script =
+      "from PIL import Image\n"
+      "data = open('" +
+      raw.string() +
+      "', 'rb').read()\n"
+      "size = 320 * 200 * 3\n"
+      "frames = [Image.frombytes('RGB', (320, 200), data[i:i + size]) for i in range(0, len(data), size)]\n"
+      "frames[0].save('" +
+      gif.string() + "', save_all=True, append_images=frames[1:], duration=20, loop=0)\n";
   std::string command = "/usr/bin/python3 -c \"" + script + "\"";
   bool made = std::system(command.c_str()) == 0;
   std::filesystem::remove(raw);
@@ -244,7 +249,8 @@ void PrintTerminal(const char* name, const std::vector<TerminalFigures>& runs) {
 }
 
 void BenchTerminal() {
-  std::filesystem::path gif = std::filesystem::temp_directory_path() / ("teaser_bench_" + std::to_string(getpid()) + ".gif");
+  std::filesystem::path gif =
+      std::filesystem::temp_directory_path() / ("teaser_bench_" + std::to_string(getpid()) + ".gif");
   if (!MakeAnimation(gif)) {
     std::printf("terminal: no animation for chafa (python3-pil missing?)\n");
     return;
@@ -263,11 +269,13 @@ void BenchTerminal() {
   PrintTerminal("chafa, the same frames at 70/s:", chafa70);
   for (auto [name, other] : {std::pair{"50/s", &chafa}, std::pair{"70/s", &chafa70}}) {
     double share = Median(teaser, &TerminalFigures::ProcessorShare) / Median(*other, &TerminalFigures::ProcessorShare);
-    double frames = Median(*other, &TerminalFigures::FramesPerSecond) / Median(teaser, &TerminalFigures::FramesPerSecond);
+    double frames =
+        Median(*other, &TerminalFigures::FramesPerSecond) / Median(teaser, &TerminalFigures::FramesPerSecond);
     double bytes = Median(teaser, &TerminalFigures::BytesPerSecond) / Median(*other, &TerminalFigures::BytesPerSecond);
-    std::printf("teaser / chafa at %s: processor time a frame %.2fx, bytes a second %.2fx, bytes a frame %.2fx"
-                " (goals: at most 0.5x)\n",
-                name, share * frames, bytes, bytes * frames);
+    std::printf(
+        "teaser / chafa at %s: processor time a frame %.2fx, bytes a second %.2fx, bytes a frame %.2fx"
+        " (goals: at most 0.5x)\n",
+        name, share * frames, bytes, bytes * frames);
   }
 }
 

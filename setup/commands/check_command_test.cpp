@@ -25,15 +25,14 @@ struct CheckCase {
 
 std::string Expand(const std::string& line, const std::string& dir) {
   std::string text = line;
-  for (size_t at = text.find("<dir>"); at != std::string::npos; at = text.find("<dir>"))
-    text.replace(at, 5, dir);
+  for (size_t at = text.find("<dir>"); at != std::string::npos; at = text.find("<dir>")) text.replace(at, 5, dir);
   return text + "\n";
 }
 
 TEST(CheckCommand, Findings) {
   const std::string config = ConfigFile("lord", "mod");
-  const std::string owners = "OK: the files belong to " + std::to_string(getuid()) + ":" +
-                             std::to_string(getgid()) + ", as Lord's directory does";
+  const std::string owners = "OK: the files belong to " + std::to_string(getuid()) + ":" + std::to_string(getgid()) +
+                             ", as Lord's directory does";
   const CheckCase cases[] = {
       {"all in order",
        {{"TC.Cfg", config}, {"mod/TC.EXE", ""}, {"lord/3rdparty.dat", "A\r\n" + Entry}, {"lord/Lognow.txt", ""}},
@@ -124,8 +123,10 @@ TEST(CheckCommand, FilesOfAnotherOwnerThanLordsDirectory) {
   ASSERT_EQ(chown((run.WorkDir() / "lord/Lognow.txt").c_str(), 1234, 1235), 0);
   const std::string out = RunIn(run, CommandId::Check).Out;
   const std::string dir = run.WorkDir().string();
-  EXPECT_NE(out.find("\nWARNING: " + dir + "/lord/3rdparty.dat belongs to 0:0, Lord's directory to 1234:1235\n"
-                     "WARNING: " + dir + "/TC.Cfg belongs to 0:0, Lord's directory to 1234:1235\n"),
+  EXPECT_NE(out.find("\nWARNING: " + dir +
+                     "/lord/3rdparty.dat belongs to 0:0, Lord's directory to 1234:1235\n"
+                     "WARNING: " +
+                     dir + "/TC.Cfg belongs to 0:0, Lord's directory to 1234:1235\n"),
             std::string::npos)
       << out;
 }

@@ -2,7 +2,7 @@
 // What igmsetup check finds, one line each.
 #include <string>
 
-#include "console/bbs/output_choice.h"
+#include "console/output_choice.h"
 
 enum class FindingLevel { Ok, Warning, Error };
 

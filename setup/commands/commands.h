@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commands/plain_output.h"
-#include "console/bbs/output_choice.h"
+#include "console/output_choice.h"
 
 // Exit code of install without the module's program and of uninstall
 // without Lord's list (EX_NOINPUT of sysexits).

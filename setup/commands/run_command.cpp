@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/console_streams.h"
 #include "console/program_end.h"
-#include "frame/main/program.h"
+#include "screen/program.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/command_line.h"
+#include "commands/command_line.h"
 
 struct CommandResult {
   std::string Out, Err;

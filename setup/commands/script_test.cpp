@@ -88,24 +88,32 @@ TEST(CommandScript, EndsWhereTheScreensEnd) {
                                      "./igmsetup check\n"
                                      "./igmsetup uninstall\n");
   const std::string dir = run.WorkDir().string();
-  EXPECT_EQ(script.Out,
-            "Examining 3RDPARTY.DAT file....\n"
-            "Tamberlyncitadel has been successfully installed.\n"
-            "horse-cost=2000\nremove-fairy-shop=0\nmax-bank-money=\n"
-            "horse-cost=2500\nremove-fairy-shop=YES\nmax-bank-money=123\n"
-            "horse-cost=2500\nremove-fairy-shop=YES\nmax-bank-money=123\n"
-            "OK: TC.Cfg found in " + dir + "/, 22 lines\n"
-            "OK: red-dragon-dir LORD\\ is " + dir + "/lord/\n"
-            "OK: module-dir MOD\\ is " + dir + "/mod/\n"
-            "OK: TC.EXE found in the module directory\n"
-            "OK: 3RDPARTY.DAT holds the module's entry once\n"
-            "OK: Lognow.txt found in Lord's directory\n"
-            "OK: the files belong to " + std::to_string(getuid()) + ":" + std::to_string(getgid()) +
-                ", as Lord's directory does\n"
-            "WARNING: terminal: TERM=syncterm, standard input is not a terminal, standard output is not a terminal, "
-            "no size, output ansi-bbs, characters cp437: the screen needs a terminal of at least 80 x 25\n"
-            "Examining 3RDPARTY.DAT file....\n"
-            "Tamberlyncitadel has been successfully removed.\n");
+  EXPECT_EQ(
+      script.Out,
+      "Examining 3RDPARTY.DAT file....\n"
+      "Tamberlyncitadel has been successfully installed.\n"
+      "horse-cost=2000\nremove-fairy-shop=0\nmax-bank-money=\n"
+      "horse-cost=2500\nremove-fairy-shop=YES\nmax-bank-money=123\n"
+      "horse-cost=2500\nremove-fairy-shop=YES\nmax-bank-money=123\n"
+      "OK: TC.Cfg found in " +
+          dir +
+          "/, 22 lines\n"
+          "OK: red-dragon-dir LORD\\ is " +
+          dir +
+          "/lord/\n"
+          "OK: module-dir MOD\\ is " +
+          dir +
+          "/mod/\n"
+          "OK: TC.EXE found in the module directory\n"
+          "OK: 3RDPARTY.DAT holds the module's entry once\n"
+          "OK: Lognow.txt found in Lord's directory\n"
+          "OK: the files belong to " +
+          std::to_string(getuid()) + ":" + std::to_string(getgid()) +
+          ", as Lord's directory does\n"
+          "WARNING: terminal: TERM=syncterm, standard input is not a terminal, standard output is not a terminal, "
+          "no size, output ansi-bbs, characters cp437: the screen needs a terminal of at least 80 x 25\n"
+          "Examining 3RDPARTY.DAT file....\n"
+          "Tamberlyncitadel has been successfully removed.\n");
   EXPECT_EQ(script.Err, "");
   EXPECT_EQ(script.ExitCode, 0);
   std::map<std::string, std::string> files = FilesBelow(run, run.WorkDir());

@@ -1,6 +1,6 @@
+#include "commands/command_line.h"
 #include "commands/commands.h"
 #include "commands/settings.h"
-#include "frame/command_line.h"
 
 namespace {
 

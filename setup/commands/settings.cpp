@@ -71,8 +71,7 @@ std::string AcceptedValues(const Setting& setting) {
       break;
   }
   // A minus sign takes one of the field's places.
-  return "a whole number from -" + (setting.Width > 1 ? Nines(setting.Width - 1) : "0") + " to " +
-         Nines(setting.Width);
+  return "a whole number from -" + (setting.Width > 1 ? Nines(setting.Width - 1) : "0") + " to " + Nines(setting.Width);
 }
 
 std::optional<std::string> StoredValue(const Setting& setting, std::string_view value) {

@@ -8,16 +8,16 @@
 #include <fstream>
 #include <thread>
 
+#include "commands/command_line.h"
 #include "commands/command_test_helpers.h"
 #include "commands/settings.h"
 #include "dos/directory_lock.h"
-#include "frame/command_line.h"
 
 namespace {
 
 using namespace command_test_helpers;
 
-const std::vector<std::string> Values = {"1",  "2",  "3",  "4",  "5",  "6",  "7",       "8", "9", "10",
+const std::vector<std::string> Values = {"1",  "2",  "3",  "4",  "5",  "6",  "7",      "8",  "9",  "10",
                                          "11", "12", "13", "14", "15", "16", " 1000 ", "18", "NO", "20"};
 const std::string Bank = "100\r\n2\r\n3\r\n4\r\n5\r\n6\r\n";
 
@@ -99,10 +99,8 @@ TEST(SetCommand, ValidValuesAreStoredAsTheScreenStoresThem) {
       {"module-dir=", "module-dir=", SavedConfig("C:\\LORD", ""), Bank},
       {"module-dir=\x82t\xE9", "module-dir=\x82T\xE9\\", SavedConfig("C:\\LORD", "\x82T\xE9\\"), Bank},
       {"horse-cost=0", "horse-cost=0", SavedConfig("C:\\LORD", "D:\\TC\\", {{3, "0"}}), Bank},
-      {"horse-cost=999999999", "horse-cost=999999999", SavedConfig("C:\\LORD", "D:\\TC\\", {{3, "999999999"}}),
-       Bank},
-      {"horse-cost=-99999999", "horse-cost=-99999999", SavedConfig("C:\\LORD", "D:\\TC\\", {{3, "-99999999"}}),
-       Bank},
+      {"horse-cost=999999999", "horse-cost=999999999", SavedConfig("C:\\LORD", "D:\\TC\\", {{3, "999999999"}}), Bank},
+      {"horse-cost=-99999999", "horse-cost=-99999999", SavedConfig("C:\\LORD", "D:\\TC\\", {{3, "-99999999"}}), Bank},
       {"genie-charm=99", "genie-charm=99", SavedConfig("C:\\LORD", "D:\\TC\\", {{16, "99"}}), Bank},
       {"max-random-events=11", "max-random-events=11", SavedConfig("C:\\LORD", "D:\\TC\\", {{22, "11"}}), Bank},
       {"remove-fairy-shop=y", "remove-fairy-shop=YES", SavedConfig("C:\\LORD", "D:\\TC\\", {{21, "YES"}}), Bank},
@@ -136,7 +134,7 @@ TEST(SetCommand, RefusedValuesNameTheSettingAndChangeNoFile) {
     std::string Takes;
   } cases[] = {
       {"red-dragon-dir=" + std::string(41, 'a'), dir40},  // the screen would cut it
-      {"module-dir=C:\\TC\tX", dir40},                     // no control characters on the screen
+      {"module-dir=C:\\TC\tX", dir40},                    // no control characters on the screen
       {"module-dir=C:\\\x7F", dir40},
       {"horse-cost=1000000000", number9},
       {"horse-cost=abc", number9},  // the screen would show 0
@@ -246,8 +244,7 @@ TEST(Settings, HelpListsEverySettingAndWhatItTakes) {
   EXPECT_NE(help.find("\nSettings of show and set in TC.Cfg, line by line:\n  red-dragon-dir         a directory"),
             std::string::npos);
   EXPECT_NE(help.find("\n  horse-cost             a whole number from -99999999 to 999999999\n"), std::string::npos);
-  EXPECT_NE(help.find("\nSettings of show and set in tcbank.cfg, line by line:\n  max-bank-money "),
-            std::string::npos);
+  EXPECT_NE(help.find("\nSettings of show and set in tcbank.cfg, line by line:\n  max-bank-money "), std::string::npos);
   size_t start = 0;
   for (size_t end = help.find('\n'); end != std::string::npos; start = end + 1, end = help.find('\n', start))
     EXPECT_LE(end - start, 79u) << help.substr(start, end - start);

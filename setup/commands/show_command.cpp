@@ -1,8 +1,8 @@
 #include <algorithm>
 
+#include "commands/command_line.h"
 #include "commands/commands.h"
 #include "commands/settings.h"
-#include "frame/command_line.h"
 
 int RunShowCommand(const std::vector<std::string>& names, PlainLines& output) {
   bool known = true;

@@ -28,7 +28,7 @@ void DrawBankConfig();
 struct BankItem {
   const char* Label;
   const char* Name;
-  std::string BankConfigRecord::* Value;
+  std::string BankConfigRecord::*Value;
   int InputWidth;
 };
 std::span<const BankItem> BankItems();

@@ -15,10 +15,14 @@ constexpr int FirstItemRow = 4, ValueCol = 50, BandWidth = 20;
 constexpr Item Items[] = {
     {"`2   (`5A`2) Max. Money contained in Bank            : `5", "max-bank-money", &BankConfigRecord::MaxBankMoney, 9},
     {"`2   (`5B`2) Max. Gems contained in Bank             : `5", "max-bank-gems", &BankConfigRecord::MaxBankGems, 3},
-    {"`2   (`5C`2) Max. Forest Fights contained in Bank    : `5", "max-bank-forest-fights", &BankConfigRecord::MaxBankForestFights, 3},
-    {"`2   (`5D`2) Max. Player Fights contained in Bank    : `5", "max-bank-player-fights", &BankConfigRecord::MaxBankPlayerFights, 3},
-    {"`2   (`5E`2) Max. Fairie's contained in Fairy Shop   : `5", "max-shop-fairies", &BankConfigRecord::MaxShopFairies, 2},
-    {"`2   (`5F`2) Max. Horse's contained in The Stables   : `5", "max-stable-horses", &BankConfigRecord::MaxStableHorses, 2},
+    {"`2   (`5C`2) Max. Forest Fights contained in Bank    : `5", "max-bank-forest-fights",
+     &BankConfigRecord::MaxBankForestFights, 3},
+    {"`2   (`5D`2) Max. Player Fights contained in Bank    : `5", "max-bank-player-fights",
+     &BankConfigRecord::MaxBankPlayerFights, 3},
+    {"`2   (`5E`2) Max. Fairie's contained in Fairy Shop   : `5", "max-shop-fairies", &BankConfigRecord::MaxShopFairies,
+     2},
+    {"`2   (`5F`2) Max. Horse's contained in The Stables   : `5", "max-stable-horses",
+     &BankConfigRecord::MaxStableHorses, 2},
 };
 
 void EditItem(int index) {

@@ -2,7 +2,6 @@
 // with the run-time error report and its number, the exit steps still run,
 // and no file that was there before is changed.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -10,7 +9,7 @@
 
 #include "dos/file_ops.h"
 #include "frame/frame_state.h"
-#include "frame/main/program.h"
+#include "screen/program.h"
 #include "testing/run_program.h"
 #include "testing/screen_checks.h"
 
@@ -42,9 +41,9 @@ struct SaveFault {
 };
 
 constexpr SaveFault SaveFaults[] = {
-    {"create", FileOp::Open, EACCES, 5},      {"write", FileOp::Write, EIO, 101},
-    {"full disk", FileOp::Write, ENOSPC, 101}, {"flush", FileOp::Flush, EIO, 101},
-    {"close", FileOp::Close, EIO, 101},       {"rename", FileOp::Rename, EACCES, 5},
+    {"create", FileOp::Open, EACCES, 5},          {"write", FileOp::Write, EIO, 101},
+    {"full disk", FileOp::Write, ENOSPC, 101},    {"flush", FileOp::Flush, EIO, 101},
+    {"close", FileOp::Close, EIO, 101},           {"rename", FileOp::Rename, EACCES, 5},
     {"read-only disk", FileOp::Open, EROFS, 150},
 };
 
@@ -96,8 +95,8 @@ TEST_F(ConfigFaults, DirectoryNamedTcCfgInTheProgramsDirectory) {
 // name: it is still the program's directory, whose TC.Cfg is read and,
 // saved unchanged, written back unchanged.
 TEST_F(ConfigFaults, BackslashInTheProgramsOwnDirectory) {
-  const std::string config = DosLines({"C:\\LORD\\", "C:\\TC\\", "100", "", "7", "", "", "", "", "", "", "",
-                                       "", "", "", "", "", "", "", "", "NO", "3"});
+  const std::string config = DosLines({"C:\\LORD\\", "C:\\TC\\", "100", "", "7", "", "", "", "", "",   "",
+                                       "",           "",         "",    "", "",  "", "", "", "", "NO", "3"});
   ProgramRun run;
   const std::filesystem::path dir = run.WorkDir().parent_path() / "unpacked\\IGM";
   run.WriteFile(dir / "TC.CFG", config);
@@ -129,7 +128,8 @@ TEST_F(ConfigFaults, NoRegularFileAtStartUp) {
     else
       std::filesystem::create_symlink("/dev/zero", file);
     run.Run();
-    ExpectRunTimeError(run, 5, c.ModuleFile ? "Runtime error 005 at LoadModuleConfig." : "Runtime error 005 at LoadBankConfig.");
+    ExpectRunTimeError(
+        run, 5, c.ModuleFile ? "Runtime error 005 at LoadModuleConfig." : "Runtime error 005 at LoadBankConfig.");
   }
 }
 

@@ -86,16 +86,11 @@ struct PlacedLine {
 };
 
 constexpr PlacedLine RightColumn[] = {
-    {7, {"`2 Training Center Rewards:", 0}},
-    {9, {"`2 (`5M`2) Hit Point Reward  : `5", 'M'}},
-    {10, {"`2 (`5N`2) Charm Reward      : `5", 'N'}},
-    {11, {"`2 (`5O`2) Defense Reward    : `5", 'O'}},
-    {12, {"`2 (`5P`2) Strength Reward   : `5", 'P'}},
-    {14, {"`2 The Genie Rewards:", 0}},
-    {16, {"`2 (`5Q`2) Charm to award    : `5", 'Q'}},
-    {17, {"`2 (`5R`2) Defense to award  : `5", 'R'}},
-    {18, {"`2 (`5S`2) Strength to award : `5", 'S'}},
-    {20, {"`2 (`5T`2) Cavern Fights/Day : `5", 'T'}},
+    {7, {"`2 Training Center Rewards:", 0}},          {9, {"`2 (`5M`2) Hit Point Reward  : `5", 'M'}},
+    {10, {"`2 (`5N`2) Charm Reward      : `5", 'N'}}, {11, {"`2 (`5O`2) Defense Reward    : `5", 'O'}},
+    {12, {"`2 (`5P`2) Strength Reward   : `5", 'P'}}, {14, {"`2 The Genie Rewards:", 0}},
+    {16, {"`2 (`5Q`2) Charm to award    : `5", 'Q'}}, {17, {"`2 (`5R`2) Defense to award  : `5", 'R'}},
+    {18, {"`2 (`5S`2) Strength to award : `5", 'S'}}, {20, {"`2 (`5T`2) Cavern Fights/Day : `5", 'T'}},
     {21, {"`2 (`5U`2) Remove Fairy Shop : `5", 'U'}},
 };
 
@@ -142,9 +137,7 @@ void AskRandomEvents() {
 
 std::span<const MiscOptionItem> MiscOptionItems() { return Items; }
 
-std::string AsEditedDirectory(const std::string& typed) {
-  return WithBackslash(UpCaseString(typed));
-}
+std::string AsEditedDirectory(const std::string& typed) { return WithBackslash(UpCaseString(typed)); }
 
 void DrawMiscOptions() {
   ClearWindow();

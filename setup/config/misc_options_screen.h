@@ -17,7 +17,7 @@ enum class ItemKind { Directory, Number, YesNo };
 struct MiscOptionItem {
   char Key;
   const char* Name;
-  std::string ModuleConfigRecord::* Value;
+  std::string ModuleConfigRecord::*Value;
   int Col, Row, Width;
   ItemKind Kind;
 };

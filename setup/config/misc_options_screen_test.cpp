@@ -29,8 +29,8 @@ bool OnOptionsScreen(const MemoryDisplay& screen) {
 
 TEST(MiscOptionsScreen, LayoutCellByCell) {
   ProgramRun run;
-  WriteConfig(run, {"C:\\LORD\\", "c:\\tc\\", "1500", "10", "abc12", "", "300", "400", "500", "123456789", "25",
-                    "5", "3", "7", "-8", "2", "4", "6", "25000", "10", "NO", "3"});
+  WriteConfig(run, {"C:\\LORD\\", "c:\\tc\\", "1500", "10", "abc12", "",  "300", "400",   "500", "123456789", "25",
+                    "5",          "3",        "7",    "-8", "2",     "4", "6",   "25000", "10",  "NO",        "3"});
   OpenOptions(run).Then([&] {
     std::vector<std::string> rows = BlankScreen();
     Place(rows, 1, 1, "                  Tamberlyncitadel Version 1.25 - Configuration");
@@ -126,7 +126,10 @@ TEST(MiscOptionsScreen, DirectoriesUpperCasedWithOneBackslash) {
         for (int col = 34; col <= 73; ++col) EXPECT_EQ(run.Screen.AttrAt(col, 4), WhiteOnBlue) << col;
         EXPECT_EQ(run.Screen.TextAt(34, 4, 8), "C:\\OLD\\ ");
       })
-      .Key(Backspace).Key(Backspace).Key(Backspace).Key(Backspace)
+      .Key(Backspace)
+      .Key(Backspace)
+      .Key(Backspace)
+      .Key(Backspace)
       .Type("lord")
       .Key(Enter)
       .Then([&] {
@@ -197,8 +200,8 @@ TEST(MiscOptionsScreen, ExtendedKeysActAsTheirScanCodes) {
     bool leaves;
   };
   const Case cases[] = {
-      {"Down is P", 0x50, 15, false}, {"Page Down is Q and leaves", 0x51, 16, true},
-      {"Home is G", 0x47, 9, false},  {"Left is K", 0x4B, 6, false},
+      {"Down is P", 0x50, 15, false},   {"Page Down is Q and leaves", 0x51, 16, true},
+      {"Home is G", 0x47, 9, false},    {"Left is K", 0x4B, 6, false},
       {"Delete is S", 0x53, 18, false}, {"F7 is A", 0x41, 1, false},
   };
   for (const Case& c : cases) {
@@ -286,7 +289,9 @@ TEST(MiscOptionsScreen, StartedElsewhere) {
   OpenOptions(run)
       .Then([&] { EXPECT_EQ(run.Screen.TextAt(34, 9, 4), "100 "); })
       .Type("C")
-      .Key(Backspace).Key(Backspace).Key(Backspace)
+      .Key(Backspace)
+      .Key(Backspace)
+      .Key(Backspace)
       .Type("200")
       .Key(Enter)
       .Type("0");

@@ -13,17 +13,17 @@ namespace {
 using Field = ModuleConfigField;
 
 constexpr Field Lines[] = {
-    &ModuleConfigRecord::RedDragonDir,       &ModuleConfigRecord::ModuleDir,
-    &ModuleConfigRecord::HorseCost,          &ModuleConfigRecord::HorseRefund,
-    &ModuleConfigRecord::FairyCost,          &ModuleConfigRecord::FairyRefund,
-    &ModuleConfigRecord::RenameWeaponCost,   &ModuleConfigRecord::RenameArmourCost,
-    &ModuleConfigRecord::ChangeAliasCost,    &ModuleConfigRecord::ChildCost,
-    &ModuleConfigRecord::ChildRefund,        &ModuleConfigRecord::TrainingHitPoints,
-    &ModuleConfigRecord::TrainingCharm,      &ModuleConfigRecord::TrainingDefense,
-    &ModuleConfigRecord::TrainingStrength,   &ModuleConfigRecord::GenieCharm,
-    &ModuleConfigRecord::GenieDefense,       &ModuleConfigRecord::GenieStrength,
-    &ModuleConfigRecord::InnCost,            &ModuleConfigRecord::CavernFightsPerDay,
-    &ModuleConfigRecord::RemoveFairyShop,    &ModuleConfigRecord::MaxRandomEvents,
+    &ModuleConfigRecord::RedDragonDir,     &ModuleConfigRecord::ModuleDir,
+    &ModuleConfigRecord::HorseCost,        &ModuleConfigRecord::HorseRefund,
+    &ModuleConfigRecord::FairyCost,        &ModuleConfigRecord::FairyRefund,
+    &ModuleConfigRecord::RenameWeaponCost, &ModuleConfigRecord::RenameArmourCost,
+    &ModuleConfigRecord::ChangeAliasCost,  &ModuleConfigRecord::ChildCost,
+    &ModuleConfigRecord::ChildRefund,      &ModuleConfigRecord::TrainingHitPoints,
+    &ModuleConfigRecord::TrainingCharm,    &ModuleConfigRecord::TrainingDefense,
+    &ModuleConfigRecord::TrainingStrength, &ModuleConfigRecord::GenieCharm,
+    &ModuleConfigRecord::GenieDefense,     &ModuleConfigRecord::GenieStrength,
+    &ModuleConfigRecord::InnCost,          &ModuleConfigRecord::CavernFightsPerDay,
+    &ModuleConfigRecord::RemoveFairyShop,  &ModuleConfigRecord::MaxRandomEvents,
 };
 
 // Lines 3 to 22, read as one group that a longer file repeats.

@@ -20,11 +20,11 @@ std::vector<std::string> NumberedLines(int first, int count) {
 }
 
 std::vector<std::string> Fields(const ModuleConfigRecord& c) {
-  return {c.RedDragonDir,     c.ModuleDir,        c.HorseCost,         c.HorseRefund,     c.FairyCost,
-          c.FairyRefund,      c.RenameWeaponCost, c.RenameArmourCost,  c.ChangeAliasCost, c.ChildCost,
-          c.ChildRefund,      c.TrainingHitPoints, c.TrainingCharm,    c.TrainingDefense, c.TrainingStrength,
-          c.GenieCharm,       c.GenieDefense,     c.GenieStrength,     c.InnCost,         c.CavernFightsPerDay,
-          c.RemoveFairyShop,  c.MaxRandomEvents};
+  return {c.RedDragonDir,    c.ModuleDir,         c.HorseCost,        c.HorseRefund,     c.FairyCost,
+          c.FairyRefund,     c.RenameWeaponCost,  c.RenameArmourCost, c.ChangeAliasCost, c.ChildCost,
+          c.ChildRefund,     c.TrainingHitPoints, c.TrainingCharm,    c.TrainingDefense, c.TrainingStrength,
+          c.GenieCharm,      c.GenieDefense,      c.GenieStrength,    c.InnCost,         c.CavernFightsPerDay,
+          c.RemoveFairyShop, c.MaxRandomEvents};
 }
 
 std::vector<std::string> With(std::vector<std::string> head, const std::vector<std::string>& tail) {
@@ -48,8 +48,8 @@ TEST(ModuleConfigFile, ReadsByTheDosLineRules) {
   };
   const Case cases[] = {
       {"22 lines", DosLines(twentyTwo), twentyTwo},
-      {"a 23rd line starts a new group of 20",
-       DosLines(With(twentyTwo, {"23"})), With(dirs, With({"23"}, std::vector<std::string>(19, "")))},
+      {"a 23rd line starts a new group of 20", DosLines(With(twentyTwo, {"23"})),
+       With(dirs, With({"23"}, std::vector<std::string>(19, "")))},
       {"an empty 23rd line counts too", DosLines(With(twentyTwo, {""})), With(dirs, none)},
       {"two lines", DosLines(dirs), With(dirs, none)},
       {"the last group of three decides", DosLines(With(twentyTwo, NumberedLines(23, 41))),

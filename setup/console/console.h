@@ -26,7 +26,7 @@ struct ConsoleState {
   uint8_t NormalAttr = 0x07;
   ConsoleWindowCorners ConsoleWindow;
   Cell Screen[ScreenRows][ScreenCols];
-  uint8_t CursorX = 0, CursorY = 0;  // 0-based screen cell
+  uint8_t CursorX = 0, CursorY = 0;                                  // 0-based screen cell
   uint8_t CursorStart = CharHeight - 2, CursorEnd = CharHeight - 1;  // scan lines; bit 5 of the start hides it
   uint8_t PendingScan = 0;
   uint16_t LineLimit = 126;

@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "console/console.h"
-
 #include "console/pc_keys.h"
 
 namespace {

@@ -15,9 +15,7 @@ namespace {
 // A started console on a fresh screen, as the program has it after start-up.
 class ConsoleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    StartFreshConsole(Screen);
-  }
+  void SetUp() override { StartFreshConsole(Screen); }
   void TearDown() override { ReleaseConsole(); }
   const Cell& At(int col, int row) { return Console.Screen[row - 1][col - 1]; }
   std::string Row(int row, int col = 1, int length = 80) {
@@ -110,9 +108,7 @@ TEST_F(ConsoleTest, NarrowWindowHoldsItsText) {
 TEST_F(ConsoleTest, MoveCursorOutsideTheWindowChangesNothing) {
   SetWindow(10, 5, 20, 10);
   MoveCursor(3, 2);
-  const struct {
-    int col, row;
-  } outside[] = {{0, 1}, {1, 0}, {12, 1}, {1, 7}, {255, 255}};
+  const struct { int col, row; } outside[] = {{0, 1}, {1, 0}, {12, 1}, {1, 7}, {255, 255}};
   for (auto p : outside) {
     MoveCursor(p.col, p.row);
     EXPECT_EQ(ScreenCol(), 12) << p.col << "," << p.row;
@@ -227,9 +223,23 @@ TEST_F(ConsoleTest, ReadConsoleLineEditsAndEchoes) {
        std::string(126, 'k'), std::string(80, 'k')},
       {"Backspace and Ctrl-S", [](MemoryDisplay& s) { s.Type("abc\b\x13x\r"); }, "ax", "ax"},
       {"Escape erases the line", [](MemoryDisplay& s) { s.Type("abc\x1bz\r"); }, "z", "z"},
-      {"Ctrl-A and Ctrl-Backspace too", [](MemoryDisplay& s) { s.Type("ab\x01" "cd\x7f" "e\r"); }, "e", "e"},
+      {"Ctrl-A and Ctrl-Backspace too",
+       [](MemoryDisplay& s) {
+         s.Type(
+             "ab\x01"
+             "cd\x7f"
+             "e\r");
+       },
+       "e", "e"},
       {"extended keys and control codes ignored",
-       [](MemoryDisplay& s) { s.Type("a").Extended(ScanCode::Left).Type("\x1a\t\x02" "b\r"); }, "ab", "ab"},
+       [](MemoryDisplay& s) {
+         s.Type("a")
+             .Extended(ScanCode::Left)
+             .Type(
+                 "\x1a\t\x02"
+                 "b\r");
+       },
+       "ab", "ab"},
       {"Backspace on an empty line does nothing", [](MemoryDisplay& s) { s.Type("\b\bq\r"); }, "q", "q"},
   };
   for (const auto& c : cases) {

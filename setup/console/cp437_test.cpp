@@ -68,7 +68,8 @@ TEST(Cp437Test, TypedCharactersComeBackAsTheirByte) {
     }
   EXPECT_EQ(TypedCp437(U'\u00A0'), 0xFF);
   // Glyphs of the control range and characters outside the set give nothing.
-  for (char32_t c : {U'\u263A', U'\u2302', U'\u20AC', U'\u00E3', U'\u4E00'}) EXPECT_EQ(TypedCp437(c), -1) << static_cast<uint32_t>(c);
+  for (char32_t c : {U'\u263A', U'\u2302', U'\u20AC', U'\u00E3', U'\u4E00'})
+    EXPECT_EQ(TypedCp437(c), -1) << static_cast<uint32_t>(c);
 }
 
 TEST(Cp437Test, NarrowGlyphsAreAsciiOrLineDrawingLetters) {
@@ -81,9 +82,9 @@ TEST(Cp437Test, NarrowGlyphsAreAsciiOrLineDrawingLetters) {
     }
   }
   const std::tuple<int, char, char> cases[] = {
-      {'A', 'A', 0},   {0xC4, '-', 'q'}, {0xCD, '-', 'q'}, {0xB3, '|', 'x'}, {0xBA, '|', 'x'},
+      {'A', 'A', 0},    {0xC4, '-', 'q'}, {0xCD, '-', 'q'}, {0xB3, '|', 'x'}, {0xBA, '|', 'x'},
       {0xC9, '+', 'l'}, {0xD9, '+', 'j'}, {0xC5, '+', 'n'}, {0xB1, '#', 'a'}, {0x82, 'e', 0},
-      {0xFB, 'v', 0},  {0x00, ' ', 0},   {0xFF, ' ', 0},   {0x1B, '<', ','},
+      {0xFB, 'v', 0},   {0x00, ' ', 0},   {0xFF, ' ', 0},   {0x1B, '<', ','},
   };
   for (const auto& [byte, ascii, letter] : cases) {
     const NarrowGlyph glyph = NarrowGlyphOf(static_cast<uint8_t>(byte));

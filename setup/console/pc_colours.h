@@ -5,7 +5,7 @@
 struct TerminalColours {
   int Foreground = -1;  // ANSI colour number; -1 on a terminal without colours
   int Background = -1;
-  bool Bold = false;    // a bright foreground where only 8 colours exist
+  bool Bold = false;  // a bright foreground where only 8 colours exist
   bool Blink = false;
   bool Reverse = false;  // a coloured background where no colours exist
 };

@@ -15,8 +15,7 @@ namespace {
 constexpr uint8_t TextAttr = 112, StatusAttr = 78, PlainAttr = 7;
 constexpr int PageRows = 24, StatusRow = 25;
 // 79 characters: a full 80 would wrap and scroll the one-row window.
-constexpr const char* StatusText =
-    "Up/Down Arrows, Home/End, PageUp/PageDown To Move - Escape To Exit  Line #     ";
+constexpr const char* StatusText = "Up/Down Arrows, Home/End, PageUp/PageDown To Move - Escape To Exit  Line #     ";
 
 void UseTextWindow() { SetWindow(1, 1, ScreenCols, PageRows); }
 

@@ -10,8 +10,8 @@ constexpr size_t BrowseLineWidth = 80;
 
 struct BrowserState {
   std::array<std::string, MaxBrowseLines> BrowseLines;  // entry n is BrowseLines[n - 1]
-  int LineCount = 0;  // 1 to 600 after a load; an empty file is one empty line
-  int TopLine = 1;    // the entry on screen row 1
+  int LineCount = 0;                                    // 1 to 600 after a load; an empty file is one empty line
+  int TopLine = 1;                                      // the entry on screen row 1
 };
 
 extern BrowserState Browser;

@@ -99,7 +99,8 @@ TEST(DocMenu, KeysShowTheirDocumentFromTheFirstLine) {
       {"3", [](MemoryDisplay& s) { s.Type("3"); }, "history first line"},
       {"Enter on row 4", [](MemoryDisplay& s) { s.Key(PcKey::Enter); }, "guide first line"},
       {"Enter on row 5", [](MemoryDisplay& s) { s.Extended(Down).Key(PcKey::Enter); }, "news first line"},
-      {"Enter on row 6", [](MemoryDisplay& s) { s.Type("ph").Extended(Up).Extended(Up).Key(PcKey::Enter); }, "history first line"},
+      {"Enter on row 6", [](MemoryDisplay& s) { s.Type("ph").Extended(Up).Extended(Up).Key(PcKey::Enter); },
+       "history first line"},
       {"a direct key whatever the marker", [](MemoryDisplay& s) { s.Extended(Up).Type("2"); }, "news first line"},
   };
   for (const auto& c : cases) {
@@ -142,7 +143,8 @@ TEST(DocMenu, MainMenuMarkerReturnsOnTheRowTheMenuLeaves) {
       {"Escape on row 5", [](MemoryDisplay& s) { s.Type("p").Key(PcKey::Escape); }, 5},
       {"Escape on row 6", [](MemoryDisplay& s) { s.Type("pp").Key(PcKey::Escape); }, 6},
       {"Escape on row 7", [](MemoryDisplay& s) { s.Extended(Up).Key(PcKey::Escape); }, 7},
-      {"Escape after a file", [](MemoryDisplay& s) { s.Type("pp").Key(PcKey::Enter).Key(PcKey::Escape).Key(PcKey::Escape); }, 4},
+      {"Escape after a file",
+       [](MemoryDisplay& s) { s.Type("pp").Key(PcKey::Enter).Key(PcKey::Escape).Key(PcKey::Escape); }, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -21,7 +21,11 @@ TEST_F(AppendInPlaceTest, CutsAtAnEndMarkInTheLast128Bytes) {
   const std::string edge = "x\x1a" + std::string(126, 'y');  // the mark is the 128th byte from the end
   const Case cases[] = {
       {"marks at the end", "old\r\n\x1a\x1a", "old\r\nnew\r\n"},
-      {"cut at the first mark", "a\x1a" "b\x1a" "c", "anew\r\n"},
+      {"cut at the first mark",
+       "a\x1a"
+       "b\x1a"
+       "c",
+       "anew\r\n"},
       {"a mark further back stays", far, far + "new\r\n"},
       {"a mark 128 bytes from the end is cut", edge, "xnew\r\n"},
       {"no mark", "old", "oldnew\r\n"},

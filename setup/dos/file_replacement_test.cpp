@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "console/program_end.h"
 #include "dos/create_file.h"
 #include "dos/file_ops.h"
 #include "dos/file_test_fixture.h"
-#include "console/program_end.h"
 
 namespace {
 

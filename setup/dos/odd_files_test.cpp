@@ -30,11 +30,13 @@ class OddFiles : public FileTestFixture {
   static std::vector<Node> Nodes() {
     return {
         {"FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }},
-        {"character device", [](const std::string& path) {
+        {"character device",
+         [](const std::string& path) {
            // A null device of the test's own: a fault must not reach /dev/null.
            return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
          }},
-        {"socket", [](const std::string& path) {
+        {"socket",
+         [](const std::string& path) {
            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
            sockaddr_un address = {};
            address.sun_family = AF_UNIX;

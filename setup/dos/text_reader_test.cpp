@@ -58,12 +58,19 @@ TEST_F(TextReaderTest, LinePiecesMakeTheWholeLinesUnderTheDosLineRules) {
       {"line ends: CR LF, lone CR; a lone LF is part of the line", "1\r\n2\r3\n4\r\n", {"1", "2", "3\n4"}},
       {"last line without an end", "1\r\n2", {"1", "2"}},
       {"empty lines", "\r\n\r\n", {"", ""}},
-      {"character 26 ends the file, also inside a line", "1\r\n2\x1a" "3\r\n", {"1", "2"}},
+      {"character 26 ends the file, also inside a line",
+       "1\r\n2\x1a"
+       "3\r\n",
+       {"1", "2"}},
       {"a line far over 255 characters", std::string(1000, 'x') + "\r\ny", {std::string(1000, 'x'), "y"}},
       {"CR at the end of one buffer, LF at the start of the next", a + "\r\nz", {a, "z"}},
       {"a line longer than the buffer", b + b + "\r\nz", {b + b, "z"}},
-      {"character 26 at the start of the second buffer", b + "\x1a" "c", {b}},
-      {"a line of many pieces, the last one full", std::string(3 * MaxLinePiece, 'p') + "\r\nq",
+      {"character 26 at the start of the second buffer",
+       b + "\x1a"
+           "c",
+       {b}},
+      {"a line of many pieces, the last one full",
+       std::string(3 * MaxLinePiece, 'p') + "\r\nq",
        {std::string(3 * MaxLinePiece, 'p'), "q"}},
   };
   for (const Case& c : cases) {

@@ -11,9 +11,7 @@ namespace {
 
 class ColourTextTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    StartFreshConsole(Screen);
-  }
+  void SetUp() override { StartFreshConsole(Screen); }
   void TearDown() override { ReleaseConsole(); }
   std::string Text(int col, int row, int length) {
     std::string text;
@@ -42,11 +40,9 @@ TEST_F(ColourTextTest, OddCodes) {
     const char* written;
     uint8_t attrAfter;
   } cases[] = {
-      {"``5x", "5x", 0x87},  // the second accent is the code character, and it is none
-      {"`zab", "ab", 0x87},
-      {"`%hi", "hi", 0x0F},  // a colour clears the blink bit
-      {"end`", "end", 0x87},
-      {"", "", 0x87},
+      {"``5x", "5x", 0x87},                         // the second accent is the code character, and it is none
+      {"`zab", "ab", 0x87},  {"`%hi", "hi", 0x0F},  // a colour clears the blink bit
+      {"end`", "end", 0x87}, {"", "", 0x87},
   };
   for (auto c : cases) {
     SetUp();

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-
 bool FileExists(const DosFileName& name) {
   if (name.Path.empty()) return false;
   const std::optional<std::string> resolved = ResolveDosPath(name);

@@ -26,11 +26,19 @@ TEST(TextHelpers, WordsBySpace) {
     const char* text;
     int start;
     const char* word;
+    // clang-format off: the table is aligned by hand, a column a field
   } cases[] = {
-      {1, "TC.EXE *", 1, "TC.EXE"}, {2, "TC.EXE *", 8, "*"}, {3, "TC.EXE *", 0, ""},
-      {1, "  ab cd", 3, "ab"},      {2, "  ab cd", 6, "cd"},  {3, "  ab cd", 0, ""},
-      {0, "ab", 0, ""},             {1, "", 0, ""},           {1, "   ", 0, ""},
+      {1, "TC.EXE *", 1, "TC.EXE"},
+      {2, "TC.EXE *", 8, "*"},
+      {3, "TC.EXE *", 0, ""},
+      {1, "  ab cd", 3, "ab"},
+      {2, "  ab cd", 6, "cd"},
+      {3, "  ab cd", 0, ""},
+      {0, "ab", 0, ""},
+      {1, "", 0, ""},
+      {1, "   ", 0, ""},
   };
+  // clang-format on
   for (auto c : cases) {
     EXPECT_EQ(FindWordStart(c.n, c.text, space), c.start) << c.n << " '" << c.text << "'";
     EXPECT_EQ(NthWord(c.n, c.text, space), c.word) << c.n << " '" << c.text << "'";
@@ -41,12 +49,24 @@ TEST(NumberHelpers, TextToNumber) {
   const struct {
     const char* text;
     int32_t value;
+    // clang-format off: the table is aligned by hand, a column a field
   } cases[] = {
-      {" 42 ", 42},        {"$FF", 255},   {"$ff", 255},        {"2147483647", 2147483647},
-      {"2147483648", 0},   {"-2147483648", INT32_MIN},          {"-2147483649", 0},
-      {"12a", 0},          {"", 0},        {"+7", 7},           {"-", 0},
-      {"$", 0},            {"1 2", 0},     {"99999999999999999999", 0},
+      {" 42 ", 42},
+      {"$FF", 255},
+      {"$ff", 255},
+      {"2147483647", 2147483647},
+      {"2147483648", 0},
+      {"-2147483648", INT32_MIN},
+      {"-2147483649", 0},
+      {"12a", 0},
+      {"", 0},
+      {"+7", 7},
+      {"-", 0},
+      {"$", 0},
+      {"1 2", 0},
+      {"99999999999999999999", 0},
   };
+  // clang-format on
   for (auto c : cases) EXPECT_EQ(TextToNumber(c.text), c.value) << "'" << c.text << "'";
 }
 
@@ -54,11 +74,19 @@ TEST(NumberHelpers, GroupThousands) {
   const struct {
     int32_t number;
     const char* text;
+    // clang-format off: the table is aligned by hand, a column a field
   } cases[] = {
-      {1234567, "1,234,567"}, {1000, "1,000"},       {100, "100"}, {-1000, "-1,000"},
-      {-100, "-100"},         {-100000, "-100,000"}, {0, "0"},     {INT32_MIN, "-2,147,483,648"},
+      {1234567, "1,234,567"},
+      {1000, "1,000"},
+      {100, "100"},
+      {-1000, "-1,000"},
+      {-100, "-100"},
+      {-100000, "-100,000"},
+      {0, "0"},
+      {INT32_MIN, "-2,147,483,648"},
       {123456789, "123,456,789"},
   };
+  // clang-format on
   for (auto c : cases) EXPECT_EQ(GroupThousands(c.number), c.text) << c.number;
   EXPECT_EQ(NumberToText(-45), "-45");
 }

@@ -12,4 +12,3 @@ std::string ProgramDir() {
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
 }
-

@@ -36,13 +36,18 @@ TEST_F(ReadFieldTest, EditsAtTheEndOnly) {
     std::string shown;
   } cases[] = {
       {"typed and Enter", "", 20, [](MemoryDisplay& s) { s.Type("hello\r"); }, "hello", "hello"},
-      {"over the limit takes no key but shortens", "abc", 2, [](MemoryDisplay& s) { s.Type("xy\b\r"); }, "ab",
-       "ab"},
+      {"over the limit takes no key but shortens", "abc", 2, [](MemoryDisplay& s) { s.Type("xy\b\r"); }, "ab", "ab"},
       {"Escape keeps what was typed", "a", 9, [](MemoryDisplay& s) { s.Type("bc\x1b"); }, "abc", "abc"},
       {"Ctrl-C ends it too", "", 9, [](MemoryDisplay& s) { s.Type("z\x03"); }, "z", "z"},
       {"arrows and control codes do nothing", "ab", 9,
-       [](MemoryDisplay& s) { s.Extended(ScanCode::Left).Extended(ScanCode::Delete).Type("\t\x01" "c\r"); }, "abc",
-       "abc"},
+       [](MemoryDisplay& s) {
+         s.Extended(ScanCode::Left)
+             .Extended(ScanCode::Delete)
+             .Type(
+                 "\t\x01"
+                 "c\r");
+       },
+       "abc", "abc"},
       {"127 erases, empty field stays", "a", 9, [](MemoryDisplay& s) { s.Type("\x7f\x7f\b\r"); }, "", ""},
       {"characters up to 255", "", 9, [](MemoryDisplay& s) { s.Type("\x80\xff\r"); }, "\x80\xff", "\x80\xff"},
   };

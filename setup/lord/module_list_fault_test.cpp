@@ -17,8 +17,8 @@
 
 #include "config/module_config.h"
 #include "console/console.h"
-#include "dos/file_ops.h"
 #include "console/program_end.h"
+#include "dos/file_ops.h"
 #include "lord/module_list.h"
 #include "lord/module_list_test_helpers.h"
 

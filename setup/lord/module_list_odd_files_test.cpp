@@ -63,7 +63,8 @@ TEST(ModuleListOddFiles, UnreadableListsChangeNothing) {
     int InstallCode;
   };
   const Case cases[] = {
-      {"a link to a share not mounted", [](const fs::path& list) { fs::create_symlink("/mnt/not-mounted/LORD/3RDPARTY.DAT", list); }, 3},
+      {"a link to a share not mounted",
+       [](const fs::path& list) { fs::create_symlink("/mnt/not-mounted/LORD/3RDPARTY.DAT", list); }, 3},
       {"a link to a missing file", [](const fs::path& list) { fs::create_symlink("gone.dat", list); }, 2},
       {"a FIFO", [](const fs::path& list) { ASSERT_EQ(mkfifo(list.c_str(), 0644), 0); }, 5},
       {"a link to /dev/zero", [](const fs::path& list) { fs::create_symlink("/dev/zero", list); }, 5},

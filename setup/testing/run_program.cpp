@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "console/console.h"
-#include "frame/main/program.h"
+#include "screen/program.h"
 
 ProgramRun::ProgramRun() {
   char pattern[] = "/tmp/igmsetup-test-XXXXXX";

@@ -10,9 +10,9 @@
 #include <deque>
 #include <string>
 
-#include "console/bbs/bbs_keys.h"
 #include "console/bbs/bbs_screen.h"
 #include "console/console.h"
+#include "console/key_decoder.h"
 
 class BbsDisplay : public Display {
  public:

@@ -1,6 +1,7 @@
 #include "console/bbs/bbs_display.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -8,8 +9,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
@@ -36,7 +35,9 @@ class BbsDisplayTest : public testing::Test {
     if (Master >= 0) close(Master);
   }
 
-  void Send(std::string_view bytes) { ASSERT_EQ(write(Master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Send(std::string_view bytes) {
+    ASSERT_EQ(write(Master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
 
   // Everything written to the terminal so far.
   std::string Received() {

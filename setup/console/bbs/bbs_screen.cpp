@@ -114,7 +114,8 @@ std::string Updater::Run(int scrollBottom) {
   std::vector<CellChange> changes;
   for (int y = 0; y < ScreenRows; ++y)
     for (int x = 0; x < ScreenCols; ++x)
-      if (!LooksSame(Shown.Screen[y][x], Console.Screen[y][x])) changes.push_back(CellChange{y, x, Console.Screen[y][x]});
+      if (!LooksSame(Shown.Screen[y][x], Console.Screen[y][x]))
+        changes.push_back(CellChange{y, x, Console.Screen[y][x]});
   ChooseBlankPens(changes);
   // Rows that empty to the end of the screen go in one erase.
   const int bottom = ErasableBottom();

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "console/bbs/charset.h"
+#include "console/charset.h"
 #include "console/console.h"
 #include "console/pc_colours.h"
 
@@ -25,8 +25,8 @@ struct AnsiLook {
 // What the terminal shows, as far as the output knows it.
 struct ShownTerminal {
   Cell Screen[ScreenRows][ScreenCols];
-  bool ScreenKnown = false;  // false: the next update clears and draws everything
-  int Row = -1, Col = -1;    // the terminal's cursor, 0-based; -1 when unknown
+  bool ScreenKnown = false;            // false: the next update clears and draws everything
+  int Row = -1, Col = -1;              // the terminal's cursor, 0-based; -1 when unknown
   std::optional<TerminalColours> Pen;  // the colours in force; none when unknown
   bool CursorShown = true;
 };

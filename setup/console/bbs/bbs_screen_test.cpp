@@ -117,7 +117,8 @@ TEST_F(BbsScreenTest, TextThatMovesUpARowGoesUpWithTheScreen) {
   // The browser: 24 rows of text over a status bar, one line further down.
   const auto page = [this](int top) {
     for (int row = 0; row < 24; ++row)
-      Put(row, 0, "line " + std::to_string(top + row) + std::string(60, static_cast<char>('a' + (top + row) % 26)), 0x07);
+      Put(row, 0, "line " + std::to_string(top + row) + std::string(60, static_cast<char>('a' + (top + row) % 26)),
+          0x07);
     Put(24, 0, "Line " + std::to_string(top) + std::string(74, ' '), 0x70);
   };
   page(1);
@@ -156,9 +157,9 @@ TEST_F(BbsScreenTest, CursorMovesTakeTheShortestForm) {
     std::string expected;
   };
   const Case cases[] = {
-      {{{0, 0}, {0, 3}}, {0, 0}, "AbcA\r"},                // a short gap is written again
-      {{{0, 0}, {0, 5}}, {0, 4}, "A\x1b[4CA\b\b"},          // a longer one is skipped
-      {{{2, 10}, {3, 10}}, {4, 11}, "\x1b[3;11HA\n\bA\n"},  // line feeds down a column
+      {{{0, 0}, {0, 3}}, {0, 0}, "AbcA\r"},                    // a short gap is written again
+      {{{0, 0}, {0, 5}}, {0, 4}, "A\x1b[4CA\b\b"},             // a longer one is skipped
+      {{{2, 10}, {3, 10}}, {4, 11}, "\x1b[3;11HA\n\bA\n"},     // line feeds down a column
       {{{0, 79}, {1, 0}}, {0, 0}, "\x1b[79CA\x1b[2HA\x1b[H"},  // after the last column the cursor is not known
       {{{0, 40}}, {0, 1}, "\x1b[40CA\r\x1b[C"},
   };

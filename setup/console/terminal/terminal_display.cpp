@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "console/bbs/bbs_keys.h"
 #include "console/cell_changes.h"
 #include "console/enlarge_request.h"
+#include "console/key_decoder.h"
 #include "console/pc_colours.h"
 #include "console/terminal/terminal_farewell.h"
 #include "console/tty/terminal_signals.h"
@@ -148,8 +148,7 @@ void TerminalDisplay::DrawEnlargeRequest() {
 
 void TerminalDisplay::Redraw() {
   winsize size = {};
-  if (ioctl(TtyFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-    resizeterm(size.ws_row, size.ws_col);
+  if (ioctl(TtyFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) resizeterm(size.ws_row, size.ws_col);
   // What the terminal shows after a resize is unknown: everything goes out again.
   ShownValid = false;
   clearok(curscr, TRUE);

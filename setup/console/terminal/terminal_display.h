@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "console/bbs/output_choice.h"
 #include "console/console.h"
+#include "console/output_choice.h"
 #include "console/terminal/terminal_glyph.h"
 
 class TerminalDisplay : public Display {

@@ -15,7 +15,7 @@ struct TerminalKind {
   // Colour pair = (ColourPairIndex + PairOffset) mod PairCount.
   int PairOffset = 0;
   int PairCount = 1;
-  bool AltScreen = false;    // the terminal has a screen of its own for full-screen programs
+  bool AltScreen = false;  // the terminal has a screen of its own for full-screen programs
   // Whether it uses it is unknown (GNU screen: "altscreen", off by default):
   // the last screen is reprinted from the top of a cleared screen.
   bool AltScreenUnsure = false;

@@ -1,7 +1,7 @@
 // The terminal's keys, as the PC keyboard would give them.
 #include <poll.h>
 
-#include "console/bbs/bbs_keys.h"
+#include "console/key_decoder.h"
 #include "console/key_table.h"
 #include "console/terminal/terminal_display.h"
 

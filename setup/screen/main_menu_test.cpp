@@ -54,7 +54,8 @@ TEST(MainMenu, MarkerMovesAndWraps) {
       {"down twice", [](MemoryDisplay& s) { s.Extended(Down).Extended(Down); }, 6},
       {"letters h and p like the arrows", [](MemoryDisplay& s) { s.Type("pPph"); }, 6},
       {"H goes up", [](MemoryDisplay& s) { s.Type("H"); }, 9},
-      {"Escape and other keys change nothing", [](MemoryDisplay& s) { s.Type("p\x1bxz7 ").Extended(ScanCode::Left); }, 5},
+      {"Escape and other keys change nothing", [](MemoryDisplay& s) { s.Type("p\x1bxz7 ").Extended(ScanCode::Left); },
+       5},
   };
   for (const auto& c : cases) {
     ProgramRun run;
@@ -176,9 +177,8 @@ TEST(MainMenu, UninstallWithoutConfiguration) {
     EXPECT_EQ(s.TextAt(1, 13, 30), "   Press <ENTER> to continue. ");
     EXPECT_EQ(s.AttrAt(11, 13), 0x05);
   });
-  run.Screen.Type("typed\r").Type("U").Then([&] {
-    EXPECT_EQ(run.Screen.TextAt(31, 13, 6), "typed ") << "the text typed at the last wait is shown again";
-  });
+  run.Screen.Type("typed\r").Type("U").Then(
+      [&] { EXPECT_EQ(run.Screen.TextAt(31, 13, 6), "typed ") << "the text typed at the last wait is shown again"; });
   run.Screen.Type("\b\r");
   EXPECT_EQ(run.Run(), ScriptExhausted);
   EXPECT_EQ(Frame.ContinueBuffer, "type");

@@ -1,4 +1,4 @@
-#include "console/bbs/bbs_keys.h"
+#include "console/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,14 +42,28 @@ TEST(BbsKeysTest, EverySequenceOfTheTableGivesItsKeyWholeOrByteByByte) {
 TEST(BbsKeysTest, KeysOfBbsAndVtTerminals) {
   const std::pair<std::string_view, KeyPress> cases[] = {
       // SyncTERM
-      {"\x1b[V", {0, 0x49}}, {"\x1b[U", {0, 0x51}}, {"\x1b[K", {0, 0x4F}}, {"\x1b[@", {0, 0x52}},
-      {"\x7f", {0, 0x53}},   {"\b", {8, 0}},
+      {"\x1b[V", {0, 0x49}},
+      {"\x1b[U", {0, 0x51}},
+      {"\x1b[K", {0, 0x4F}},
+      {"\x1b[@", {0, 0x52}},
+      {"\x7f", {0, 0x53}},
+      {"\b", {8, 0}},
       // VT100, VT220, xterm
-      {"\x1b[A", {0, 0x48}}, {"\x1bOD", {0, 0x4B}}, {"\x1bOH", {0, 0x47}}, {"\x1b[F", {0, 0x4F}},
-      {"\x1b[1~", {0, 0x47}}, {"\x1b[4~", {0, 0x4F}}, {"\x1b[6~", {0, 0x51}}, {"\x1bOP", {0, 0x3B}},
-      {"\x1b[15~", {0, 0x3F}}, {"\x1b[21~", {0, 0x44}}, {"\x1b[23~", {0, 0x85}}, {"\x1b[24~", {0, 0x86}},
+      {"\x1b[A", {0, 0x48}},
+      {"\x1bOD", {0, 0x4B}},
+      {"\x1bOH", {0, 0x47}},
+      {"\x1b[F", {0, 0x4F}},
+      {"\x1b[1~", {0, 0x47}},
+      {"\x1b[4~", {0, 0x4F}},
+      {"\x1b[6~", {0, 0x51}},
+      {"\x1bOP", {0, 0x3B}},
+      {"\x1b[15~", {0, 0x3F}},
+      {"\x1b[21~", {0, 0x44}},
+      {"\x1b[23~", {0, 0x85}},
+      {"\x1b[24~", {0, 0x86}},
   };
-  for (const auto& [bytes, key] : cases) EXPECT_EQ(Shown(Decoded(bytes)), Shown({key})) << testing::PrintToString(std::string(bytes));
+  for (const auto& [bytes, key] : cases)
+    EXPECT_EQ(Shown(Decoded(bytes)), Shown({key})) << testing::PrintToString(std::string(bytes));
   // One reading for every sequence: none is the start of another.
   for (const KeySequence& a : KeySequences())
     for (const KeySequence& b : KeySequences())
@@ -118,12 +132,12 @@ TEST(BbsKeysTest, EscapeAloneAndBeforeOtherKeys) {
 
 TEST(BbsKeysTest, UnknownSequencesAreDroppedWhole) {
   const std::string cases[] = {
-      "\x1b[1;5A",            // Ctrl-Up
-      "\x1b[99~",             // a key the PC lacks
-      "\x1b[25~",             // F13
-      "\x1b[?1;2c",           // a terminal's answer
-      "\x1b[=67;84;101c",     // SyncTERM's answer
-      "\x1bx",                // Alt-x
+      "\x1b[1;5A",         // Ctrl-Up
+      "\x1b[99~",          // a key the PC lacks
+      "\x1b[25~",          // F13
+      "\x1b[?1;2c",        // a terminal's answer
+      "\x1b[=67;84;101c",  // SyncTERM's answer
+      "\x1bx",             // Alt-x
       "\x1bOx",
       "\x1b[[Z",
       "\x1b[" + std::string(40, '1') + "~",  // overlong

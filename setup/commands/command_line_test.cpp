@@ -1,4 +1,4 @@
-#include "frame/command_line.h"
+#include "commands/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -68,13 +68,35 @@ TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
 TEST(CommandLine, HelpNamesEveryOptionVariableAndExitCodeOnItsOwnLine) {
   const std::string help = ParseCommandLine({"-h"}).Out;
   EXPECT_EQ(help.rfind("Usage: igmsetup [OPTION]...\n", 0), 0u);
-  for (const char* line : {"\n  -h, --help ", "\n  -V, --version ", "\n      --terminal=ansi-bbs|terminfo\n",
-                           "\n      --charset=cp437|utf-8|ascii\n", "\n      --drives=MAP\n", "\n  install ",
-                           "\n  uninstall ", "\n  show [NAME]... ", "\n  set NAME=VALUE...\n", "\n  check ", "\n  66 ",
-                           "\n  TERM ", "\n  LANG, LC_ALL ",
-                           "\n  MM_CHARSET ", "\n  NO_COLOR ", "\n  ESCDELAY ", "\n  IGMSETUP_DRIVES ", "\n  0 ",
-                           "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  5 ", "\n  64 ", "\n  100 ", "\n  101 ",
-                           "\n  103 ", "\n  150 ", "\n  255 "})
+  for (const char* line : {"\n  -h, --help ",
+                           "\n  -V, --version ",
+                           "\n      --terminal=ansi-bbs|terminfo\n",
+                           "\n      --charset=cp437|utf-8|ascii\n",
+                           "\n      --drives=MAP\n",
+                           "\n  install ",
+                           "\n  uninstall ",
+                           "\n  show [NAME]... ",
+                           "\n  set NAME=VALUE...\n",
+                           "\n  check ",
+                           "\n  66 ",
+                           "\n  TERM ",
+                           "\n  LANG, LC_ALL ",
+                           "\n  MM_CHARSET ",
+                           "\n  NO_COLOR ",
+                           "\n  ESCDELAY ",
+                           "\n  IGMSETUP_DRIVES ",
+                           "\n  0 ",
+                           "\n  1 ",
+                           "\n  2 ",
+                           "\n  3 ",
+                           "\n  4 ",
+                           "\n  5 ",
+                           "\n  64 ",
+                           "\n  100 ",
+                           "\n  101 ",
+                           "\n  103 ",
+                           "\n  150 ",
+                           "\n  255 "})
     EXPECT_NE(help.find(line), std::string::npos) << line;
   size_t start = 0;
   for (size_t end = help.find('\n'); end != std::string::npos; start = end + 1, end = help.find('\n', start))

@@ -1,4 +1,4 @@
-#include "frame/main/main_menu.h"
+#include "screen/main_menu.h"
 
 #include "config/bank_config.h"
 #include "config/misc_options_screen.h"
@@ -15,7 +15,7 @@
 #include "frame/read_field.h"
 #include "frame/text_helpers.h"
 #include "lord/module_list.h"
-#include "frame/main/exit_screen.h"
+#include "screen/exit_screen.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frame/main/program.h"
+#include "screen/program.h"
 
 #include "config/bank_config.h"
 #include "config/module_config.h"
@@ -9,9 +9,7 @@
 #include "docs/browse_lines.h"
 #include "frame/frame_state.h"
 #include "frame/program_dir.h"
-#include "frame/main/main_menu.h"
-
-FrameState Frame;
+#include "screen/main_menu.h"
 
 // Every program-wide record starts zeroed in each run, so that in-process
 // runs do not see each other.

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/bbs/charset.h"
+#include "console/charset.h"
 
 enum class TerminalOutput {
   Direct,    // ANSI-BBS written straight to the terminal
@@ -14,12 +14,12 @@ enum class TerminalOutput {
 };
 
 struct TerminalFacts {
-  std::optional<std::string> Term;       // TERM; none when unset
-  bool Described = false;                // the system has a terminal description for TERM
-  bool CursorAddressing = false;         // that description can place the cursor
-  std::optional<std::string> MmCharset;  // MM_CHARSET
-  std::string LocaleCharset;             // nl_langinfo(CODESET)
-  bool NoColour = false;                 // NO_COLOR is set and not empty
+  std::optional<std::string> Term;            // TERM; none when unset
+  bool Described = false;                     // the system has a terminal description for TERM
+  bool CursorAddressing = false;              // that description can place the cursor
+  std::optional<std::string> MmCharset;       // MM_CHARSET
+  std::string LocaleCharset;                  // nl_langinfo(CODESET)
+  bool NoColour = false;                      // NO_COLOR is set and not empty
   std::optional<TerminalOutput> AskedOutput;  // --terminal=
   std::optional<Charset> AskedCharset;        // --charset=
 };

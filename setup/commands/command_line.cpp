@@ -1,4 +1,4 @@
-#include "frame/command_line.h"
+#include "commands/command_line.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -197,7 +197,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::str
         if (!(line.Chars = CharsetNamed(value))) return UsageError(badValue);
         break;
       case OptionId::Drives:
-        if (equals == std::string::npos) return UsageError("option '" + name + "' needs a map, e.g. --drives=C=/srv/bbs/c");
+        if (equals == std::string::npos)
+          return UsageError("option '" + name + "' needs a map, e.g. --drives=C=/srv/bbs/c");
         line.Drives = value;
         break;
     }

@@ -1,4 +1,4 @@
-#include "console/bbs/output_choice.h"
+#include "console/output_choice.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,8 @@
 namespace {
 
 // BBS terminals and PC consoles, which no terminal description shows well.
-constexpr std::string_view BbsTerminals[] = {"syncterm", "ansi-bbs", "ansi.sys", "pc3", "pcansi", "ansi80x25", "cons25"};
+constexpr std::string_view BbsTerminals[] = {"syncterm", "ansi-bbs",  "ansi.sys", "pc3",
+                                             "pcansi",   "ansi80x25", "cons25"};
 
 // "ansi" claims a terminal that wraps as soon as the last column is written,
 // which every terminal emulator using that name does not: the terminal
@@ -22,7 +23,8 @@ constexpr std::string_view ScrollRegionTerminals[] = {"syncterm"};
 template <size_t N>
 bool Names(const std::string_view (&names)[N], std::string_view term) {
   return std::any_of(std::begin(names), std::end(names), [term](std::string_view name) {
-    return term == name || (term.size() > name.size() && term.substr(0, name.size()) == name && term[name.size()] == '-');
+    return term == name ||
+           (term.size() > name.size() && term.substr(0, name.size()) == name && term[name.size()] == '-');
   });
 }
 
@@ -32,7 +34,8 @@ bool IsBbsTerminal(std::string_view term) { return Names(BbsTerminals, term); }
 std::string Normalised(std::string_view name) {
   std::string out;
   for (const char c : name)
-    if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -76,8 +79,7 @@ OutputChoice ChooseOutput(const TerminalFacts& facts) {
     output = *facts.AskedOutput;
     if (output == TerminalOutput::Terminfo && !facts.Described)
       return Refuse("no terminal description for TERM=" + term + " on this system" + std::string(DirectHint));
-    if (output == TerminalOutput::Terminfo && !facts.CursorAddressing)
-      return RefuseNoCursorAddressing(term);
+    if (output == TerminalOutput::Terminfo && !facts.CursorAddressing) return RefuseNoCursorAddressing(term);
     if (output == TerminalOutput::Terminfo && ChooseCharset(facts, output) == Charset::Cp437)
       return Refuse("code page 437 needs the direct output: use --terminal=ansi-bbs");
   } else if (term.empty()) {

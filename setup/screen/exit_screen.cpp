@@ -1,4 +1,4 @@
-#include "frame/main/exit_screen.h"
+#include "screen/exit_screen.h"
 
 #include <string>
 
@@ -19,9 +19,7 @@ std::string Inside(const std::string& text, const std::string& codes) {
   return std::string(1, Vertical) + codes + text + std::string(BoxInner - text.size(), ' ') + "`$" + Vertical;
 }
 
-std::string BoxesRow(const std::string& left, const std::string& right) {
-  return "`$ " + left + "`$    " + right;
-}
+std::string BoxesRow(const std::string& left, const std::string& right) { return "`$ " + left + "`$    " + right; }
 
 struct BoxLine {
   const char* Left;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/bbs/charset.h"
+#include "console/charset.h"
 #include "console/display.h"
 
 struct KeySequence {

@@ -1,4 +1,4 @@
-#include "console/bbs/bbs_keys.h"
+#include "console/key_decoder.h"
 
 #include <charconv>
 #include <cstring>
@@ -25,27 +25,68 @@ constexpr KeyPress F(int n) {
   return Extended(static_cast<uint8_t>(n <= 10 ? ScanCode::F1 + n - 1 : ScanCode::F11 + n - 11));
 }
 
+// clang-format off: the table is aligned by hand, a column a field
 constexpr KeySequence Sequences[] = {
     // Cursor keys, in normal and in application mode.
-    {"\x1b[A", Up}, {"\x1b[B", Down}, {"\x1b[C", Right}, {"\x1b[D", Left},
-    {"\x1bOA", Up}, {"\x1bOB", Down}, {"\x1bOC", Right}, {"\x1bOD", Left},
-    {"\x1b[H", Home}, {"\x1b[F", End}, {"\x1bOH", Home}, {"\x1bOF", End},
+    {"\x1b[A", Up},
+    {"\x1b[B", Down},
+    {"\x1b[C", Right},
+    {"\x1b[D", Left},
+    {"\x1bOA", Up},
+    {"\x1bOB", Down},
+    {"\x1bOC", Right},
+    {"\x1bOD", Left},
+    {"\x1b[H", Home},
+    {"\x1b[F", End},
+    {"\x1bOH", Home},
+    {"\x1bOF", End},
     // SyncTERM's own, which also sends DEL for Delete and BS for Backspace.
-    {"\x1b[K", End}, {"\x1b[V", PageUp}, {"\x1b[U", PageDown}, {"\x1b[@", Insert},
-    {"\x7f", Delete}, {"\b", Backspace}, {"\x1bOt", F(5)},
+    {"\x1b[K", End},
+    {"\x1b[V", PageUp},
+    {"\x1b[U", PageDown},
+    {"\x1b[@", Insert},
+    {"\x7f", Delete},
+    {"\b", Backspace},
+    {"\x1bOt", F(5)},
     // VT220 editing keys; 7 and 8 are rxvt's Home and End.
-    {"\x1b[1~", Home}, {"\x1b[2~", Insert}, {"\x1b[3~", Delete}, {"\x1b[4~", End},
-    {"\x1b[5~", PageUp}, {"\x1b[6~", PageDown}, {"\x1b[7~", Home}, {"\x1b[8~", End},
+    {"\x1b[1~", Home},
+    {"\x1b[2~", Insert},
+    {"\x1b[3~", Delete},
+    {"\x1b[4~", End},
+    {"\x1b[5~", PageUp},
+    {"\x1b[6~", PageDown},
+    {"\x1b[7~", Home},
+    {"\x1b[8~", End},
     // FreeBSD's console.
-    {"\x1b[I", PageUp}, {"\x1b[G", PageDown}, {"\x1b[L", Insert},
+    {"\x1b[I", PageUp},
+    {"\x1b[G", PageDown},
+    {"\x1b[L", Insert},
     // Function keys: VT100, VT220 and the Linux console.
-    {"\x1bOP", F(1)}, {"\x1bOQ", F(2)}, {"\x1bOR", F(3)}, {"\x1bOS", F(4)},
-    {"\x1b[11~", F(1)}, {"\x1b[12~", F(2)}, {"\x1b[13~", F(3)}, {"\x1b[14~", F(4)}, {"\x1b[15~", F(5)},
-    {"\x1b[17~", F(6)}, {"\x1b[18~", F(7)}, {"\x1b[19~", F(8)}, {"\x1b[20~", F(9)}, {"\x1b[21~", F(10)},
-    {"\x1b[23~", F(11)}, {"\x1b[24~", F(12)},
-    {"\x1b[[A", F(1)}, {"\x1b[[B", F(2)}, {"\x1b[[C", F(3)}, {"\x1b[[D", F(4)}, {"\x1b[[E", F(5)},
-    {"\x1b[Z", ShiftTab}, {"\x1bOM", Enter},
+    {"\x1bOP", F(1)},
+    {"\x1bOQ", F(2)},
+    {"\x1bOR", F(3)},
+    {"\x1bOS", F(4)},
+    {"\x1b[11~", F(1)},
+    {"\x1b[12~", F(2)},
+    {"\x1b[13~", F(3)},
+    {"\x1b[14~", F(4)},
+    {"\x1b[15~", F(5)},
+    {"\x1b[17~", F(6)},
+    {"\x1b[18~", F(7)},
+    {"\x1b[19~", F(8)},
+    {"\x1b[20~", F(9)},
+    {"\x1b[21~", F(10)},
+    {"\x1b[23~", F(11)},
+    {"\x1b[24~", F(12)},
+    {"\x1b[[A", F(1)},
+    {"\x1b[[B", F(2)},
+    {"\x1b[[C", F(3)},
+    {"\x1b[[D", F(4)},
+    {"\x1b[[E", F(5)},
+    {"\x1b[Z", ShiftTab},
+    {"\x1bOM", Enter},
 };
+// clang-format on
 
 bool IsFinal(uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 bool IsParameter(uint8_t b) { return b >= 0x20 && b <= 0x3F; }

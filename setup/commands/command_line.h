@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/bbs/output_choice.h"
+#include "console/output_choice.h"
 
 // Exit code of a usage error, as sysexits names it (EX_USAGE).
 constexpr int UsageExitCode = 64;
@@ -26,7 +26,7 @@ struct CommandLine {
   std::string Err;
   int ExitCode = 0;
   CommandId Command = CommandId::Check;
-  std::vector<std::string> Arguments;  // the command's own
+  std::vector<std::string> Arguments;      // the command's own
   std::optional<TerminalOutput> Terminal;  // --terminal=
   std::optional<Charset> Chars;            // --charset=
   std::optional<std::string> Drives;       // --drives=

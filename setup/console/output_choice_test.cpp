@@ -1,4 +1,4 @@
-#include "console/bbs/output_choice.h"
+#include "console/output_choice.h"
 
 #include <gtest/gtest.h>
 
