@@ -48,7 +48,7 @@ struct ModuleConfigFileState {
 };
 extern ModuleConfigFileState ModuleConfigFile;
 
-// fileName: the program's own directory and "tc.cfg" at start-up.
+// fileName: the program's own directory and "TC.Cfg" at start-up.
 void LoadModuleConfig(const DosFileName& fileName);
 // Replaces the file under its directory's lock; a failure is the
 // run-time error.
