@@ -20,13 +20,6 @@ const MiscOptionItem& ItemOf(ModuleConfigField field) {
   throw std::logic_error("a line of TC.Cfg without an item on its screen");
 }
 
-// Text that the screens' input takes: characters 32 to 255 except 127.
-bool Typable(std::string_view text) {
-  for (unsigned char c : text)
-    if (c < 32 || c == 127) return false;
-  return true;
-}
-
 bool WholeNumber(std::string_view text) {
   if (text.starts_with('-')) text.remove_prefix(1);
   if (text.empty()) return false;
@@ -77,7 +70,8 @@ std::string AcceptedValues(const Setting& setting) {
 std::optional<std::string> StoredValue(const Setting& setting, std::string_view value) {
   switch (setting.Kind) {
     case ItemKind::Directory:
-      if (!Typable(value) || value.size() > static_cast<size_t>(setting.Width)) return std::nullopt;
+      // What the screens' input takes: no control character.
+      if (FindControlChar(value) != std::string_view::npos || value.size() > static_cast<size_t>(setting.Width)) return std::nullopt;
       return AsEditedDirectory(std::string(value));
     case ItemKind::YesNo: {
       const std::string answer = UpCaseString(value);

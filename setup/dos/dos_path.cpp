@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <vector>
 
+#include "dos/board_identity.h"
 #include "dos/drive_map.h"
 
 namespace {
@@ -63,6 +65,32 @@ std::string ResolveBelow(std::string resolved, std::string_view path) {
   return resolved;
 }
 
+// The parts of a path below its drive's root, joined by "/": "." is
+// dropped and ".." takes the part before it away, and at the root ".."
+// stays there, as on DOS. A path that ends in a separator, "." or ".."
+// names a directory and keeps a final "/".
+std::string WithinDrive(std::string_view path) {
+  std::vector<std::string_view> parts;
+  bool directory = false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    directory = part.empty() || part == "." || part == "..";
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!directory) {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string joined;
+  for (const std::string_view part : parts) (joined += part) += '/';
+  if (!directory && !joined.empty()) joined.pop_back();
+  return joined;
+}
+
 }  // namespace
 
 std::optional<std::string> ResolveDosPath(const DosFileName& name) {
@@ -82,7 +110,7 @@ std::optional<std::string> ResolveDosPath(const DosFileName& name) {
       return std::nullopt;
     }
     if (dir->back() != '/') *dir += '/';
-    return ResolveBelow(*dir, path.substr(2));
+    return ResolveBelow(*dir, WithinDrive(path.substr(2)));
   }
   if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
     std::string root;
@@ -94,7 +122,9 @@ std::optional<std::string> ResolveDosPath(const DosFileName& name) {
 
 bool DosNameExists(const DosFileName& name) {
   const std::optional<std::string> path = ResolveDosPath(name);
-  return path && Exists(*path);
+  if (!path) return false;
+  const WorkingAs board(IdentityForPath(*path));
+  return board.Error == 0 && Exists(*path);
 }
 
 char UnmappedDriveOfLastPath() { return LastUnmappedDrive; }
