@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/plain_output.h"
 #include "commands/command_line.h"
+#include "commands/plain_output.h"
 #include "console/output_choice.h"
 #include "lord/module_list.h"
 

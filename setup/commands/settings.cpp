@@ -20,6 +20,9 @@ const MiscOptionItem& ItemOf(ModuleConfigField field) {
   throw std::logic_error("a line of TC.Cfg without an item on its screen");
 }
 
+// Text that the screens' input takes: characters 32 to 255 except 127.
+bool Typable(std::string_view text) { return FindControlChar(text) == std::string_view::npos; }
+
 bool WholeNumber(std::string_view text) {
   if (text.starts_with('-')) text.remove_prefix(1);
   if (text.empty()) return false;
@@ -70,8 +73,7 @@ std::string AcceptedValues(const Setting& setting) {
 std::optional<std::string> StoredValue(const Setting& setting, std::string_view value) {
   switch (setting.Kind) {
     case ItemKind::Directory:
-      // What the screens' input takes: no control character.
-      if (FindControlChar(value) != std::string_view::npos || value.size() > static_cast<size_t>(setting.Width)) return std::nullopt;
+      if (!Typable(value) || value.size() > static_cast<size_t>(setting.Width)) return std::nullopt;
       return AsEditedDirectory(std::string(value));
     case ItemKind::YesNo: {
       const std::string answer = UpCaseString(value);

@@ -31,7 +31,7 @@ constexpr std::string_view WaitNote = "waiting for another igmsetup";
 // The lock file's name as the messages give it.
 std::string Named(const std::string& path) {
   std::error_code ignored;
-  return std::filesystem::absolute(path, ignored).string();
+  return std::filesystem::absolute(path, ignored).lexically_normal().string();
 }
 
 // The note on the bottom row while the wait lasts; the row is put back
@@ -110,7 +110,11 @@ int OpenLockFile(const std::string& path, int& fd, bool& created) {
     // Gone again (its holder was done): made anew.
     if (fd >= 0 || errno != ENOENT) break;
   }
-  if (fd < 0) return NotRegularFile(path) ? ReportNotRegularFile(path) : DosErrorOfOpen(errno, path, IoDirection::Writing);
+  if (fd < 0) {
+    const int err = errno;
+    if (NotRegularFile(path)) return ReportNotRegularFile(path);
+    return DosErrorOfOpen(err, path, IoDirection::Writing);
+  }
   if (KeepOnlyRegularFile(fd) != 0) return ReportNotRegularFile(path);
   return 0;
 }
