@@ -132,7 +132,9 @@ TEST_F(BoardSafety, LinksLeadOnlyWhereTheBoardsUserCouldWrite) {
     EXPECT_EQ(RunAttack(run, attack, result), attack.ExitCode) << result.Err;
     victim.ExpectUntouched();
     EXPECT_EQ(fs::read_symlink(run.WorkDir() / attack.Link), victim.File) << "the link is gone";
-    if (attack.Link == std::string("lord/Lognow.txt")) EXPECT_EQ(run.ReadFile("lord/3rdparty.dat"), Other + Entry);
+    if (attack.Link == std::string("lord/Lognow.txt")) {
+      EXPECT_EQ(run.ReadFile("lord/3rdparty.dat"), Other + Entry);
+    }
   }
 }
 
