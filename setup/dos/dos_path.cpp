@@ -40,14 +40,25 @@ bool HasDrive(std::string_view path) {
   return path.size() >= 2 && path[1] == ':' && UpCase(path[0]) >= 'A' && UpCase(path[0]) <= 'Z';
 }
 
-// Appends the parts of path to resolved, which is taken as it stands.
-std::string ResolveBelow(std::string resolved, std::string_view path) {
-  bool searching = true;
+// The parts between the separators, empty ones too: "\\A\\" is "", "A", "".
+std::vector<std::string_view> PartsOf(std::string_view path) {
+  std::vector<std::string_view> parts;
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = path.find_first_of("/\\", start);
     if (end == std::string_view::npos) end = path.size();
-    const std::string_view part = path.substr(start, end - start);
+    parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// Appends the parts of path to resolved, which is taken as it stands.
+std::string ResolveBelow(std::string resolved, std::string_view path) {
+  bool searching = true;
+  const std::vector<std::string_view> parts = PartsOf(path);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string_view part = parts[i];
     if (!part.empty()) {
       std::string name(part);
       if (searching && part != "." && part != ".." && !Exists(resolved + name)) {
@@ -59,8 +70,7 @@ std::string ResolveBelow(std::string resolved, std::string_view path) {
       }
       resolved += name;
     }
-    if (end < path.size() && !resolved.empty() && resolved.back() != '/') resolved += '/';
-    start = end + 1;
+    if (i + 1 < parts.size() && !resolved.empty() && resolved.back() != '/') resolved += '/';
   }
   return resolved;
 }
@@ -72,18 +82,13 @@ std::string ResolveBelow(std::string resolved, std::string_view path) {
 std::string WithinDrive(std::string_view path) {
   std::vector<std::string_view> parts;
   bool directory = false;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find_first_of("/\\", start);
-    if (end == std::string_view::npos) end = path.size();
-    const std::string_view part = path.substr(start, end - start);
+  for (const std::string_view part : PartsOf(path)) {
     directory = part.empty() || part == "." || part == "..";
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!directory) {
       parts.push_back(part);
     }
-    start = end + 1;
   }
   std::string joined;
   for (const std::string_view part : parts) (joined += part) += '/';
