@@ -193,7 +193,7 @@ TEST_F(BoardSafety, TheBoardsOwnLinksKeepWorking) {
 
 // A module directory that, with a TC.EXE placed where install looks,
 // would add a crontab line of its own to Lord's list.
-TEST(ControlCharacters, ADirectoryWithOneIsRefusedBeforeAnyFileWork) {
+TEST(ControlCharacters, RefusedInADirectoryBeforeFileWork) {
   const std::string evil = "MOD\\\n* * * * * root \\PATH\\EVIL.SH\n#\\";
   const std::string cron = "* * * * * root \\PATH\\EVIL.SH";
   for (const char* command : {"install", "uninstall", "screen"}) {
