@@ -12,6 +12,7 @@
 #include "console/terminal/terminal_display.h"
 #include "console/terminal/terminal_facts.h"
 #include "console/tty/terminal_signals.h"
+#include "dos/directory_lock.h"
 #include "dos/drive_map.h"
 #include "screen/program.h"
 
@@ -77,7 +78,11 @@ int main(int argc, char** argv) {
   if (line.Action == CommandAction::PrintAndEnd) return WriteAndEnd(line.Out, line.Err, line.ExitCode);
   if (!SetDriveMaps(line)) return UsageExitCode;
   const OutputChoice choice = ChooseOutputHere(line);
-  if (line.Action == CommandAction::RunCommand) {
+  // A script must not hang on another run; the sysop at the screen sees the
+  // note and can break.
+  const bool command = line.Action == CommandAction::RunCommand;
+  LockWait = {command ? line.WaitSeconds.value_or(DefaultCommandWaitSeconds) : line.WaitSeconds, command};
+  if (command) {
     InstallCommandSignalHandlers();
     const CommandResult result = RunCommand(line.Command, line.Arguments, OwnExecutable(), &choice);
     // Nothing is left to clean up: the output is written as any program's.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "dos/board_identity.h"
 #include "dos/dos_error.h"
 #include "dos/file_ops.h"
 
@@ -13,6 +14,8 @@ int LookUpDosName(const DosFileName& name, bool& exists, LinkLookUp links) {
   exists = false;
   const std::optional<std::string> path = ResolveDosPath(name);
   if (!path) return 0;
+  const WorkingAs board(IdentityForPath(*path));
+  if (board.Error) return board.Error;
   struct stat info;
   const int result = links == LinkLookUp::Target ? SysStat(path->c_str(), info) : SysLstat(path->c_str(), info);
   if (result == 0) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "dos/board_identity.h"
 #include "dos/dos_error.h"
 #include "dos/file_ops.h"
 #include "dos/run_copies.h"
@@ -14,9 +15,15 @@ namespace {
 
 // The old bytes of the file at target, byte for byte, in a finished copy
 // beside it with the file's mode and owner; absent when there is no file.
-int KeepOldBytes(const std::string& target, FileReplacement& old, bool& absent) {
+int KeepOldBytes(const FileReplacement& file, FileReplacement& old, bool& absent) {
   absent = false;
-  const int fd = SysOpen(target.c_str(), O_RDONLY | O_NONBLOCK);
+  const std::string& target = file.TargetPath;
+  int fd = -1;
+  {
+    const WorkingAs board(file.Identity);
+    if (board.Error) return board.Error;
+    fd = SysOpen(target.c_str(), O_RDONLY | O_NONBLOCK);
+  }
   if (fd < 0) {
     absent = errno == ENOENT;
     return absent ? 0 : DosErrorOfOpen(errno, target, IoDirection::Reading);
@@ -36,17 +43,23 @@ int KeepOldBytes(const std::string& target, FileReplacement& old, bool& absent) 
   return FinishReplacementCopy(old);
 }
 
+// Where there was no file before: the new one goes again.
+bool RemoveNewFile(const FileReplacement& file) {
+  const WorkingAs board(file.Identity);
+  return board.Error == 0 && unlink(file.TargetPath.c_str()) == 0;
+}
+
 }  // namespace
 
 PairOutcome PutBothInPlace(FileReplacement& first, FileReplacement& second) {
   PairOutcome outcome;
   FileReplacement old;  // abandoned on the way out unless put back
   bool absent = false;
-  if ((outcome.Error = KeepOldBytes(first.TargetPath, old, absent)) != 0) return outcome;
+  if ((outcome.Error = KeepOldBytes(first, old, absent)) != 0) return outcome;
   if ((outcome.Error = PutReplacementInPlace(first)) != 0) return outcome;
   if ((outcome.Error = PutReplacementInPlace(second)) == 0) return outcome;
   outcome.SecondFailed = true;
-  const bool putBack = absent ? unlink(first.TargetPath.c_str()) == 0 : PutReplacementInPlace(old) == 0;
+  const bool putBack = absent ? RemoveNewFile(first) : PutReplacementInPlace(old) == 0;
   outcome.FirstChanged = !putBack;
   return outcome;
 }
