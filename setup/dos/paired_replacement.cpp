@@ -18,15 +18,16 @@ namespace {
 int KeepOldBytes(const FileReplacement& file, FileReplacement& old, bool& absent) {
   absent = false;
   const std::string& target = file.TargetPath;
-  int fd = -1;
+  int fd = -1, err = 0;
   {
     const WorkingAs board(file.Identity);
     if (board.Error) return board.Error;
     fd = SysOpen(target.c_str(), O_RDONLY | O_NONBLOCK);
+    err = errno;  // before the identity goes back
   }
   if (fd < 0) {
-    absent = errno == ENOENT;
-    return absent ? 0 : DosErrorOfOpen(errno, target, IoDirection::Reading);
+    absent = err == ENOENT;
+    return absent ? 0 : DosErrorOfOpen(err, target, IoDirection::Reading);
   }
   const std::filesystem::path path(target);
   const std::string copyName = std::filesystem::path(RunCopyPath(target, RunCopy::Old)).filename().string();
