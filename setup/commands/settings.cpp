@@ -99,6 +99,13 @@ void LoadSettings() {
   if (FileExists(BankFileName)) LoadBankConfig();
 }
 
+bool RefusedWithoutConfig(PlainLines& output) {
+  if (FileExists({ProgramDir(), ConfigFileName})) return false;
+  output.ErrorLine(std::string("igmsetup: ") + ConfigFileName + " not found in " + ProgramDir() +
+                   ": put the kit's " + ConfigFileName + " there first");
+  return true;
+}
+
 void SaveSettings(bool moduleConfig, bool bankConfig) {
   if (moduleConfig) SaveModuleConfig(ConfigFileName);
   if (bankConfig) SaveBankConfig();

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "dos/dos_error.h"
 #include "dos/drive_map.h"
 
 namespace {
@@ -67,6 +68,7 @@ std::string ResolveBelow(std::string resolved, std::string_view path) {
 
 std::optional<std::string> ResolveDosPath(const DosFileName& name) {
   LastUnmappedDrive = 0;
+  ClearFailedFile();
   if (!name.LinuxDir.empty()) {
     std::string dir = name.LinuxDir;
     if (dir.back() != '/') dir += '/';
