@@ -138,8 +138,9 @@ void CheckBankConfig(Report& report) {
   if (unset.empty())
     report.Add({Ok, std::string(BankFileName) + " found, every limit above 0"});
   else
-    report.Add({Warning, std::string(BankFileName) + ": " + unset +
-                             ": a limit of 0 lets nothing be kept or bought; set it under (B)ank or with igmsetup set"});
+    report.Add(
+        {Warning, std::string(BankFileName) + ": " + unset +
+                      ": a limit of 0 lets nothing be kept or bought; set it under (B)ank or with igmsetup set"});
 }
 
 void CheckDriveMap(Report& report) {

@@ -18,8 +18,8 @@ bool IsShortName(std::string_view part) {
   const size_t dot = part.find('.');
   const std::string_view name = part.substr(0, dot);
   const std::string_view extension = dot == std::string_view::npos ? "" : part.substr(dot + 1);
-  return !name.empty() && name.size() <= 8 && extension.size() <= 3 &&
-         std::all_of(name.begin(), name.end(), Allowed) && std::all_of(extension.begin(), extension.end(), Allowed);
+  return !name.empty() && name.size() <= 8 && extension.size() <= 3 && std::all_of(name.begin(), name.end(), Allowed) &&
+         std::all_of(extension.begin(), extension.end(), Allowed);
 }
 
 // The first 8 characters DOS allows, as a name to rename the part to.

@@ -1,7 +1,6 @@
 // install and uninstall without the screen: the same file work as the I and
 // U commands, their messages as plain lines on the two streams.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,8 +198,8 @@ TEST(ListCommands, RunTimeErrorNamesTheFileAndTheReason) {
   EXPECT_EQ(denied.Err, "Runtime error 005 at InstallModule.\n" + dir + "/lord/3RDPARTY.DAT: Permission denied\n");
   EXPECT_EQ(denied.ExitCode, 5);
   if (geteuid() == 0) GTEST_SKIP() << "root writes in every directory";
-  std::filesystem::permissions(run.WorkDir() / "lord", std::filesystem::perms::owner_read |
-                                                           std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(run.WorkDir() / "lord",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const CommandResult unwritable = RunIn(run, CommandId::Install);
   std::filesystem::permissions(run.WorkDir() / "lord", std::filesystem::perms::owner_all);
   EXPECT_EQ(unwritable.Err, "Runtime error 005 at InstallModule.\n" + dir + "/lord/igmsetup.lck: Permission denied\n");

@@ -153,8 +153,8 @@ TEST(CommandScript, DrivesFromTheDosboxConfiguration) {
   EXPECT_EQ(script.Out,
             "Examining 3RDPARTY.DAT file....\nTamberlyncitadel has been successfully installed.\n"
             "Examining 3RDPARTY.DAT file....\nTamberlyncitadel has been successfully removed.\n");
-  EXPECT_EQ(script.Err, "igmsetup: --drives: " + run.ProgramDir().string() +
-                            "/bad.conf line 2 \"mount c\" names no directory\n");
+  EXPECT_EQ(script.Err,
+            "igmsetup: --drives: " + run.ProgramDir().string() + "/bad.conf line 2 \"mount c\" names no directory\n");
   EXPECT_EQ(script.ExitCode, UsageExitCode);
   EXPECT_EQ(run.ReadFile(board + "/LORD/3RDPARTY.DAT"), Other);
 }

@@ -101,8 +101,8 @@ void LoadSettings() {
 
 bool RefusedWithoutConfig(PlainLines& output) {
   if (FileExists({ProgramDir(), ConfigFileName})) return false;
-  output.ErrorLine(std::string("igmsetup: ") + ConfigFileName + " not found in " + ProgramDir() +
-                   ": put the kit's " + ConfigFileName + " there first");
+  output.ErrorLine(std::string("igmsetup: ") + ConfigFileName + " not found in " + ProgramDir() + ": put the kit's " +
+                   ConfigFileName + " there first");
   return true;
 }
 

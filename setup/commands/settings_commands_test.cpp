@@ -62,8 +62,8 @@ TEST(ShowCommand, WithoutTcCfgNothingIsShownOrMade) {
         command == CommandId::Set ? std::vector<std::string>{"horse-cost=5"} : std::vector<std::string>{};
     const CommandResult result = RunIn(run, command, arguments);
     EXPECT_EQ(result.Out, "");
-    EXPECT_EQ(result.Err, "igmsetup: TC.Cfg not found in " + run.ProgramDir().string() +
-                              "/: put the kit's TC.Cfg there first\n");
+    EXPECT_EQ(result.Err,
+              "igmsetup: TC.Cfg not found in " + run.ProgramDir().string() + "/: put the kit's TC.Cfg there first\n");
     EXPECT_EQ(result.ExitCode, MissingFileExitCode);
     EXPECT_EQ(FilesBelow(run, run.WorkDir()), (std::map<std::string, std::string>{{"tcbank.cfg", Bank}}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(run.WorkDir()), {}), 1);

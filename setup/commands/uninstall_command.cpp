@@ -14,8 +14,8 @@ bool RefusedAsInstalledElsewhere(PlainLines& output) {
   if (!FileExists(ConfigFileName)) return false;
   const ModuleEntries found = FindModuleEntries(ModuleConfig.RedDragonDir, ModuleConfig.ModuleDir);
   if (found.Error != 0 || found.Entries != 0 || found.OtherEntries.empty()) return false;
-  output.ErrorLine("igmsetup: 3RDPARTY.DAT holds the module as \"" + found.OtherEntries.front() +
-                   "\", not as \"" + WithBackslash(ModuleConfig.ModuleDir) + CommandLine + "\": nothing removed");
+  output.ErrorLine("igmsetup: 3RDPARTY.DAT holds the module as \"" + found.OtherEntries.front() + "\", not as \"" +
+                   WithBackslash(ModuleConfig.ModuleDir) + CommandLine + "\": nothing removed");
   output.ErrorLine("igmsetup: set module-dir to the directory it was installed from, then uninstall");
   return true;
 }

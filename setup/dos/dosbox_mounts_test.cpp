@@ -21,7 +21,8 @@ TEST(DosboxMounts, AutoexecMountLines) {
       {head + "mount c /srv/bbs\n", "", {{'C', "/srv/bbs"}}},
       {head + "mount d \"/srv/bbs/doors\"\n", "", {{'D', "/srv/bbs/doors"}}},
       {head + "MOUNT C: \"/srv/my bbs\" -t dir -freesize 1024\r\n", "", {{'C', "/srv/my bbs"}}},
-      {head + "@mount -t dir c /srv/bbs -label BBS\n  mount e /srv/e -ro -nocachedir\n", "",
+      {head + "@mount -t dir c /srv/bbs -label BBS\n  mount e /srv/e -ro -nocachedir\n",
+       "",
        {{'C', "/srv/bbs"}, {'E', "/srv/e"}}},
       {head + "mount c ~/dos\nmount d ~\n", "", {{'C', "/home/bbs/dos"}, {'D', "/home/bbs"}}},
       {head + "# mount c /commented\nrem mount d /remark\necho mount e /echoed\nmount\nc:\ncd doors\n"
@@ -29,7 +30,8 @@ TEST(DosboxMounts, AutoexecMountLines) {
        "",
        {{'C', "/srv/bbs"}}},
       // As in DOSBox: a second mount of a drive fails, an unmount frees it.
-      {head + "mount c /first\nmount c /second\nmount d /old\nmount -u d\nmount d /new\n", "",
+      {head + "mount c /first\nmount c /second\nmount d /old\nmount -u d\nmount d /new\n",
+       "",
        {{'C', "/first"}, {'D', "/new"}}},
       // Only the [autoexec] section's lines are run.
       {"[dosbox]\nmount c /not/run\n" + head + "mount d /srv/d\n[serial]\nmount e /not/run\n", "", {{'D', "/srv/d"}}},

@@ -50,8 +50,7 @@ std::string SetDriveMap(std::string_view text, std::string_view origin) {
   // program's own directory.
   if (text.size() == 1) return "\"@\" names no DOSBox configuration file";
   std::error_code ignored;
-  const std::string file =
-      std::filesystem::absolute(std::string(text.substr(1)), ignored).lexically_normal().string();
+  const std::string file = std::filesystem::absolute(std::string(text.substr(1)), ignored).lexically_normal().string();
   if (const std::string error = ReadDosboxMounts(file, Drives); !error.empty()) return error;
   Origin = std::string(origin) + ", the mount lines of " + file;
   return {};
