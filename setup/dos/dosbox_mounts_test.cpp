@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 #include "dos/file_test_fixture.h"
 
 namespace {
