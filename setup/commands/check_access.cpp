@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/check_findings.h"
+#include "dos/board_identity.h"
 
 namespace {
 
@@ -31,15 +32,15 @@ bool InOwnGroups(gid_t gid) {
 
 }  // namespace
 
-WorkUser WorkUserIn(const struct stat& dir) {
-  if (geteuid() == 0) return {dir.st_uid, dir.st_gid, UserName(dir.st_uid)};
-  return {geteuid(), getegid(), UserName(geteuid())};
+WorkUser WorkUserIn(const std::string& dir) {
+  const BoardIdentity identity = IdentityForDirectory(dir);
+  if (identity.Switched) return {identity.User, identity.Group, true, UserName(identity.User)};
+  return {geteuid(), getegid(), false, UserName(geteuid())};
 }
 
 bool Allows(const WorkUser& user, const struct stat& file, int need) {
   if (user.Uid == 0) return true;
-  // As root works as the directory's identity, its groups are that one.
-  const bool group = geteuid() == 0 ? file.st_gid == user.Gid : InOwnGroups(file.st_gid);
+  const bool group = user.OnlyGroup ? file.st_gid == user.Gid : InOwnGroups(file.st_gid);
   const mode_t bits = file.st_uid == user.Uid ? file.st_mode >> 6 : group ? file.st_mode >> 3 : file.st_mode;
   return (static_cast<int>(bits) & need) == need;
 }

@@ -173,11 +173,16 @@ FoundDirectory FindSettingDirectory(const std::string& value) {
 
 // The directory, or nothing when the setting does not lead to one.
 std::optional<std::string> CheckDirectory(Report& report, const char* name, const std::string& value) {
-  report.Add(DosNameFinding(name, value));
   if (value.empty()) {
     report.Add({Warning, std::string(name) + " is empty: the module's directory is used"});
     return "";
   }
+  if (const size_t at = FindControlChar(value); at != std::string::npos) {
+    report.Add({Error, std::string(name) + " holds the control character " + VisibleText(value.substr(at, 1)) +
+                           ": install and uninstall refuse it"});
+    return std::nullopt;
+  }
+  report.Add(DosNameFinding(name, value));
   const FoundDirectory dir = FindSettingDirectory(value);
   if (dir.UnmappedDrive != 0) {
     report.Add(
@@ -286,7 +291,7 @@ std::optional<Found> StatDirectory(const std::string& linuxPath) { return Stat(D
 void CheckAccess(Report& report, const WorkDirectory& dir) {
   const std::optional<Found> found = StatDirectory(dir.Path);
   if (!found) return;
-  const WorkUser user = WorkUserIn(found->Info);
+  const WorkUser user = WorkUserIn(found->Path);
   bool allowed = true;
   if (!Allows(user, found->Info, 3)) {
     report.Add({Error, std::string(dir.Name) + " " + found->Path + " is not writable by " + user.Name +

@@ -280,10 +280,11 @@ TEST(CheckCommand, WritableForTheUserTheWorkIsDoneAs) {
                             ": its files cannot be replaced\n" + files),
             std::string::npos)
       << result.Out;
-  if (geteuid() != 0)
+  if (geteuid() != 0) {
     EXPECT_NE(result.Out.find("\nERROR: " + dir + "/tcbank.cfg cannot be read and written by " + user + "\n"),
               std::string::npos)
         << result.Out;
+  }
   EXPECT_EQ(result.ExitCode, CheckFailedExitCode);
 }
 

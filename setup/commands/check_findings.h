@@ -27,13 +27,15 @@ std::optional<Finding> DosNameFinding(const char* setting, const std::string& va
 std::optional<Finding> LinuxModuleDirFinding(const std::string& value, const std::string& linuxPath);
 
 // The user whose rights the file work in a directory has: this process's,
-// or, for root, the directory's owner and group, as whom root works there.
+// or, for root, the directory's owner and group, as whom root works there
+// (its only group then).
 struct WorkUser {
   uid_t Uid;
   gid_t Gid;
+  bool OnlyGroup;
   std::string Name;
 };
-WorkUser WorkUserIn(const struct stat& dir);
+WorkUser WorkUserIn(const std::string& dir);
 // True when the user's rights allow every bit of need (4 read, 2 write,
 // 1 search) on the file.
 bool Allows(const WorkUser& user, const struct stat& file, int need);

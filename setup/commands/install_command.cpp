@@ -31,6 +31,6 @@ bool RefusedAsNotLords(PlainLines& output) {
 
 int RunInstallCommand(PlainLines& output) {
   LoadSettings();
-  if (RefusedAsNotLords(output)) return MissingFileExitCode;
-  return InstallCommand() == ListOutcome::ProgramNotFound ? MissingFileExitCode : 0;
+  if (!DirectoryHoldsControlChar() && RefusedAsNotLords(output)) return MissingFileExitCode;
+  return ListExitCode(InstallCommand());
 }

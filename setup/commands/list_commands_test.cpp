@@ -108,8 +108,9 @@ TEST(ListCommands, FixtureDirectories) {
     ProgramRun run;
     run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
     for (const auto& [path, bytes] : c.Before) run.WriteFile(path, bytes);
-    if (std::string_view(c.Name).starts_with("a FIFO"))
+    if (std::string_view(c.Name).starts_with("a FIFO")) {
       ASSERT_EQ(mkfifo((run.WorkDir() / "lord/3RDPARTY.DAT").c_str(), 0600), 0);
+    }
     const CommandResult result = RunIn(run, c.Command);
     EXPECT_EQ(result.Out, c.Out);
     EXPECT_EQ(result.Err, Substituted(c.Err, run.WorkDir().string()));
@@ -197,11 +198,15 @@ TEST(ListCommands, RunTimeErrorNamesTheFileAndTheReason) {
   ClearFileFaults();
   EXPECT_EQ(denied.Err, "Runtime error 005 at InstallModule.\n" + dir + "/lord/3RDPARTY.DAT: Permission denied\n");
   EXPECT_EQ(denied.ExitCode, 5);
-  if (geteuid() == 0) GTEST_SKIP() << "root writes in every directory";
-  std::filesystem::permissions(run.WorkDir() / "lord",
-                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  // Root works in Lord's directory as its owner, who may not write there.
+  const std::string lord = dir + "/lord";
+  if (geteuid() == 0) {
+    ASSERT_EQ(chmod(run.WorkDir().parent_path().c_str(), 0755), 0);
+    ASSERT_EQ(chown(lord.c_str(), 1234, 1235), 0);
+  }
+  ASSERT_EQ(chmod(lord.c_str(), 0555), 0);
   const CommandResult unwritable = RunIn(run, CommandId::Install);
-  std::filesystem::permissions(run.WorkDir() / "lord", std::filesystem::perms::owner_all);
+  ASSERT_EQ(chmod(lord.c_str(), 0755), 0);
   EXPECT_EQ(unwritable.Err, "Runtime error 005 at InstallModule.\n" + dir + "/lord/igmsetup.lck: Permission denied\n");
   EXPECT_EQ(unwritable.ExitCode, 5);
 }

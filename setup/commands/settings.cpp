@@ -21,11 +21,7 @@ const MiscOptionItem& ItemOf(ModuleConfigField field) {
 }
 
 // Text that the screens' input takes: characters 32 to 255 except 127.
-bool Typable(std::string_view text) {
-  for (unsigned char c : text)
-    if (c < 32 || c == 127) return false;
-  return true;
-}
+bool Typable(std::string_view text) { return FindControlChar(text) == std::string_view::npos; }
 
 bool WholeNumber(std::string_view text) {
   if (text.starts_with('-')) text.remove_prefix(1);
@@ -104,6 +100,11 @@ bool RefusedWithoutConfig(PlainLines& output) {
   output.ErrorLine(std::string("igmsetup: ") + ConfigFileName + " not found in " + ProgramDir() + ": put the kit's " +
                    ConfigFileName + " there first");
   return true;
+}
+
+bool DirectoryHoldsControlChar() {
+  return FindControlChar(ModuleConfig.RedDragonDir) != std::string::npos ||
+         FindControlChar(ModuleConfig.ModuleDir) != std::string::npos;
 }
 
 void SaveSettings(bool moduleConfig, bool bankConfig) {

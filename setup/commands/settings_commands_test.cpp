@@ -45,7 +45,8 @@ TEST(ShowCommand, EverySettingInFileOrderAsStored) {
   EXPECT_EQ(RunIn(run, CommandId::Show, {"max-bank-money", "horse-cost"}).Out, "horse-cost=1\nmax-bank-money=100\n");
 }
 
-TEST(ShowCommand, ReadsBothFilesBesideTheProgramWhereverStartedAndCreatesNothing) {
+// Both files beside the program, wherever it is started; nothing is created.
+TEST(ShowCommand, ReadsBothFilesAndCreatesNothing) {
   ProgramRun run;
   WriteFixture(run);
   run.StartFrom("elsewhere");
@@ -197,7 +198,9 @@ TEST(SetCommand, BadPairsAreUsageErrors) {
   EXPECT_EQ(ReadIfPresent(run, "TC.Cfg"), ConfigFile("c:\\lord", "D:\\TC\\", Values));
 }
 
-TEST(SetCommand, WritesBesideTheProgramWhereverStartedAndOnlyTheFilesItChanges) {
+// Writes beside the program wherever it is started, and only the files it
+// changes.
+TEST(SetCommand, WritesOnlyTheFilesItChanges) {
   ProgramRun run;
   run.WriteFile("TC.Cfg", ConfigFile("c:\\lord", "D:\\TC\\", Values));
   run.StartFrom("elsewhere");

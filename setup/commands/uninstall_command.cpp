@@ -14,8 +14,9 @@ bool RefusedAsInstalledElsewhere(PlainLines& output) {
   if (!FileExists(ConfigFileName)) return false;
   const ModuleEntries found = FindModuleEntries(ModuleConfig.RedDragonDir, ModuleConfig.ModuleDir);
   if (found.Error != 0 || found.Entries != 0 || found.OtherEntries.empty()) return false;
-  output.ErrorLine("igmsetup: 3RDPARTY.DAT holds the module as \"" + found.OtherEntries.front() + "\", not as \"" +
-                   WithBackslash(ModuleConfig.ModuleDir) + CommandLine + "\": nothing removed");
+  // The list's line is another program's text: shown, never sent as it is.
+  output.ErrorLine("igmsetup: 3RDPARTY.DAT holds the module as \"" + VisibleText(found.OtherEntries.front()) +
+                   "\", not as \"" + WithBackslash(ModuleConfig.ModuleDir) + CommandLine + "\": nothing removed");
   output.ErrorLine("igmsetup: set module-dir to the directory it was installed from, then uninstall");
   return true;
 }
@@ -24,6 +25,6 @@ bool RefusedAsInstalledElsewhere(PlainLines& output) {
 
 int RunUninstallCommand(PlainLines& output) {
   LoadSettings();
-  if (RefusedAsInstalledElsewhere(output)) return InstalledElsewhereExitCode;
-  return UninstallCommand() == ListOutcome::ListNotFound ? MissingFileExitCode : 0;
+  if (!DirectoryHoldsControlChar() && RefusedAsInstalledElsewhere(output)) return InstalledElsewhereExitCode;
+  return ListExitCode(UninstallCommand());
 }
