@@ -288,7 +288,9 @@ TEST(CheckCommand, WritableForTheUserTheWorkIsDoneAs) {
   EXPECT_EQ(result.ExitCode, CheckFailedExitCode);
 }
 
-TEST(CheckCommand, FilesOfAnotherOwnerThanLordsDirectoryWithTheChownThatMendsThem) {
+// Files of another owner than Lord's directory, each with the chown that
+// mends it.
+TEST(CheckCommand, OwnersUnlikeLordsWithTheChown) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can give files away";
   ProgramRun run;
   run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
