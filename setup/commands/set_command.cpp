@@ -48,6 +48,7 @@ int RunSetCommand(const std::vector<std::string>& pairs, PlainLines& output) {
   // run waits, so that its change and this one both survive.
   bool onlyModuleConfigSaved = false;
   try {
+    if (RefusedWithoutConfig(output)) return MissingFileExitCode;
     DirectoryLock lock;
     LockSettingsFiles(lock);
     LoadSettings();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "dos/dos_error.h"
 #include "dos/drive_map.h"
 
 namespace {
@@ -99,6 +100,7 @@ std::string WithinDrive(std::string_view path) {
 
 std::optional<std::string> ResolveDosPath(const DosFileName& name) {
   LastUnmappedDrive = 0;
+  ClearFailedFile();
   if (!name.LinuxDir.empty()) {
     std::string dir = name.LinuxDir;
     if (dir.back() != '/') dir += '/';

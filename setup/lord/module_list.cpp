@@ -98,15 +98,16 @@ bool ListHoldsEntry(const std::string& commandLine, const std::string& displayNa
   return found;
 }
 
+// The line that uninstall takes for this module directory's entry: DOS
+// names ignore letter case, and the saves upper-case the directories.
+bool IsEntryLine(std::string_view line, std::string_view matchLine) {
+  return line.size() == matchLine.size() && UpCaseString(line) == UpCaseString(matchLine);
+}
+
 void AnnounceInNews() {
   // The news are Lord's: appending never creates the file, and one that
   // cannot be appended to is left alone without a word.
   AppendTextLines(InLord(NewsName), NewsLines);
-}
-
-// DOS names ignore letter case, and the saves upper-case the directories.
-bool SameCommandLine(std::string_view line, std::string_view matchLine) {
-  return line.size() == matchLine.size() && UpCaseString(line) == UpCaseString(matchLine);
 }
 
 // Copies the list without every entry whose command line is matchLine,
@@ -121,7 +122,7 @@ bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string
     lineStart = lineEnded;
     if (dropLine) {
       dropLine = !lineEnded;
-    } else if (wasLineStart && lineEnded && SameCommandLine(piece, matchLine)) {
+    } else if (wasLineStart && lineEnded && IsEntryLine(piece, matchLine)) {
       dropLine = true;  // and the display-name line after it
       removed = true;
     } else {
@@ -218,6 +219,27 @@ ListOutcome RemoveModule(const std::string& commandLine, const std::string&) {
                        : "`2   Tamberlyncitadel has not yet been installed.");
   ConsoleOut << LineEnd << LineEnd;
   return removed ? ListOutcome::Removed : ListOutcome::NotInstalled;
+}
+
+ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& moduleDir) {
+  ModuleEntries found;
+  const std::string matchLine = WithBackslash(moduleDir) + CommandLine;
+  TextReader list;
+  list.LineFeedEndsLine = true;
+  std::string line, before;
+  found.Error = OpenTextForReading(list, WithBackslash(lordDir) + ListName);
+  while (found.Error == 0 && !TextEof(list)) {
+    if ((found.Error = ReadTextLine(list, line)) != 0) break;
+    const bool entry = IsEntryLine(line, matchLine);
+    found.Entries += entry;
+    if (line == DisplayName) {
+      ++found.Names;
+      if (!IsEntryLine(before, matchLine)) found.OtherEntries.push_back(before.empty() ? line : before);
+    }
+    before = line;
+  }
+  if (const int error = CloseText(list); found.Error == 0) found.Error = error;
+  return found;
 }
 
 ListOutcome InstallCommand() {
