@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view ProgramName = "igmsetup";
 
-enum class OptionId { Help, Version, Terminal, Charset, Drives };
+enum class OptionId { Help, Version, Terminal, Charset, Drives, Cursor };
 
 struct OptionEntry {
   OptionId Id;
@@ -25,6 +25,7 @@ constexpr OptionEntry Options[] = {
     {OptionId::Terminal, "--terminal", "", "ANSI-BBS bytes, or the terminal library", "ansi-bbs|terminfo"},
     {OptionId::Charset, "--charset", "", "the character set the terminal shows", "cp437|utf-8|ascii"},
     {OptionId::Drives, "--drives", "", "DOS drives as directories, as IGMSETUP_DRIVES; wins over it", "MAP"},
+    {OptionId::Cursor, "--cursor", "", "keep the cursor shown on the selection, for screen readers"},
 };
 
 struct CommandEntry {
@@ -63,7 +64,9 @@ constexpr std::string_view Environment =
     "  LANG, LC_ALL     the locale, whose character set the output uses\n"
     "  MM_CHARSET       CP437 or IBM437: the terminal shows code page 437 bytes\n"
     "  NO_COLOR         set and not empty: no colours, bold and reverse instead\n"
-    "  ESCDELAY         milliseconds to wait after Escape (default 25)\n"
+    "  ESCDELAY         milliseconds (0 to 10000) to wait after Escape for the rest\n"
+    "                   of a key: default 25, or 150 over SSH and on ANSI-BBS\n"
+    "  SSH_CONNECTION   set by SSH: the session comes over a network\n"
     "  IGMSETUP_DRIVES  DOS drives as directories, e.g. C=/srv/bbs/c;D=/srv/doors\n"
     "  STY              set by GNU screen: the last screen is reprinted from the top\n";
 
@@ -195,6 +198,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::str
         break;
       case OptionId::Charset:
         if (!(line.Chars = CharsetNamed(value))) return UsageError(badValue);
+        break;
+      case OptionId::Cursor:
+        line.Cursor = true;
         break;
       case OptionId::Drives:
         if (equals == std::string::npos)

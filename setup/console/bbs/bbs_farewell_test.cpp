@@ -13,11 +13,12 @@ TEST(BbsFarewellTest, BelowTheLastRowTheTerminalScrolls) {
   console->Screen[20][0] = Cell{'x', 0x0A};
   console->CursorY = 2;
   const std::string reset(TerminalReset());
-  EXPECT_EQ(FarewellBytes(*console, 25), reset + "\x1b[3H");
+  // The rows below the prompt's are cleared of the old screen.
+  EXPECT_EQ(FarewellBytes(*console, 25), reset + "\x1b[3H\x1b[J");
   console->CursorY = 24;
   console->CursorX = 1;
   EXPECT_EQ(FarewellBytes(*console, 25), reset + "\x1b[25H\r\n");
-  EXPECT_EQ(FarewellBytes(*console, 50), reset + "\x1b[26H");
+  EXPECT_EQ(FarewellBytes(*console, 50), reset + "\x1b[26H\x1b[J");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ struct TerminalKind {
   // Whether it uses it is unknown (GNU screen: "altscreen", off by default):
   // the last screen is reprinted from the top of a cleared screen.
   bool AltScreenUnsure = false;
+  bool CursorHides = false;  // the terminal can hide its cursor (vt100 cannot)
 };
 
 cchar_t GlyphOf(const Cell& cell, const TerminalKind& kind);

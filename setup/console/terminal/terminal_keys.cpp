@@ -3,11 +3,27 @@
 
 #include "console/key_decoder.h"
 #include "console/key_table.h"
+#include "console/pc_keys.h"
 #include "console/terminal/terminal_display.h"
 
 namespace {
 // Key codes of our own, one for each entry of the sequence table.
 constexpr int OwnKeyCodes = KEY_MAX + 1;
+constexpr wint_t Esc = 0x1B, Del = 0x7F;
+
+// Escape and at once a printable character, which the library gives as two
+// keys: that key with Alt, or nothing where the PC has none. Escape and
+// anything else is the Escape key, the other kept for the next read.
+std::optional<KeyPress> AfterEscape() {
+  wint_t code = 0;
+  const int kind = wget_wch(stdscr, &code);
+  if (kind == OK && code >= 0x20 && code != Del) return code < 0x80 ? AltKeyFor(code) : std::nullopt;
+  if (kind == OK)
+    unget_wch(static_cast<wchar_t>(code));
+  else if (kind == KEY_CODE_YES)
+    ungetch(static_cast<int>(code));
+  return KeyPress{PcKey::Escape, 0};
+}
 }  // namespace
 
 void TerminalDisplay::DefineMissingKeys() {
@@ -26,6 +42,10 @@ std::optional<KeyPress> TerminalDisplay::ReadKey() {
     wint_t code = 0;
     const int kind = wget_wch(stdscr, &code);
     if (kind == ERR) return std::nullopt;
+    if (kind == OK && code == Esc) {
+      if (const std::optional<KeyPress> key = AfterEscape()) return key;
+      continue;
+    }
     const size_t own = static_cast<size_t>(code) - OwnKeyCodes;
     if (kind == KEY_CODE_YES && static_cast<int>(code) >= OwnKeyCodes && own < KeySequences().size())
       return KeySequences()[own].Key;
