@@ -519,20 +519,28 @@ class TerminalOutputsTest(unittest.TestCase):
                 with open(os.path.join(directory, "3RDPARTY.DAT"), "rb") as f:
                     self.assertEqual(f.read(), listing)
 
+    def expect_no_effect(self, run, *keys):
+        """The keys, each in a write of its own, change nothing: the program
+        is still in its menu and answers the next key."""
+        t = run.terminal
+        run.wait_for_menu()
+        for each in keys:
+            t.send(each)
+        t.send(b"p")
+        t.wait_for(lambda: run.marker_row() == 5)
+        self.assertEqual(t.unread_input(), 0)
+        self.assertNotEqual(process_state(t.process.pid), "T")
+        self.assertIsNone(t.process.poll())
+        self.assertEqual(t.text(4, 12, 25), "Make your choice, mortal:")
+
     def test_stop_key_does_nothing_where_no_shell_can_continue(self):
         # The program leads a session of its own, as in a door's terminal or a
         # tmux pane: a stop would hang it for good.
         for term in ["xterm-256color", "syncterm"]:
             with self.subTest(term=term):
                 run = self.run_program(term=term)
-                t = run.terminal
-                run.wait_for_menu()
-                t.send(b"\x1a")
-                t.send(b"p")
-                t.wait_for(lambda: run.marker_row() == 5)
-                self.assertNotEqual(process_state(t.process.pid), "T")
-                self.assertNotIn(b"\x1b[?1049l", t.output)
-                self.assertIsNone(t.process.poll())
+                self.expect_no_effect(run, b"\x1a")
+                self.assertNotIn(b"\x1b[?1049l", run.terminal.output)
 
     def test_sigstop_and_continue_take_the_terminal_again(self):
         # Stopped without a word (SIGSTOP), the shell's modes are put back meanwhile.
@@ -581,20 +589,12 @@ class TerminalOutputsTest(unittest.TestCase):
 
     def test_alt_keys_are_no_commands(self):
         # Alt+I as Escape and "i" at once: not (I)nstall, which would write
-        # 3RDPARTY.DAT; Alt+Q not (Q)uit. Alt+P and Alt+H move nothing either.
-        for term in ["xterm-256color", "syncterm"]:
+        # 3RDPARTY.DAT; Alt+Q not (Q)uit. Alt+P and Alt+H move nothing either,
+        # and Ctrl-Down, which TERM=linux does not know, is not a typed B.
+        for term in ["xterm-256color", "linux", "syncterm"]:
             with self.subTest(term=term):
                 run = self.run_program(term=term)
-                t = run.terminal
-                run.wait_for_menu()
-                t.send(b"\x1bi")
-                t.send(b"\x1bQ")
-                t.send(b"\x1bp\x1bH")
-                t.send(b"p")
-                t.wait_for(lambda: run.marker_row() == 5)
-                self.assertEqual(t.unread_input(), 0)
-                self.assertIsNone(t.process.poll())
-                self.assertEqual(t.text(4, 12, 25), "Make your choice, mortal:")
+                self.expect_no_effect(run, b"\x1bi", b"\x1bQ", b"\x1bp\x1bH", b"\x1b[1;5B")
                 self.assertEqual(sorted(os.listdir(run.directory.name)),
                                  sorted([os.path.basename(PROGRAM), "tcbank.cfg"]))
 
