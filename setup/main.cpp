@@ -11,6 +11,7 @@
 #include "console/bbs/bbs_display.h"
 #include "console/terminal/terminal_display.h"
 #include "console/terminal/terminal_facts.h"
+#include "dos/directory_lock.h"
 #include "dos/drive_map.h"
 #include "screen/program.h"
 
@@ -77,7 +78,11 @@ int main(int argc, char** argv) {
   if (!SetDriveMaps(line)) return UsageExitCode;
   OutputChoice choice = ChooseOutputHere(line);
   choice.ReaderCursor = line.Cursor;
-  if (line.Action == CommandAction::RunCommand) {
+  // A script must not hang on another run; the sysop at the screen sees the
+  // note and can break.
+  const bool command = line.Action == CommandAction::RunCommand;
+  LockWait = {command ? line.WaitSeconds.value_or(DefaultCommandWaitSeconds) : line.WaitSeconds, command};
+  if (command) {
     const CommandResult result = RunCommand(line.Command, line.Arguments, OwnExecutable(), &choice);
     return WriteAndEnd(result.Out, result.Err, result.ExitCode);
   }

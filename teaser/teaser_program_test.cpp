@@ -213,7 +213,8 @@ TEST(TeaserProgram, WindowShowsTheBandAtTheTopRight) {
   EXPECT_LT(maxY, 190);
 }
 
-TEST(TeaserProgram, KeyInTheTerminalEndsItAndStaysThereForTheNextProgram) {
+// A key in the terminal ends it and stays there for the next program.
+TEST(TeaserProgram, EndingKeyStaysForTheNextProgram) {
   // Where a Wayland library probed for a display, it would complain of this.
   PtyTeaser teaser({{"XDG_RUNTIME_DIR", nullptr}});
   ASSERT_GT(teaser.Child, 0);
@@ -375,7 +376,8 @@ bool HasZeroCountMove(std::string_view output) {
   return false;
 }
 
-TEST(TeaserProgram, TerminalCharactersAndColoursFollowTermLocaleAndCharset) {
+// The terminal's characters and colours follow TERM, the locale and --charset.
+TEST(TeaserProgram, CharsAndColoursFollowTermAndLocale) {
   struct Case {
     Environment Settings;
     std::vector<const char*> Args;
@@ -419,7 +421,8 @@ TEST(TeaserProgram, TerminalCharactersAndColoursFollowTermLocaleAndCharset) {
   }
 }
 
-TEST(TeaserProgram, ATerminalThatCannotPlaceTheCursorIsRefusedInOneLine) {
+// A terminal that cannot place the cursor is refused in one line.
+TEST(TeaserProgram, UnfitTerminalRefusedInOneLine) {
   struct Case {
     const char* Term;
     std::string Line;

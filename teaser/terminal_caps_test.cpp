@@ -45,7 +45,8 @@ TEST(TerminalCaps, CharacterSetAsIgmsetupChoosesIt) {
   }
 }
 
-TEST(TerminalCaps, TerminalsThatCannotShowThePictureAreRefusedInOneLine) {
+// Terminals that cannot show the picture are refused in one line.
+TEST(TerminalCaps, UnfitTerminalsRefusedInOneLine) {
   EXPECT_EQ(TerminalRefusal(nullptr, false, false), "TERM is not set; set TERM to your terminal's type");
   EXPECT_EQ(TerminalRefusal("", false, false), "TERM is not set; set TERM to your terminal's type");
   EXPECT_EQ(TerminalRefusal("dumb", true, false),

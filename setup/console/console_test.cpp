@@ -188,7 +188,8 @@ TEST_F(ConsoleTest, HideAndRestoreCursorShape) {
   EXPECT_EQ(Console.CursorEnd, 15);
 }
 
-TEST_F(ConsoleTest, AScreenReadersCursorStandsOnTheMarkerWhileThereIsOne) {
+// A screen reader's cursor stands on the marker while there is one.
+TEST_F(ConsoleTest, ReaderCursorOnTheMarker) {
   HideCursor();
   MoveCursor(5, 7);
   const TerminalCursor hidden = TerminalCursorOf(Console, false);

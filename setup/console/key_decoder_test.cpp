@@ -9,7 +9,8 @@ namespace {
 
 std::string Shown(const std::vector<KeyPress>& keys) {
   std::string out;
-  for (const KeyPress& key : keys) out += "(" + std::to_string(key.Char) + "," + std::to_string(key.Scan) + ")";
+  for (const KeyPress& key : keys)
+    out.append("(").append(std::to_string(key.Char)).append(",").append(std::to_string(key.Scan)).append(")");
   return out;
 }
 
@@ -24,7 +25,8 @@ std::vector<KeyPress> Decoded(std::string_view bytes, Charset typed = Charset::C
 constexpr KeyPress Escape{27, 0};
 constexpr KeyPress Letter{'x', 0};
 
-TEST(BbsKeysTest, EverySequenceOfTheTableGivesItsKeyWholeOrByteByByte) {
+// Every sequence of the table gives its key, whole or byte by byte.
+TEST(KeyDecoderTest, EverySequenceWholeOrByteByByte) {
   for (const Charset typed : {Charset::Cp437, Charset::Utf8, Charset::Ascii})
     for (const KeySequence& sequence : KeySequences()) {
       SCOPED_TRACE(testing::PrintToString(std::string(sequence.Bytes)));
@@ -39,7 +41,7 @@ TEST(BbsKeysTest, EverySequenceOfTheTableGivesItsKeyWholeOrByteByByte) {
     }
 }
 
-TEST(BbsKeysTest, KeysOfBbsAndVtTerminals) {
+TEST(KeyDecoderTest, KeysOfBbsAndVtTerminals) {
   const std::pair<std::string_view, KeyPress> cases[] = {
       // SyncTERM
       {"\x1b[V", {0, 0x49}},
@@ -72,7 +74,7 @@ TEST(BbsKeysTest, KeysOfBbsAndVtTerminals) {
       }
 }
 
-TEST(BbsKeysTest, DelIsBackspaceOnATerminalEmulator) {
+TEST(KeyDecoderTest, DelIsBackspaceOnATerminalEmulator) {
   KeyDecoder decoder;
   decoder.DelIsBackspace = true;
   std::vector<KeyPress> keys;
@@ -80,8 +82,9 @@ TEST(BbsKeysTest, DelIsBackspaceOnATerminalEmulator) {
   EXPECT_EQ(Shown(keys), Shown({KeyPress{8, 0}, KeyPress{8, 0}, KeyPress{0, 0x53}}));
 }
 
-TEST(BbsKeysTest, ASequenceSplitAnywhereComesOutWholeWhileItsBytesKeepComing) {
-  // A slow line splits a key's bytes: each piece keeps the delay waiting.
+// A slow line splits a key's bytes: each piece keeps the delay waiting,
+// and the sequence comes out whole.
+TEST(KeyDecoderTest, SplitSequencesComeOutWhole) {
   for (const KeySequence& sequence : KeySequences()) {
     if (sequence.Bytes.size() < 2) continue;
     SCOPED_TRACE(testing::PrintToString(std::string(sequence.Bytes)));
@@ -97,7 +100,7 @@ TEST(BbsKeysTest, ASequenceSplitAnywhereComesOutWholeWhileItsBytesKeepComing) {
   }
 }
 
-TEST(BbsKeysTest, WhatTheEscapeDelayEnds) {
+TEST(KeyDecoderTest, WhatTheEscapeDelayEnds) {
   const std::pair<std::string, std::vector<KeyPress>> cases[] = {
       {"\x1b", {Escape}},
       {"\x1b[", {KeyPress{0, 0x1A}}},  // Alt+[
@@ -121,7 +124,8 @@ TEST(BbsKeysTest, WhatTheEscapeDelayEnds) {
   }
 }
 
-TEST(BbsKeysTest, EscapeAndACharacterAtOnceIsThatKeyWithAlt) {
+// Escape and a character at once is that key with Alt.
+TEST(KeyDecoderTest, EscapeAndACharacterIsAnAltKey) {
   struct Case {
     std::string_view bytes;
     Charset typed;
@@ -150,7 +154,7 @@ TEST(BbsKeysTest, EscapeAndACharacterAtOnceIsThatKeyWithAlt) {
   }
 }
 
-TEST(BbsKeysTest, EscapeAloneAndBeforeOtherKeys) {
+TEST(KeyDecoderTest, EscapeAloneAndBeforeOtherKeys) {
   struct Case {
     std::string_view bytes;
     bool delayPassed;
@@ -174,7 +178,7 @@ TEST(BbsKeysTest, EscapeAloneAndBeforeOtherKeys) {
   }
 }
 
-TEST(BbsKeysTest, UnknownSequencesAreDroppedWhole) {
+TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
   const std::string cases[] = {
       "\x1b[1;5A",                                                          // Ctrl-Up
       "\x1b[99~",                                                           // a key the PC lacks
@@ -192,7 +196,7 @@ TEST(BbsKeysTest, UnknownSequencesAreDroppedWhole) {
   EXPECT_EQ(Shown(Decoded("\x1b[1\x1b[B")), Shown({KeyPress{0, 0x50}}));
 }
 
-TEST(BbsKeysTest, TypedBytesInEachCharacterSet) {
+TEST(KeyDecoderTest, TypedBytesInEachCharacterSet) {
   struct Case {
     Charset typed;
     std::string_view bytes;
@@ -229,8 +233,8 @@ TEST(BbsKeysTest, TypedBytesInEachCharacterSet) {
   EXPECT_EQ(Shown(keys), Shown({{0xC4, 0}}));
 }
 
-TEST(BbsKeysTest, EscapeDelayFromTheEnvironment) {
-  // A whole number of milliseconds from 0 to 10000; anything else leaves the default.
+// A whole number of milliseconds from 0 to 10000; anything else leaves the default.
+TEST(KeyDecoderTest, EscapeDelayFromTheEnvironment) {
   const std::pair<const char*, int> cases[] = {
       {"100", 100}, {"0", 0},    {"10000", 10000}, {"007", 7},         {nullptr, -1},
       {"", -1},     {"abc", -1}, {"-1", -1},       {"5ms", -1},        {" 5", -1},

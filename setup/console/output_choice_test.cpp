@@ -69,7 +69,8 @@ TEST(OutputChoiceTest, OutputAndCharacterSetFollowTheTerminal) {
   }
 }
 
-TEST(OutputChoiceTest, TerminalsThatCannotShowTheScreenAreRefusedWithOneLine) {
+// Terminals that cannot show the screen are refused with one line.
+TEST(OutputChoiceTest, UnfitTerminalsRefusedInOneLine) {
   TerminalFacts noCursor = Facts("dumb");
   noCursor.CursorAddressing = false;
   TerminalFacts printing = Facts("lpr");
@@ -98,7 +99,8 @@ TEST(OutputChoiceTest, TerminalsThatCannotShowTheScreenAreRefusedWithOneLine) {
   }
 }
 
-TEST(OutputChoiceTest, DelIsDeleteOnlyWhereTheTerminalSendsBsForBackspace) {
+// DEL is Delete only where the terminal sends BS for Backspace.
+TEST(OutputChoiceTest, DelIsDeleteWhereBackspaceIsBs) {
   struct Case {
     const char* term;
     bool described;

@@ -43,7 +43,8 @@ TEST(MainMenu, LayoutCellByCell) {
   EXPECT_EQ(s.CursorRow(), 4);
 }
 
-TEST(MainMenu, AScreenReadersCursorFollowsTheMarkerAndLeavesWithIt) {
+// A screen reader's cursor follows the marker and leaves with it.
+TEST(MainMenu, ReaderCursorFollowsTheMarker) {
   ProgramRun run;
   const auto expectCursor = [](int row, int col) {
     const TerminalCursor cursor = TerminalCursorOf(Console, true);

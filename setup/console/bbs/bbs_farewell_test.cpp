@@ -21,7 +21,8 @@ TEST(BbsFarewellTest, BelowTheLastRowTheTerminalScrolls) {
   EXPECT_EQ(FarewellBytes(*console, 50), reset + "\x1b[26H\x1b[J");
 }
 
-TEST(BbsFarewellTest, WhereTheRequestToEnlargeStandsTheKeptRowsReplaceIt) {
+// Where the request to enlarge stands, the kept rows replace it.
+TEST(BbsFarewellTest, KeptRowsReplaceTheRequest) {
   auto console = std::make_unique<ConsoleState>();
   const std::string line = "   Thank you for using this product.";
   for (size_t x = 0; x < line.size(); ++x) console->Screen[1][x] = Cell{static_cast<uint8_t>(line[x]), 0x0A};
