@@ -176,10 +176,9 @@ bool CursorVisible(const ConsoleState& console) { return (console.CursorStart & 
 
 TerminalCursor TerminalCursorOf(const ConsoleState& console, bool forScreenReader) {
   if (!forScreenReader) return {console.CursorY, console.CursorX, CursorVisible(console)};
-  constexpr uint8_t MarkerChar = 251;
   const bool onMarker = console.FocusRow >= 0 && console.FocusRow < ScreenRows && console.FocusCol >= 0 &&
                         console.FocusCol < ScreenCols &&
-                        console.Screen[console.FocusRow][console.FocusCol].Char == MarkerChar;
+                        console.Screen[console.FocusRow][console.FocusCol].Char == MenuMarker;
   if (onMarker) return {console.FocusRow, console.FocusCol, true};
   return {console.CursorY, console.CursorX, true};
 }

@@ -11,6 +11,9 @@
 constexpr int ScreenCols = 80;
 constexpr int ScreenRows = 25;
 constexpr uint8_t CharHeight = 16;  // the VGA's 16-line font
+// The menus' selection mark in column 1 (a check mark), which a screen
+// reader's cursor follows.
+constexpr uint8_t MenuMarker = 251;
 
 struct Cell {
   uint8_t Char = ' ';

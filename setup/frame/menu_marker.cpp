@@ -5,7 +5,7 @@
 #include "frame/frame_state.h"
 
 namespace {
-constexpr char MarkerChar = static_cast<char>(251);
+constexpr char MarkerChar = static_cast<char>(MenuMarker);
 
 void WriteMarkerHere() {
   Console.CurrentAttr = 0x0A;
