@@ -175,8 +175,7 @@ SessionEvent TakeSignals() {
 void StopUntilContinued(std::string_view rest) {
   GiveTerminalBack(rest);
   // As the stop key's default does, with the handler put back once continued.
-  struct sigaction ours {
-  }, byDefault{};
+  struct sigaction ours = {}, byDefault = {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
   sigaction(SIGTSTP, &byDefault, &ours);
