@@ -91,6 +91,9 @@ bool ListHoldsEntry(const std::string& commandLine, const std::string& displayNa
   return found;
 }
 
+// The line that uninstall takes for this module directory's entry.
+bool IsEntryLine(std::string_view line, std::string_view matchLine) { return line == matchLine; }
+
 void AnnounceInNews() {
   // The news are Lord's: appending never creates the file, and one that
   // cannot be appended to is left alone without a word.
@@ -109,7 +112,7 @@ bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string
     lineStart = lineEnded;
     if (dropLine) {
       dropLine = !lineEnded;
-    } else if (wasLineStart && lineEnded && piece == matchLine) {
+    } else if (wasLineStart && lineEnded && IsEntryLine(piece, matchLine)) {
       dropLine = true;  // and the display-name line after it
       removed = true;
     } else {
@@ -205,6 +208,26 @@ ListOutcome RemoveModule(const std::string& commandLine, const std::string&) {
                        : "`2   Tamberlyncitadel has not yet been installed.");
   ConsoleOut << LineEnd << LineEnd;
   return removed ? ListOutcome::Removed : ListOutcome::NotInstalled;
+}
+
+ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& moduleDir) {
+  ModuleEntries found;
+  const std::string matchLine = WithBackslash(moduleDir) + CommandLine;
+  TextReader list;
+  std::string line, before;
+  found.Error = OpenTextForReading(list, WithBackslash(lordDir) + ListName);
+  while (found.Error == 0 && !TextEof(list)) {
+    if ((found.Error = ReadTextLine(list, line)) != 0) break;
+    const bool entry = IsEntryLine(line, matchLine);
+    found.Entries += entry;
+    if (line == DisplayName) {
+      ++found.Names;
+      if (!IsEntryLine(before, matchLine)) found.OtherEntries.push_back(before.empty() ? line : before);
+    }
+    before = line;
+  }
+  if (const int error = CloseText(list); found.Error == 0) found.Error = error;
+  return found;
 }
 
 ListOutcome InstallCommand() {
