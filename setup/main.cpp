@@ -64,8 +64,8 @@ int RunScreen(const OutputChoice& choice) {
   }
   std::unique_ptr<Display> display;
   if (choice.Output == TerminalOutput::Direct)
-    display =
-        std::make_unique<BbsDisplay>(AnsiLook{choice.Chars, choice.Colour, choice.DelIsBackspace, choice.ScrollRegion});
+    display = std::make_unique<BbsDisplay>(
+        AnsiLook{choice.Chars, choice.Colour, choice.DelIsBackspace, choice.ScrollRegion, choice.ReaderCursor});
   else
     display = std::make_unique<TerminalDisplay>(choice);
   return RunIgmsetup(*display, OwnExecutable());
@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
   const CommandLine line = ParseCommandLine({argv + 1, argv + argc}, SettingsHelp());
   if (line.Action == CommandAction::PrintAndEnd) return WriteAndEnd(line.Out, line.Err, line.ExitCode);
   if (!SetDriveMaps(line)) return UsageExitCode;
-  const OutputChoice choice = ChooseOutputHere(line);
+  OutputChoice choice = ChooseOutputHere(line);
+  choice.ReaderCursor = line.Cursor;
   // A script must not hang on another run; the sysop at the screen sees the
   // note and can break.
   const bool command = line.Action == CommandAction::RunCommand;

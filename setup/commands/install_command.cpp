@@ -1,6 +1,7 @@
 #include "commands/commands.h"
 #include "commands/settings.h"
 #include "config/module_config.h"
+#include "dos/dos_error.h"
 #include "dos/dos_path.h"
 #include "dos/drive_map.h"
 #include "frame/file_exists.h"
@@ -18,9 +19,9 @@ bool RefusedAsNotLords(PlainLines& output) {
   const std::string& dir = ModuleConfig.RedDragonDir;
   const std::string lordDir = WithBackslash(dir);
   if (!dir.empty() &&
-      (FileExists(lordDir + "3rdparty.dat", "InstallModule") || FileExists(lordDir + "Lognow.txt", "InstallModule")))
+      (FileExists(lordDir + ListName, "InstallModule") || FileExists(lordDir + NewsName, "InstallModule")))
     return false;
-  const char drive = dir.empty() ? 0 : UnmappedDriveOfLastPath();
+  const char drive = dir.empty() ? 0 : UnmappedDriveOfFailure();
   output.ErrorLine("igmsetup: red-dragon-dir " +
                    (dir.empty() ? "is empty" : dir + " holds neither 3RDPARTY.DAT nor Lognow.txt") + ": " +
                    SetLordsDirectory);

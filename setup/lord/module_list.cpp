@@ -22,9 +22,7 @@
 
 namespace {
 
-constexpr const char* ListName = "3rdparty.dat";
 constexpr const char* TempListName = "3rdparty.tmp";
-constexpr const char* NewsName = "Lognow.txt";
 constexpr const char* InstallLocation = "InstallModule";
 constexpr const char* CopyFailed = "  Error deleting 3RDPARTY.DAT.";
 constexpr const char* RenameFailed = "  Error in configuration.";
@@ -223,7 +221,7 @@ ListOutcome RemoveModule(const std::string& commandLine, const std::string&) {
 
 ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& moduleDir) {
   ModuleEntries found;
-  const std::string matchLine = WithBackslash(moduleDir) + CommandLine;
+  const std::string matchLine = WithBackslash(moduleDir) + ModuleCommand;
   TextReader list;
   list.LineFeedEndsLine = true;
   std::string line, before;
@@ -243,7 +241,7 @@ ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& m
 }
 
 ListOutcome InstallCommand() {
-  const ListOutcome outcome = InstallModule(CommandLine, DisplayName);
+  const ListOutcome outcome = InstallModule(ModuleCommand, DisplayName);
   ConsoleOut << LineEnd;
   return outcome;
 }
@@ -255,5 +253,5 @@ ListOutcome UninstallCommand() {
     return ListOutcome::NotInstalled;
   }
   ConsoleOut << LineEnd;
-  return RemoveModule(CommandLine, DisplayName);
+  return RemoveModule(ModuleCommand, DisplayName);
 }

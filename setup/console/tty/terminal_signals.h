@@ -24,15 +24,24 @@ void RemoveSignalHandlers();
 // Becomes readable when a handled signal has arrived.
 int SignalWakeFd();
 struct SignalWakeUps {
-  bool Resized = false;    // the terminal's size may have changed
-  bool StopAsked = false;  // SIGTSTP: give the terminal back, then stop
+  bool Resized = false;  // the terminal's size may have changed
+  // SIGTSTP where a shell can continue the program: give the terminal back,
+  // then stop. Elsewhere (a door's terminal, a tmux pane, ssh host program)
+  // a stop would hang the session for good: the stop key then does nothing,
+  // as the kernel itself drops it for such a program.
+  bool StopAsked = false;
   bool Continued = false;  // SIGCONT: the shell has had the terminal
 };
 // Empties the wake pipe; what has arrived since the last time.
 SignalWakeUps TakeSignalWakeUps();
 
-// Stops the process as SIGTSTP's default would; returns once continued.
+// Stops the process as SIGTSTP's default does; returns once continued.
 void StopHere();
+
+// The process group has a parent in another group of the same session,
+// which job control can continue it from: it is not orphaned, the kernel's
+// condition for stopping it on the stop key.
+bool StopCanBeContinued();
 
 // What a crash signal puts back before the process dies of it: the bytes
 // that reset the terminal's modes, written to fd, and its settings.
