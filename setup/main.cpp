@@ -11,6 +11,7 @@
 #include "console/bbs/bbs_display.h"
 #include "console/terminal/terminal_display.h"
 #include "console/terminal/terminal_facts.h"
+#include "console/tty/terminal_signals.h"
 #include "dos/directory_lock.h"
 #include "dos/drive_map.h"
 #include "screen/program.h"
@@ -83,7 +84,10 @@ int main(int argc, char** argv) {
   const bool command = line.Action == CommandAction::RunCommand;
   LockWait = {command ? line.WaitSeconds.value_or(DefaultCommandWaitSeconds) : line.WaitSeconds, command};
   if (command) {
+    InstallCommandSignalHandlers();
     const CommandResult result = RunCommand(line.Command, line.Arguments, OwnExecutable(), &choice);
+    // Nothing is left to clean up: the output is written as any program's.
+    RemoveSignalHandlers();
     return WriteAndEnd(result.Out, result.Err, result.ExitCode);
   }
   return RunScreen(choice);

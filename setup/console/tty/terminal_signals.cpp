@@ -109,7 +109,24 @@ void Install(int signalNumber, void (*handler)(int), int flags) {
   sigaction(signalNumber, &action, &Previous[signalNumber]);
 }
 
+void OnCommandSignal(int signalNumber) { NotifyEndSignal(signalNumber); }
+
+// What a command leaves as it found it, to be put back as it was.
+void KeepAsItIs(int signalNumber) { sigaction(signalNumber, nullptr, &Previous[signalNumber]); }
+
 }  // namespace
+
+void InstallCommandSignalHandlers() {
+  ForEachEndSignal([](int signalNumber) {
+    KeepAsItIs(signalNumber);
+    const bool jobControl = signalNumber == SIGWINCH || signalNumber == SIGTSTP || signalNumber == SIGCONT;
+    // A signal ignored from the start (nohup, a background job) stays so.
+    if (jobControl || Previous[signalNumber].sa_handler == SIG_IGN) return;
+    Install(signalNumber, OnCommandSignal, SA_RESTART);
+  });
+  for (int signalNumber : CrashSignals) KeepAsItIs(signalNumber);
+  Install(SIGXFSZ, SIG_IGN, 0);
+}
 
 void InstallSignalHandlers() {
   if (WakePipe[0] < 0 && pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) WakePipe[0] = WakePipe[1] = -1;

@@ -13,6 +13,12 @@
 // SIGCONT for it to be taken again. SIGXFSZ is ignored: a write past the
 // file-size limit fails as a full disk does.
 void InstallSignalHandlers();
+// For a command, which has no terminal to give back: every signal whose
+// default would end the program (Ctrl-C too) asks for the orderly end
+// with 128 + its number, which removes the copies and locks in the making;
+// the job-control signals and a signal ignored from the start keep what
+// they had, and SIGXFSZ is ignored as by the screen.
+void InstallCommandSignalHandlers();
 void RemoveSignalHandlers();
 
 // Becomes readable when a handled signal has arrived.
