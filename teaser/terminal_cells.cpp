@@ -150,6 +150,8 @@ int UpDownCost(int dy, TerminalCharset charset) {
 }
 
 void AppendUpDown(std::string& out, int dy, TerminalCharset charset) {
+  // CUD and CUU with 0 move one row, as with no number.
+  if (dy == 0) return;
   int n = dy < 0 ? -dy : dy;
   const int steps = dy < 0 ? 2 * n : n;
   if (charset != TerminalCharset::Cp437 && UpDownCost(dy, charset) == steps) {
@@ -242,7 +244,7 @@ struct Writer {
       case MoveKind::Here:
         return;
       case MoveKind::Rewrite:
-        if (y != At.Y) AppendUpDown(Out, y - At.Y, Caps.Charset);
+        AppendUpDown(Out, y - At.Y, Caps.Charset);
         for (int gx = At.X; gx < x; ++gx)
           AppendChar(Out, Printable(Shown.Cells[y * Shown.Cols + gx].Char), Caps.Charset);
         return;

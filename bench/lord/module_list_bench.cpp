@@ -71,16 +71,16 @@ void RunGrep(const std::filesystem::path& patterns, const std::filesystem::path&
 
 void Measure(const std::filesystem::path& dir, int lines) {
   const std::string without = OtherModules(lines);
-  const std::string with = without + "mod\\" + std::string(CommandLine) + "\r\n" + DisplayName + "\r\n";
+  const std::string with = without + "mod\\" + std::string(ModuleCommand) + "\r\n" + DisplayName + "\r\n";
   const auto list = dir / "lord/3rdparty.dat";
   // grep sees the carriage returns as part of the lines.
-  WriteBytes(dir / "patterns", "mod\\" + std::string(CommandLine) + "\r\n" + DisplayName + "\r\n");
+  WriteBytes(dir / "patterns", "mod\\" + std::string(ModuleCommand) + "\r\n" + DisplayName + "\r\n");
 
   std::vector<double> install, remove, grep;
   WriteBytes(list, without);
   for (int round = 0; round < Rounds; ++round) {
-    install.push_back(MillisecondsOf([] { InstallModule(CommandLine, DisplayName); }));
-    remove.push_back(MillisecondsOf([] { RemoveModule(CommandLine, DisplayName); }));
+    install.push_back(MillisecondsOf([] { InstallModule(ModuleCommand, DisplayName); }));
+    remove.push_back(MillisecondsOf([] { RemoveModule(ModuleCommand, DisplayName); }));
   }
   std::ifstream in(list, std::ios::binary);
   const bool sound = std::string(std::istreambuf_iterator<char>(in), {}) == without;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view ProgramName = "igmsetup";
 
-enum class OptionId { Help, Version, Terminal, Charset, Drives };
+enum class OptionId { Help, Version, Terminal, Charset, Drives, Wait, Cursor };
 
 struct OptionEntry {
   OptionId Id;
@@ -24,8 +24,23 @@ constexpr OptionEntry Options[] = {
     {OptionId::Version, "--version", "-V", "show the name and version and end"},
     {OptionId::Terminal, "--terminal", "", "ANSI-BBS bytes, or the terminal library", "ansi-bbs|terminfo"},
     {OptionId::Charset, "--charset", "", "the character set the terminal shows", "cp437|utf-8|ascii"},
-    {OptionId::Drives, "--drives", "", "DOS drives as directories, as IGMSETUP_DRIVES; wins over it", "MAP"},
+    {OptionId::Drives, "--drives", "", "DOS drives as directories, as IGMSETUP_DRIVES; wins over it", "MAP|@FILE"},
+    {OptionId::Wait, "--wait", "", "seconds to wait for another igmsetup here (a command: 60)", "SECONDS"},
+    {OptionId::Cursor, "--cursor", "", "keep the cursor shown on the selection, for screen readers"},
 };
+
+// Seconds as --wait takes them: digits alone, up to a day.
+std::optional<int> SecondsNamed(std::string_view text) {
+  constexpr int Day = 24 * 60 * 60;
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int seconds = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    seconds = seconds * 10 + (c - '0');
+  }
+  if (seconds > Day) return std::nullopt;
+  return seconds;
+}
 
 struct CommandEntry {
   CommandId Id;
@@ -55,7 +70,9 @@ constexpr std::string_view Description =
     "the module's documents, on an 80 x 25 screen in the terminal. Run it in the\n"
     "module's directory; with no arguments it starts the screen. A command does\n"
     "one job of the screens for a script: it needs no terminal, writes plain\n"
-    "lines to standard output and its errors to standard error.\n";
+    "lines to standard output and its errors to standard error. A command works\n"
+    "in the program's own directory wherever it is started: TC.Cfg, tcbank.cfg\n"
+    "and an empty directory setting all mean that directory.\n";
 
 constexpr std::string_view Environment =
     "Environment:\n"
@@ -63,8 +80,11 @@ constexpr std::string_view Environment =
     "  LANG, LC_ALL     the locale, whose character set the output uses\n"
     "  MM_CHARSET       CP437 or IBM437: the terminal shows code page 437 bytes\n"
     "  NO_COLOR         set and not empty: no colours, bold and reverse instead\n"
-    "  ESCDELAY         milliseconds to wait after Escape (default 25)\n"
-    "  IGMSETUP_DRIVES  DOS drives as directories, e.g. C=/srv/bbs/c;D=/srv/doors\n"
+    "  ESCDELAY         milliseconds (0 to 10000) to wait after Escape for the rest\n"
+    "                   of a key: default 25, or 150 over SSH and on ANSI-BBS\n"
+    "  SSH_CONNECTION   set by SSH: the session comes over a network\n"
+    "  IGMSETUP_DRIVES  DOS drives as directories, e.g. C=/srv/bbs/c;D=/srv/doors,\n"
+    "                   or @FILE: the mount lines of a DOSBox configuration file\n"
     "  STY              set by GNU screen: the last screen is reprinted from the top\n";
 
 constexpr std::string_view ExitStatus =
@@ -72,15 +92,19 @@ constexpr std::string_view ExitStatus =
     "  0    ended with Quit, or at a document that cannot be opened; a command\n"
     "       done, or the state it asks for already holds (installed, removed)\n"
     "  1    a fatal error while removing the module, or no usable terminal;\n"
-    "       check found an ERROR\n"
+    "       check found an ERROR; uninstall found the module's entry only\n"
+    "       under another module-dir\n"
     "  2    run-time error: file not found\n"
     "  3    run-time error: path not found\n"
     "  4    run-time error: too many open files\n"
     "  5    run-time error: access denied (also a directory where a file is meant)\n"
-    "  64   usage error in the arguments, a malformed drive map, or a setting\n"
-    "       that set refuses\n"
-    "  66   install: TC.EXE is not in the module directory; uninstall: Lord's\n"
-    "       3RDPARTY.DAT is not found\n"
+    "  64   usage error in the arguments, a malformed drive map (or a line of\n"
+    "       the DOSBox configuration that cannot be read), a setting that set\n"
+    "       refuses, or a directory setting that holds a control character\n"
+    "  66   install: TC.EXE is not in the module directory, or red-dragon-dir\n"
+    "       is empty or not Lord's directory; uninstall: Lord's 3RDPARTY.DAT is\n"
+    "       not found; show and set: TC.Cfg is not found\n"
+    "  75   another igmsetup kept the directory's lock longer than --wait\n"
     "  100  run-time error: disk read error\n"
     "  101  run-time error: disk write error (also a full disk)\n"
     "  103  run-time error: file not open\n"
@@ -103,13 +127,13 @@ std::string HelpText(std::string_view settingsHelp) {
   for (const OptionEntry& option : Options) {
     std::string names = option.Short.empty() ? "    " : std::string(option.Short) + ", ";
     names += std::string(option.Long);
-    if (!option.Values.empty()) names += "=" + std::string(option.Values);
+    if (!option.Values.empty()) names.append("=").append(option.Values);
     text += HelpLine(names, option.Help);
   }
   text += "\nCommands:\n";
   for (const CommandEntry& command : Commands) {
     std::string names(command.Name);
-    if (!command.Arguments.empty()) names += " " + std::string(command.Arguments);
+    if (!command.Arguments.empty()) names.append(" ").append(command.Arguments);
     text += HelpLine(names, command.Help);
   }
   text += "\n";
@@ -196,10 +220,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::str
       case OptionId::Charset:
         if (!(line.Chars = CharsetNamed(value))) return UsageError(badValue);
         break;
+      case OptionId::Cursor:
+        line.Cursor = true;
+        break;
       case OptionId::Drives:
         if (equals == std::string::npos)
-          return UsageError("option '" + name + "' needs a map, e.g. --drives=C=/srv/bbs/c");
+          return UsageError("option '" + name + "' needs a map, e.g. --drives=C=/srv/bbs/c or --drives=@dosbox.conf");
         line.Drives = value;
+        break;
+      case OptionId::Wait:
+        if (!(line.WaitSeconds = SecondsNamed(value)))
+          return UsageError("option '" + name + "' takes a number of seconds, at most 86400");
         break;
     }
   }

@@ -30,6 +30,8 @@ struct CommandLine {
   std::optional<TerminalOutput> Terminal;  // --terminal=
   std::optional<Charset> Chars;            // --charset=
   std::optional<std::string> Drives;       // --drives=
+  std::optional<int> WaitSeconds;          // --wait=
+  bool Cursor = false;                     // --cursor
 };
 
 // arguments are the program's arguments without its own name; settingsHelp

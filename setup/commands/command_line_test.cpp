@@ -65,14 +65,16 @@ TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
   }
 }
 
-TEST(CommandLine, HelpNamesEveryOptionVariableAndExitCodeOnItsOwnLine) {
+// Help names every option, variable and exit code on its own line.
+TEST(CommandLine, HelpGivesEachEntryOnItsOwnLine) {
   const std::string help = ParseCommandLine({"-h"}).Out;
   EXPECT_EQ(help.rfind("Usage: igmsetup [OPTION]...\n", 0), 0u);
   for (const char* line : {"\n  -h, --help ",
                            "\n  -V, --version ",
                            "\n      --terminal=ansi-bbs|terminfo\n",
                            "\n      --charset=cp437|utf-8|ascii\n",
-                           "\n      --drives=MAP\n",
+                           "\n      --drives=MAP|@FILE\n",
+                           "\n      --cursor ",
                            "\n  install ",
                            "\n  uninstall ",
                            "\n  show [NAME]... ",
@@ -84,6 +86,7 @@ TEST(CommandLine, HelpNamesEveryOptionVariableAndExitCodeOnItsOwnLine) {
                            "\n  MM_CHARSET ",
                            "\n  NO_COLOR ",
                            "\n  ESCDELAY ",
+                           "\n  SSH_CONNECTION ",
                            "\n  IGMSETUP_DRIVES ",
                            "\n  0 ",
                            "\n  1 ",
@@ -126,7 +129,9 @@ TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorWithExit64) {
       {{"--terminal=vt100"}, "igmsetup: option '--terminal' takes one of ansi-bbs|terminfo; try 'igmsetup --help'\n"},
       {{"--terminal"}, "igmsetup: option '--terminal' takes one of ansi-bbs|terminfo; try 'igmsetup --help'\n"},
       {{"--charset=CP437"}, "igmsetup: option '--charset' takes one of cp437|utf-8|ascii; try 'igmsetup --help'\n"},
-      {{"--drives"}, "igmsetup: option '--drives' needs a map, e.g. --drives=C=/srv/bbs/c; try 'igmsetup --help'\n"},
+      {{"--drives"},
+       "igmsetup: option '--drives' needs a map, e.g. --drives=C=/srv/bbs/c or --drives=@dosbox.conf; try 'igmsetup "
+       "--help'\n"},
   };
   for (const auto& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);

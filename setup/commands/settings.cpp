@@ -5,8 +5,10 @@
 #include "config/bank_config.h"
 #include "config/module_config.h"
 #include "config/module_names.h"
+#include "console/console.h"
 #include "dos/dos_error.h"
 #include "dos/file_replacement.h"
+#include "dos/paired_replacement.h"
 #include "frame/file_exists.h"
 #include "frame/number_text.h"
 #include "frame/program_dir.h"
@@ -21,11 +23,7 @@ const MiscOptionItem& ItemOf(ModuleConfigField field) {
 }
 
 // Text that the screens' input takes: characters 32 to 255 except 127.
-bool Typable(std::string_view text) {
-  for (unsigned char c : text)
-    if (c < 32 || c == 127) return false;
-  return true;
-}
+bool Typable(std::string_view text) { return FindControlChar(text) == std::string_view::npos; }
 
 bool WholeNumber(std::string_view text) {
   if (text.starts_with('-')) text.remove_prefix(1);
@@ -96,12 +94,40 @@ void LockSettingsFiles(DirectoryLock& lock) { InOutCheck(LockForReplacement(lock
 
 void LoadSettings() {
   LoadModuleConfig({ProgramDir(), ConfigFileName});
-  if (FileExists(BankFileName)) LoadBankConfig();
+  if (FileExists(BankFileName, "LoadBankConfig")) LoadBankConfig();
 }
 
-void SaveSettings(bool moduleConfig, bool bankConfig) {
-  if (moduleConfig) SaveModuleConfig(ConfigFileName);
-  if (bankConfig) SaveBankConfig();
+bool RefusedWithoutConfig(PlainLines& output) {
+  if (FileExists({ProgramDir(), ConfigFileName}, "LoadModuleConfig")) return false;
+  output.ErrorLine(std::string("igmsetup: ") + ConfigFileName + " not found in " + ProgramDir() + ": put the kit's " +
+                   ConfigFileName + " there first");
+  return true;
+}
+
+bool DirectoryHoldsControlChar() {
+  return FindControlChar(ModuleConfig.RedDragonDir) != std::string::npos ||
+         FindControlChar(ModuleConfig.ModuleDir) != std::string::npos;
+}
+
+void SaveSettings(bool moduleConfig, bool bankConfig, bool& onlyModuleConfigSaved) {
+  onlyModuleConfigSaved = false;
+  if (!moduleConfig || !bankConfig) {
+    if (moduleConfig) SaveModuleConfig(ConfigFileName);
+    if (bankConfig) SaveBankConfig();
+    return;
+  }
+  DirectoryLock bankLock;  // the same as the caller's, unless tcbank.cfg leads elsewhere
+  InOutCheck(LockForReplacement(bankLock, BankFileName), "SaveBankConfig");
+  FileReplacement module, bank;
+  InOutCheck(PrepareModuleConfigSave(ConfigFileName, module), "SaveModuleConfig");
+  InOutCheck(PrepareBankConfigSave(bank), "SaveBankConfig");
+  // An end signal from here on waits until both files are in place.
+  CheckBreak();
+  const PairOutcome outcome = PutBothInPlace(module, bank);
+  onlyModuleConfigSaved = outcome.FirstChanged;
+  InOutCheck(outcome.Error, outcome.SecondFailed ? "SaveBankConfig" : "SaveModuleConfig");
+  NoteModuleConfigSaved(ConfigFileName);
+  NoteBankConfigSaved();
 }
 
 std::string SettingsHelp() {

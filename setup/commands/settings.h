@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/plain_output.h"
 #include "config/misc_options_screen.h"
 #include "dos/directory_lock.h"
 
@@ -38,8 +39,18 @@ void LockSettingsFiles(DirectoryLock& lock);
 // tcbank.cfg is not created.
 void LoadSettings();
 
-// The files saved where and as the screens save them.
-void SaveSettings(bool moduleConfig, bool bankConfig);
+// show and set need the TC.Cfg that start-up reads: without it, its
+// message and true (a script's copy of the settings would be empty).
+bool RefusedWithoutConfig(PlainLines& output);
+
+// A directory setting with a control character, which install and
+// uninstall refuse themselves before they look at any file.
+bool DirectoryHoldsControlChar();
+
+// The files saved where and as the screens save them. Both files are
+// replaced together, both or neither; onlyModuleConfigSaved tells, after a
+// failure, that TC.Cfg could not be put back as it was.
+void SaveSettings(bool moduleConfig, bool bankConfig, bool& onlyModuleConfigSaved);
 
 // The help's list of settings, one line each.
 std::string SettingsHelp();

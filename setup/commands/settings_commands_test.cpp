@@ -4,14 +4,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
 #include "commands/command_line.h"
 #include "commands/command_test_helpers.h"
+#include "commands/commands.h"
 #include "commands/settings.h"
 #include "dos/directory_lock.h"
+#include "dos/file_ops.h"
 
 namespace {
 
@@ -44,14 +47,30 @@ TEST(ShowCommand, EverySettingInFileOrderAsStored) {
   EXPECT_EQ(RunIn(run, CommandId::Show, {"max-bank-money", "horse-cost"}).Out, "horse-cost=1\nmax-bank-money=100\n");
 }
 
-TEST(ShowCommand, ReadsTcCfgBesideTheProgramAndTcbankHereAndCreatesNothing) {
+// Both files beside the program, wherever it is started; nothing is created.
+TEST(ShowCommand, ReadsBothFilesAndCreatesNothing) {
   ProgramRun run;
   WriteFixture(run);
   run.StartFrom("elsewhere");
   const CommandResult result = RunIn(run, CommandId::Show, {"horse-cost", "max-bank-money"});
-  EXPECT_EQ(result.Out, "horse-cost=1\nmax-bank-money=\n");
-  EXPECT_FALSE(std::filesystem::exists(run.WorkDir() / "tcbank.cfg"));
-  EXPECT_FALSE(std::filesystem::exists(run.WorkDir() / "TC.Cfg"));
+  EXPECT_EQ(result.Out, "horse-cost=1\nmax-bank-money=100\n");
+  EXPECT_TRUE(std::filesystem::is_empty(run.WorkDir()));
+}
+
+TEST(ShowCommand, WithoutTcCfgNothingIsShownOrMade) {
+  for (const CommandId command : {CommandId::Show, CommandId::Set}) {
+    ProgramRun run;
+    run.WriteFile("tcbank.cfg", Bank);
+    const std::vector<std::string> arguments =
+        command == CommandId::Set ? std::vector<std::string>{"horse-cost=5"} : std::vector<std::string>{};
+    const CommandResult result = RunIn(run, command, arguments);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err,
+              "igmsetup: TC.Cfg not found in " + run.ProgramDir().string() + "/: put the kit's TC.Cfg there first\n");
+    EXPECT_EQ(result.ExitCode, MissingFileExitCode);
+    EXPECT_EQ(FilesBelow(run, run.WorkDir()), (std::map<std::string, std::string>{{"tcbank.cfg", Bank}}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(run.WorkDir()), {}), 1);
+  }
 }
 
 TEST(ShowCommand, UnknownNamePrintsNothingAndExits64) {
@@ -68,7 +87,8 @@ TEST(ShowCommand, UnreadableTcCfgIsTheRunTimeError) {
   run.WriteFile("TC.Cfg/x", "");
   const CommandResult result = RunIn(run, CommandId::Show);
   EXPECT_EQ(result.Out, "");
-  EXPECT_EQ(result.Err, "Runtime error 005 at LoadModuleConfig.\n");
+  EXPECT_EQ(result.Err,
+            "Runtime error 005 at LoadModuleConfig.\n" + run.WorkDir().string() + "/TC.Cfg: Is a directory\n");
   EXPECT_EQ(result.ExitCode, 5);
 }
 
@@ -180,18 +200,106 @@ TEST(SetCommand, BadPairsAreUsageErrors) {
   EXPECT_EQ(ReadIfPresent(run, "TC.Cfg"), ConfigFile("c:\\lord", "D:\\TC\\", Values));
 }
 
-TEST(SetCommand, WritesWhereTheScreensWriteAndOnlyTheFilesItChanges) {
+// Writes beside the program wherever it is started, and only the files it
+// changes.
+TEST(SetCommand, WritesOnlyTheFilesItChanges) {
   ProgramRun run;
   run.WriteFile("TC.Cfg", ConfigFile("c:\\lord", "D:\\TC\\", Values));
   run.StartFrom("elsewhere");
-  // TC.Cfg is read beside the program and written here, as the screen does.
   const CommandResult result = RunIn(run, CommandId::Set, {"horse-cost=5", "horse-cost=6", "fairy-cost=8"});
   EXPECT_EQ(result.Out, "horse-cost=6\nfairy-cost=8\n");
-  EXPECT_EQ(run.ReadFile("TC.Cfg"), SavedConfig("C:\\LORD", "D:\\TC\\", {{3, "6"}, {5, "8"}}));
-  EXPECT_EQ(run.ReadFile(run.ProgramDir() / "TC.Cfg"), ConfigFile("c:\\lord", "D:\\TC\\", Values));
-  EXPECT_FALSE(std::filesystem::exists(run.WorkDir() / "tcbank.cfg"));
+  EXPECT_EQ(run.ReadFile(run.ProgramDir() / "TC.Cfg"), SavedConfig("C:\\LORD", "D:\\TC\\", {{3, "6"}, {5, "8"}}));
+  EXPECT_FALSE(std::filesystem::exists(run.ProgramDir() / "tcbank.cfg"));
   EXPECT_EQ(RunIn(run, CommandId::Set, {"max-bank-gems=7"}).ExitCode, 0);
-  EXPECT_EQ(run.ReadFile("tcbank.cfg"), "\r\n7\r\n\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(run.ReadFile(run.ProgramDir() / "tcbank.cfg"), "\r\n7\r\n\r\n\r\n\r\n\r\n");
+  EXPECT_TRUE(std::filesystem::is_empty(run.WorkDir()));
+}
+
+// A look-up that fails (a failing disk, a share gone away) is never a
+// missing file: whichever look-up it is, set stops with the run-time error
+// and no file changes.
+TEST(SetCommand, FailedLookUpChangesNoFile) {
+  int failures = 0;
+  for (int nth = 1; nth <= 20; ++nth) {
+    SCOPED_TRACE("look-up " + std::to_string(nth));
+    ProgramRun run;
+    WriteFixture(run);
+    const std::map<std::string, std::string> before = FilesBelow(run, run.WorkDir());
+    InjectFileFault(FileOp::LookUp, nth, EIO);
+    const CommandResult result = RunIn(run, CommandId::Set, {"inn-cost=5", "max-bank-money=6"});
+    ClearFileFaults();
+    if (result.ExitCode == 0) {  // the fault was not met: the set as without one
+      EXPECT_EQ(run.ReadFile("TC.Cfg"), SavedConfig("C:\\LORD", "D:\\TC\\", {{19, "5"}}));
+      EXPECT_EQ(run.ReadFile("tcbank.cfg"), "6\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
+      break;
+    }
+    ++failures;
+    EXPECT_TRUE(result.ExitCode == 100 || result.ExitCode == 101) << result.ExitCode;
+    EXPECT_TRUE(result.Err.starts_with("Runtime error " + std::to_string(result.ExitCode) + " at ")) << result.Err;
+    EXPECT_TRUE(result.Err.ends_with("\nigmsetup: nothing changed\n")) << result.Err;
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(FilesBelow(run, run.WorkDir()), before);
+  }
+  EXPECT_GE(failures, 6) << "the lock, both reads and both copies look their files up";
+}
+
+TEST(ShowCommand, FailedLookUpIsTheRunTimeError) {
+  ProgramRun run;
+  WriteFixture(run);
+  InjectFileFault(FileOp::LookUp, 1, EIO);
+  const CommandResult result = RunIn(run, CommandId::Show, {"inn-cost"});
+  ClearFileFaults();
+  EXPECT_EQ(result.Out, "");
+  EXPECT_TRUE(result.Err.starts_with("Runtime error 100 at LoadModuleConfig.\n")) << result.Err;
+  EXPECT_EQ(result.ExitCode, 100);
+}
+
+// set changes both files or neither: both copies are written and flushed
+// before either is renamed, and when tcbank.cfg cannot be replaced
+// (immutable, a full disk, a failing flush) TC.Cfg is put back byte for
+// byte, or removed again where it was not there before.
+TEST(SetCommand, BothFilesOrNeither) {
+  const std::string nothing = "igmsetup: nothing changed", onlyTcCfg = "igmsetup: only TC.Cfg was changed";
+  struct Case {
+    const char* Name;
+    FileOp Op;
+    int Nth, Err, Count;
+    std::string Report, Note;
+    bool TcCfgElsewhere = false;  // not yet in the current directory
+  };
+  const Case cases[] = {
+      {"tcbank.cfg's copy meets a full disk", FileOp::Write, 2, ENOSPC, 1, "Runtime error 101 at SaveBankConfig.",
+       nothing},
+      {"tcbank.cfg's copy cannot be flushed", FileOp::Flush, 2, EIO, 1, "Runtime error 101 at SaveBankConfig.",
+       nothing},
+      {"the old TC.Cfg cannot be kept aside", FileOp::Flush, 3, EIO, 1, "Runtime error 101 at SaveModuleConfig.",
+       nothing},
+      {"TC.Cfg cannot be renamed", FileOp::Rename, 1, EACCES, 1, "Runtime error 005 at SaveModuleConfig.", nothing},
+      {"tcbank.cfg cannot be renamed: TC.Cfg is put back", FileOp::Rename, 2, EPERM, 1,
+       "Runtime error 005 at SaveBankConfig.", nothing},
+      {"tcbank.cfg cannot be renamed: the new TC.Cfg is removed", FileOp::Rename, 2, EPERM, 1,
+       "Runtime error 005 at SaveBankConfig.", nothing, true},
+      {"nor can TC.Cfg be put back", FileOp::Rename, 2, EPERM, 2, "Runtime error 005 at SaveBankConfig.", onlyTcCfg},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ProgramRun run;
+    WriteFixture(run);
+    if (c.TcCfgElsewhere) {
+      run.StartFrom("elsewhere");
+      run.WriteFile("tcbank.cfg", Bank);
+    }
+    const std::map<std::string, std::string> before = FilesBelow(run, run.WorkDir());
+    InjectFileFault(c.Op, c.Nth, c.Err, c.Count);
+    const CommandResult result = RunIn(run, CommandId::Set, {"inn-cost=1", "max-bank-money=2"});
+    ClearFileFaults();
+    EXPECT_EQ(result.ExitCode, std::stoi(c.Report.substr(14, 3)));
+    EXPECT_TRUE(result.Err.starts_with(c.Report + "\n")) << result.Err;
+    EXPECT_TRUE(result.Err.ends_with("\n" + c.Note + "\n")) << result.Err;
+    std::map<std::string, std::string> after = before;
+    if (c.Note == onlyTcCfg) after["TC.Cfg"] = SavedConfig("C:\\LORD", "D:\\TC\\", {{19, "1"}});
+    EXPECT_EQ(FilesBelow(run, run.WorkDir()), after) << "a file changed, or a copy or the lock is left";
+  }
 }
 
 // True once the process has the file open, within a deadline.

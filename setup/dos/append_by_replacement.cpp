@@ -16,18 +16,17 @@
 
 namespace {
 
-// What has gone into the copy last, to tell whether it ends a line.
+// What has gone into the copy last, to tell whether it ends a line. A lone
+// line feed ends one too, as in a list saved with Linux line ends.
 struct CopyEnd {
-  char Last = 0, BeforeLast = 0;
+  char Last = 0;
   bool Any = false;
   void Add(std::string_view bytes) {
-    for (const char c : bytes.substr(bytes.size() > 2 ? bytes.size() - 2 : 0)) {
-      BeforeLast = Last;
-      Last = c;
-    }
-    Any = Any || !bytes.empty();
+    if (bytes.empty()) return;
+    Last = bytes.back();
+    Any = true;
   }
-  bool EndsWithLineEnd() const { return Last == '\r' || (Last == '\n' && BeforeLast == '\r'); }
+  bool EndsWithLineEnd() const { return Last == '\r' || Last == '\n'; }
 };
 
 void Copy(FileReplacement& copy, CopyEnd& end, std::string_view bytes) {

@@ -4,7 +4,8 @@
 // flushed and renamed over the file. The old bytes are kept exactly, apart
 // from what an append itself changes: the file is cut at the first
 // character 26 in its last 128 bytes, and a last line without a line end
-// gets one, so that the first new line does not join it. The file streams
+// gets one, so that the first new line does not join it (a lone line feed
+// counts as a line end, as Linux writes it). The file streams
 // through: however long it is, only a read's worth is held at once. The
 // caller holds the replacement's lock (file_replacement.h).
 #include <string>

@@ -6,11 +6,14 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "dos/dos_error.h"
+
 namespace {
 
 struct Fault {
   int Countdown = 0;  // 0: none planned
   int Err = 0;
+  int Count = 0;  // the failing calls from the planned one on
 };
 
 Fault Faults[static_cast<int>(FileOp::Count)];
@@ -18,37 +21,52 @@ Fault Faults[static_cast<int>(FileOp::Count)];
 bool Fails(FileOp op) {
   Fault& fault = Faults[static_cast<int>(op)];
   if (fault.Countdown == 0 || --fault.Countdown != 0) return false;
+  if (--fault.Count > 0) fault.Countdown = 1;
   errno = fault.Err;
   return true;
 }
 
+// A failed call names its file for the run-time error's report; errno
+// stays as the failure left it.
+void NoteFailure(const std::string& name) {
+  const int err = errno;
+  NoteFailedFile(name, err);
+  errno = err;
+}
+
 }  // namespace
 
-void InjectFileFault(FileOp op, int nth, int err) { Faults[static_cast<int>(op)] = Fault{nth, err}; }
+void InjectFileFault(FileOp op, int nth, int err, int count) { Faults[static_cast<int>(op)] = Fault{nth, err, count}; }
 
 void ClearFileFaults() {
   for (Fault& fault : Faults) fault = Fault{};
 }
 
 int SysOpen(const char* path, int flags, mode_t mode) {
-  if (Fails(FileOp::Open)) return -1;
-  int fd;
-  do fd = open(path, flags | O_CLOEXEC, mode);
-  while (fd < 0 && errno == EINTR);
+  int fd = -1;
+  if (!Fails(FileOp::Open)) {
+    do fd = open(path, flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+  }
+  if (fd < 0) NoteFailure(path);
   return fd;
 }
 
 ssize_t SysRead(int fd, void* buffer, size_t count) {
-  if (Fails(FileOp::Read)) return -1;
-  ssize_t n;
-  do n = read(fd, buffer, count);
-  while (n < 0 && errno == EINTR);
+  ssize_t n = -1;
+  if (!Fails(FileOp::Read)) {
+    do n = read(fd, buffer, count);
+    while (n < 0 && errno == EINTR);
+  }
+  if (n < 0) NoteFailure(OpenFileName(fd));
   return n;
 }
 
-bool SysWriteAll(int fd, const void* buffer, size_t count) {
+namespace {
+
+bool WriteAll(int fd, const char* bytes, size_t count, size_t* written) {
+  if (written) *written = 0;
   if (Fails(FileOp::Write)) return false;
-  auto bytes = static_cast<const char*>(buffer);
   while (count > 0) {
     const ssize_t n = write(fd, bytes, count);
     if (n < 0 && errno == EINTR) continue;
@@ -59,31 +77,56 @@ bool SysWriteAll(int fd, const void* buffer, size_t count) {
     }
     bytes += n;
     count -= static_cast<size_t>(n);
+    if (written) *written += static_cast<size_t>(n);
   }
   return true;
 }
 
+}  // namespace
+
+bool SysWriteAll(int fd, const void* buffer, size_t count, size_t* written) {
+  const bool whole = WriteAll(fd, static_cast<const char*>(buffer), count, written);
+  if (!whole) NoteFailure(OpenFileName(fd));
+  return whole;
+}
+
 int SysFsync(int fd) {
-  if (Fails(FileOp::Flush)) return -1;
-  return fsync(fd);
+  const int result = Fails(FileOp::Flush) ? -1 : fsync(fd);
+  if (result != 0) NoteFailure(OpenFileName(fd));
+  return result;
 }
 
 int SysClose(int fd) {
-  if (Fails(FileOp::Close)) {
-    const int err = errno;
-    close(fd);  // the descriptor is gone either way
-    errno = err;
-    return -1;
-  }
-  return close(fd);
+  // Named while the descriptor still stands for the file: it is gone after
+  // close, failed or not.
+  const std::string name = OpenFileName(fd);
+  const bool injected = Fails(FileOp::Close);
+  const int err = errno;
+  const int result = close(fd);
+  if (!injected && result == 0) return 0;
+  if (injected) errno = err;
+  NoteFailure(name);
+  return -1;
 }
 
 int SysRename(const char* from, const char* to) {
-  if (Fails(FileOp::Rename)) return -1;
-  return rename(from, to);
+  const int result = Fails(FileOp::Rename) ? -1 : rename(from, to);
+  if (result != 0) NoteFailure(to);
+  return result;
 }
 
 int SysTruncate(int fd, off_t length) {
-  if (Fails(FileOp::Truncate)) return -1;
-  return ftruncate(fd, length);
+  const int result = Fails(FileOp::Truncate) ? -1 : ftruncate(fd, length);
+  if (result != 0) NoteFailure(OpenFileName(fd));
+  return result;
+}
+
+int SysStat(const char* path, struct stat& info) {
+  if (Fails(FileOp::LookUp)) return -1;
+  return stat(path, &info);
+}
+
+int SysLstat(const char* path, struct stat& info) {
+  if (Fails(FileOp::LookUp)) return -1;
+  return lstat(path, &info);
 }

@@ -9,10 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "dos/board_identity.h"
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
+#include "dos/file_lookup.h"
 #include "dos/file_ops.h"
 #include "dos/open_dos_file.h"
+#include "dos/run_copies.h"
 
 namespace {
 
@@ -43,28 +46,37 @@ std::string LinkTarget(const std::string& link) {
 
 // The file a write must replace: a symbolic link is followed so that the
 // link survives. 0 or the DOS error; only a regular file or none is
-// replaced.
-int ReplacementTarget(std::string_view dosPath, std::string& target) {
-  const std::optional<std::string> path = ResolveDosPath(dosPath);
+// replaced. The identity is the one the named directory is worked in with,
+// which a link from there keeps; from a directory of root's, a link leads
+// to the identity of its target's directory.
+int ReplacementTarget(const DosFileName& name, std::string& target, BoardIdentity& identity) {
+  const std::optional<std::string> path = ResolveDosPath(name);
   if (!path) return PathNotFound;
   target = *path;
+  WorkingAs board(IdentityForPath(*path));
+  if (board.Error) return board.Error;
+  identity = IdentityForPath(target);
   struct stat info;
-  if (lstat(path->c_str(), &info) != 0) return 0;
+  if (SysLstat(path->c_str(), info) != 0)
+    return IsMissingNameError(errno) ? 0 : DosErrorOfOpen(errno, *path, IoDirection::Writing);
   if (S_ISLNK(info.st_mode)) {
     char real[PATH_MAX];
     // A link to nothing (a share not mounted now) is not a missing file.
     if (!realpath(path->c_str(), real)) return DosErrorOfOpen(errno, LinkTarget(*path), IoDirection::Writing);
     target = real;
+    identity = IdentityForPath(target);
     if (stat(real, &info) != 0) return DosErrorOfOpen(errno, target, IoDirection::Writing);
   }
-  return S_ISREG(info.st_mode) ? 0 : AccessDenied;
+  if (S_ISREG(info.st_mode)) return 0;
+  NoteNotRegularFile(target, info.st_mode);
+  return AccessDenied;
 }
 
 // The temporary file beside the target, under the name tempDosPath gives
 // it (found whatever its case there) or one of the process's own.
 std::string TemporaryPath(const std::string& target, std::string_view tempDosPath) {
   const std::string dir = DirectoryOf(target);
-  if (tempDosPath.empty()) return target + ".new-" + std::to_string(getpid());
+  if (tempDosPath.empty()) return RunCopyPath(target, RunCopy::New);
   const std::optional<std::string> temp = ResolveDosPath(tempDosPath);
   const std::string name = std::filesystem::path(temp ? *temp : std::string(tempDosPath)).filename().string();
   return ResolveDosPath(DosFileName(dir, name)).value_or(dir + "/" + name);
@@ -83,6 +95,15 @@ void TakeOverFileIdentity(FileReplacement& file) {
   umask(mask);
   file.Mode = 0666 & ~mask;
   file.Owner = OwnerOfNewFile(file.TargetPath);
+}
+
+// The old file's mode; a set-user-ID or set-group-ID bit only on a file
+// that stays the board identity's own, where that identity could set it.
+mode_t KeptMode(const FileReplacement& file) {
+  const BoardIdentity& board = file.Identity;
+  if (!board.Switched || !file.Owner) return file.Mode;
+  if (file.Owner->User == board.User && file.Owner->Group == board.Group) return file.Mode;
+  return file.Mode & ~mode_t(S_ISUID | S_ISGID);
 }
 
 bool FlushPending(FileReplacement& file) {
@@ -106,18 +127,25 @@ FileReplacement::~FileReplacement() { AbandonReplacement(*this); }
 
 int LockForReplacement(DirectoryLock& lock, std::string_view dosPath) {
   std::string target;
-  if (const int error = ReplacementTarget(dosPath, target)) return error;
-  return LockDirectory(lock, DirectoryOf(target));
+  BoardIdentity identity;
+  if (const int error = ReplacementTarget(dosPath, target, identity)) return error;
+  return LockDirectory(lock, DirectoryOf(target), identity);
 }
 
-int BeginReplacement(FileReplacement& file, std::string_view dosPath, std::string_view tempDosPath) {
+int BeginReplacement(FileReplacement& file, const DosFileName& name, std::string_view tempDosPath) {
   file.Pending.clear();
-  if (const int error = ReplacementTarget(dosPath, file.TargetPath)) {
+  if (const int error = ReplacementTarget(name, file.TargetPath, file.Identity)) {
     Note(file, error);
+    return file.Error;
+  }
+  WorkingAs board(file.Identity);
+  if (board.Error) {
+    Note(file, board.Error);
     return file.Error;
   }
   TakeOverFileIdentity(file);
   file.TempPath = TemporaryPath(file.TargetPath, tempDosPath);
+  RemoveCopiesOfDeadRuns(file.TargetPath);
   // A leftover is replaced, never written through: a symbolic link under
   // the temporary name must not lead the copy into another file.
   unlink(file.TempPath.c_str());
@@ -150,9 +178,12 @@ int FinishReplacementCopy(FileReplacement& file) {
   }
   bool ok = file.Error == 0 && FlushPending(file);
   if (ok) {
-    // The owner first: giving a file away clears its set-id bits.
+    // With the process's own rights, on the copy's descriptor, which no
+    // link can redirect: the old owner is kept even where the board's
+    // identity could not give the file away. The owner first: giving a file
+    // away clears its set-id bits.
     SetOwner(file.Fd, file.Owner);
-    fchmod(file.Fd, file.Mode);
+    fchmod(file.Fd, KeptMode(file));
   }
   if (ok && SysFsync(file.Fd) != 0) {
     NoteErrno(file);
@@ -169,6 +200,11 @@ int FinishReplacementCopy(FileReplacement& file) {
 
 int PutReplacementInPlace(FileReplacement& file) {
   if (file.Error != 0) return file.Error;
+  WorkingAs board(file.Identity);
+  if (board.Error) {
+    Note(file, board.Error);
+    return Discard(file);
+  }
   if (SysRename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) {
     NoteErrno(file);
     return Discard(file);
@@ -186,7 +222,10 @@ int CommitReplacement(FileReplacement& file) {
 void AbandonReplacement(FileReplacement& file) {
   if (file.Fd >= 0) close(file.Fd);
   file.Fd = -1;
-  if (!file.TempPath.empty()) unlink(file.TempPath.c_str());
+  if (!file.TempPath.empty()) {
+    const WorkingAs board(file.Identity);
+    if (board.Error == 0) unlink(file.TempPath.c_str());
+  }
   file.TempPath.clear();
 }
 

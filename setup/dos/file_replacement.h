@@ -4,7 +4,9 @@
 // renamed over the old file only when complete. Lines end in carriage
 // return and line feed; names are DOS paths. The new file keeps the old
 // one's mode, owner and group (a new one gets its directory's owner and
-// group as root); until it is complete only the process can reach it.
+// group as root); until it is complete only the process can reach it. As
+// root, the replacement is done with the identity of the directory that
+// names the file (board_identity.h), also beyond a symbolic link.
 //
 // Only a regular file is ever replaced: a device, a FIFO, a socket or a
 // directory, also behind a symbolic link, is access denied and left as it
@@ -12,7 +14,8 @@
 // The temporary file is made beside the file that is replaced (a link's
 // target), where the rename can work, under the lock of that directory
 // (directory_lock.h), which the caller holds: no other live run can hold
-// the temporary name then, and a leftover of a dead run is replaced.
+// the temporary name then, and the copies of runs that died are removed
+// (run_copies.h).
 //
 // Every operation returns 0 or the DOS error of the replacement's first
 // failure; after a failure the old file is as it was and the temporary file
@@ -24,7 +27,9 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/board_identity.h"
 #include "dos/directory_lock.h"
+#include "dos/dos_path.h"
 #include "dos/file_owner.h"
 
 struct FileReplacement {
@@ -40,6 +45,7 @@ struct FileReplacement {
   std::string Pending;
   mode_t Mode = 0;  // the new file's, given when the copy is complete
   std::optional<FileOwner> Owner;
+  BoardIdentity Identity;  // the one the replacement is done with
 };
 
 // Locks the directory in which the file a DOS path names is replaced.
@@ -47,7 +53,7 @@ int LockForReplacement(DirectoryLock& lock, std::string_view dosPath);
 
 // tempDosPath's file name names the temporary file; empty picks one of the
 // process's own.
-int BeginReplacement(FileReplacement& file, std::string_view dosPath, std::string_view tempDosPath = {});
+int BeginReplacement(FileReplacement& file, const DosFileName& name, std::string_view tempDosPath = {});
 int WriteTextLine(FileReplacement& file, std::string_view line);
 // Writes raw bytes, for lines carried through whole.
 int WriteTextBytes(FileReplacement& file, std::string_view bytes);

@@ -6,12 +6,15 @@
 
 #include <cerrno>
 
+#include "dos/board_identity.h"
 #include "dos/file_ops.h"
 
 int OpenDosFile(const DosFileName& name, int flags, IoDirection direction, int& fd) {
   fd = -1;
   const std::optional<std::string> path = ResolveDosPath(name);
   if (!path) return PathNotFound;
+  WorkingAs board(IdentityForPath(*path));
+  if (board.Error) return board.Error;
   fd = SysOpen(path->c_str(), flags | O_NONBLOCK);
   if (fd < 0) return DosErrorOfOpen(errno, *path, direction);
   return KeepOnlyRegularFile(fd);
@@ -19,7 +22,9 @@ int OpenDosFile(const DosFileName& name, int flags, IoDirection direction, int& 
 
 int KeepOnlyRegularFile(int& fd) {
   struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return 0;
+  const bool known = fstat(fd, &info) == 0;
+  if (known && S_ISREG(info.st_mode)) return 0;
+  if (known) NoteNotRegularFile(OpenFileName(fd), info.st_mode);
   close(fd);
   fd = -1;
   return AccessDenied;

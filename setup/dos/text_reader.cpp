@@ -71,7 +71,8 @@ bool ReadOn(TextReader& reader, std::string& kept, size_t keep, bool skipRest) {
   while (!TextEof(reader)) {
     const char* start = reader.Buffer.data() + reader.Pos;
     const char* end = reader.Buffer.data() + reader.End;
-    const char* stop = std::find_if(start, end, [](char c) { return c == '\r' || c == EndOfFileMark; });
+    const char* stop = std::find_if(
+        start, end, [&](char c) { return c == '\r' || c == EndOfFileMark || (c == '\n' && reader.LineFeedEndsLine); });
     const size_t length = static_cast<size_t>(stop - start);
     const size_t taken = std::min(length, keep - std::min(keep, kept.size()));
     kept.append(start, taken);
@@ -80,6 +81,10 @@ bool ReadOn(TextReader& reader, std::string& kept, size_t keep, bool skipRest) {
       return false;
     }
     reader.Pos += length;
+    if (stop != end && *stop == '\n') {
+      ++reader.Pos;
+      return true;
+    }
     if (stop != end && *stop == '\r') {
       ++reader.Pos;
       if (!TextEof(reader) && reader.Buffer[reader.Pos] == '\n') ++reader.Pos;

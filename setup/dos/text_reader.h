@@ -23,6 +23,9 @@ struct TextReader {
   std::string Buffer;
   size_t Pos = 0, End = 0;
   bool Ended = false;  // physical end, character 26 or a failure reached
+  // A lone line feed ends a line too, as in a list another program saved
+  // with Linux line ends.
+  bool LineFeedEndsLine = false;
 };
 
 // Only a regular file is read (anything else is access denied).

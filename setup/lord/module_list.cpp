@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "config/misc_options_screen.h"
 #include "config/module_config.h"
 #include "config/module_names.h"
 #include "console/console.h"
@@ -12,6 +13,7 @@
 #include "dos/directory_lock.h"
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
+#include "dos/file_lookup.h"
 #include "dos/file_replacement.h"
 #include "dos/text_reader.h"
 #include "frame/colour_text.h"
@@ -20,9 +22,7 @@
 
 namespace {
 
-constexpr const char* ListName = "3rdparty.dat";
 constexpr const char* TempListName = "3rdparty.tmp";
-constexpr const char* NewsName = "Lognow.txt";
 constexpr const char* InstallLocation = "InstallModule";
 constexpr const char* CopyFailed = "  Error deleting 3RDPARTY.DAT.";
 constexpr const char* RenameFailed = "  Error in configuration.";
@@ -44,6 +44,24 @@ void ShowExamining() {
   WaitMs(1500);
 }
 
+// A directory that holds a control character names no file that a DOS
+// program could reach, and could add lines of its own to Lord's list: it
+// is refused before any file work, where the not-found message stands.
+bool RefuseControlChars() {
+  for (const MiscOptionItem& item : MiscOptionItems()) {
+    if (item.Kind != ItemKind::Directory) continue;
+    const std::string& dir = ModuleConfig.*item.Value;
+    const size_t at = FindControlChar(dir);
+    if (at == std::string::npos) continue;
+    StartErrorMessage();
+    ConsoleOut << item.Name << " holds the control character " << VisibleText(dir.substr(at, 1)) << "." << LineEnd
+               << LineEnd;
+    ConsoleOut << "   Please check your paths carefully and try again." << LineEnd;
+    return true;
+  }
+  return false;
+}
+
 std::string InLord(const char* name) { return ModuleConfig.RedDragonDir + name; }
 
 void CreateEmptyList() {
@@ -53,13 +71,19 @@ void CreateEmptyList() {
 }
 
 // A name on disk, even a link to a list that is not there now (a share not
-// mounted): only a list that is really missing is created.
-bool ListPresent() { return DosNameExists(InLord(ListName)); }
+// mounted): only a list that is really missing is created. A look-up that
+// fails otherwise stops at location.
+bool ListPresent(std::string_view location) {
+  bool present = false;
+  InOutCheck(LookUpDosName(InLord(ListName), present, LinkLookUp::Name), location);
+  return present;
+}
 
 // The entry is known by its bare command line or by its display name. A
 // line too long to be held whole is neither.
 bool ListHoldsEntry(const std::string& commandLine, const std::string& displayName) {
   TextReader list;
+  list.LineFeedEndsLine = true;
   InOutCheck(OpenTextForReading(list, InLord(ListName)), InstallLocation);
   bool found = false, lineStart = true, lineEnded;
   std::string piece;
@@ -70,6 +94,12 @@ bool ListHoldsEntry(const std::string& commandLine, const std::string& displayNa
   }
   InOutCheck(CloseText(list), InstallLocation);
   return found;
+}
+
+// The line that uninstall takes for this module directory's entry: DOS
+// names ignore letter case, and the saves upper-case the directories.
+bool IsEntryLine(std::string_view line, std::string_view matchLine) {
+  return line.size() == matchLine.size() && UpCaseString(line) == UpCaseString(matchLine);
 }
 
 void AnnounceInNews() {
@@ -90,7 +120,7 @@ bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string
     lineStart = lineEnded;
     if (dropLine) {
       dropLine = !lineEnded;
-    } else if (wasLineStart && lineEnded && piece == matchLine) {
+    } else if (wasLineStart && lineEnded && IsEntryLine(piece, matchLine)) {
       dropLine = true;  // and the display-name line after it
       removed = true;
     } else {
@@ -107,6 +137,7 @@ bool ReplaceListWithoutEntry(const std::string& matchLine) {
   DirectoryLock lock;
   if (LockForReplacement(lock, InLord(ListName)) != 0) FatalError(CopyFailed);
   TextReader list;
+  list.LineFeedEndsLine = true;
   if (OpenTextForReading(list, InLord(ListName)) != 0) FatalError(CopyFailed);
   FileReplacement copy;
   const bool removed =
@@ -130,15 +161,16 @@ ListOutcome InstallModule(const std::string& commandLine, const std::string& dis
   NormaliseDirectories();
   ConsoleOut << LineEnd;
   ShowExamining();
+  if (RefuseControlChars()) return ListOutcome::PathRefused;
   // From the first look at the list to its replacement, other runs wait.
   DirectoryLock lock;
   InOutCheck(LockForReplacement(lock, InLord(ListName)), InstallLocation);
-  if (!ListPresent()) {
+  if (!ListPresent(InstallLocation)) {
     CreateEmptyList();
     ConsoleOut << "File not found.  Creating it.";
   }
   const std::string program = ModuleConfig.ModuleDir + NthWord(1, commandLine, CharSetOf(" "));
-  if (!FileExists(program)) {
+  if (!FileExists(program, InstallLocation)) {
     StartErrorMessage();
     ConsoleOut << program << " not found." << LineEnd << LineEnd;
     ConsoleOut << "   Please check your paths carefully and try again." << LineEnd;
@@ -167,8 +199,9 @@ ListOutcome InstallModule(const std::string& commandLine, const std::string& dis
 ListOutcome RemoveModule(const std::string& commandLine, const std::string&) {
   NormaliseDirectories();
   ShowExamining();
+  if (RefuseControlChars()) return ListOutcome::PathRefused;
   const std::string& lordDir = ModuleConfig.RedDragonDir;
-  if (!ListPresent()) {
+  if (!ListPresent("RemoveModule")) {
     StartErrorMessage();
     WriteColored("`5");
     WriteColored(lordDir);
@@ -186,18 +219,39 @@ ListOutcome RemoveModule(const std::string& commandLine, const std::string&) {
   return removed ? ListOutcome::Removed : ListOutcome::NotInstalled;
 }
 
+ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& moduleDir) {
+  ModuleEntries found;
+  const std::string matchLine = WithBackslash(moduleDir) + ModuleCommand;
+  TextReader list;
+  list.LineFeedEndsLine = true;
+  std::string line, before;
+  found.Error = OpenTextForReading(list, WithBackslash(lordDir) + ListName);
+  while (found.Error == 0 && !TextEof(list)) {
+    if ((found.Error = ReadTextLine(list, line)) != 0) break;
+    const bool entry = IsEntryLine(line, matchLine);
+    found.Entries += entry;
+    if (line == DisplayName) {
+      ++found.Names;
+      if (!IsEntryLine(before, matchLine)) found.OtherEntries.push_back(before.empty() ? line : before);
+    }
+    before = line;
+  }
+  if (const int error = CloseText(list); found.Error == 0) found.Error = error;
+  return found;
+}
+
 ListOutcome InstallCommand() {
-  const ListOutcome outcome = InstallModule(CommandLine, DisplayName);
+  const ListOutcome outcome = InstallModule(ModuleCommand, DisplayName);
   ConsoleOut << LineEnd;
   return outcome;
 }
 
 ListOutcome UninstallCommand() {
-  if (!FileExists(ConfigFileName)) {
+  if (!FileExists(ConfigFileName, "UninstallCommand")) {
     WriteColored("`2   Tamberlyncitadel has not yet been installed.");
     ConsoleOut << LineEnd << LineEnd;
     return ListOutcome::NotInstalled;
   }
   ConsoleOut << LineEnd;
-  return RemoveModule(CommandLine, DisplayName);
+  return RemoveModule(ModuleCommand, DisplayName);
 }

@@ -5,9 +5,24 @@
 // main menu and return; a failed removal ends the program.
 #include <string>
 #include <string_view>
+#include <vector>
+
+// Lord's list and news, created under these names where missing; an
+// existing one is found whatever its letter case.
+constexpr const char* ListName = "3rdparty.dat";
+constexpr const char* NewsName = "Lognow.txt";
 
 // How a call ended, for callers that report more than the screen shows.
-enum class ListOutcome { Installed, AlreadyInstalled, ProgramNotFound, Removed, NotInstalled, ListNotFound };
+// PathRefused: a directory setting holds a control character.
+enum class ListOutcome {
+  Installed,
+  AlreadyInstalled,
+  ProgramNotFound,
+  Removed,
+  NotInstalled,
+  ListNotFound,
+  PathRefused
+};
 
 ListOutcome InstallModule(const std::string& commandLine, const std::string& displayName);
 ListOutcome RemoveModule(const std::string& commandLine, const std::string& displayName);
@@ -17,6 +32,18 @@ ListOutcome RemoveModule(const std::string& commandLine, const std::string& disp
 ListOutcome InstallCommand();
 // Removal only when TC.Cfg is in the current directory.
 ListOutcome UninstallCommand();
+
+// What Lord's list holds of the module, for reports beyond the screen's:
+// the entries that uninstall removes for this module directory, and the
+// module's display-name lines, with the line before each that is not such
+// an entry (the entry of another directory, as uninstall leaves it).
+struct ModuleEntries {
+  int Error = 0;  // the DOS error of reading the list
+  size_t Entries = 0, Names = 0;
+  std::vector<std::string> OtherEntries;
+};
+// Both directories as the configuration holds them.
+ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& moduleDir);
 
 // Writes the message in the current colour and ends the program with 1.
 [[noreturn]] void FatalError(std::string_view message);

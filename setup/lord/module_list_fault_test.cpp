@@ -28,11 +28,11 @@ using namespace module_list_test_helpers;
 
 constexpr FileOp ListOps[] = {FileOp::Open, FileOp::Read, FileOp::Write, FileOp::Flush, FileOp::Close, FileOp::Rename};
 // The news are cut at their end mark before the append.
-constexpr FileOp InstallOps[] = {FileOp::Open,  FileOp::Read,   FileOp::Write,   FileOp::Flush,
-                                 FileOp::Close, FileOp::Rename, FileOp::Truncate};
+constexpr FileOp InstallOps[] = {FileOp::Open,  FileOp::Read,   FileOp::Write,    FileOp::Flush,
+                                 FileOp::Close, FileOp::Rename, FileOp::Truncate, FileOp::LookUp};
 
 const char* OpName(FileOp op) {
-  static const char* const names[] = {"open", "read", "write", "flush", "close", "rename", "truncate"};
+  static const char* const names[] = {"open", "read", "write", "flush", "close", "rename", "truncate", "look-up"};
   return names[static_cast<int>(op)];
 }
 
@@ -147,19 +147,33 @@ TEST(RemoveModuleFaults, MessageAndListUnchanged) {
   }
 }
 
+// A look-up that fails is never a missing file: removal stops with the
+// run-time error (or its own message once the copy has begun), and
+// nothing is rewritten.
+TEST(RemoveModuleFaults, FailedLookUpIsNoMissingFile) {
+  const std::string old = "A\r\n" + Entry;
+  const int failures = FailEachCallInTurn('U', old, Absent, FileOp::LookUp, [&](const FaultOutcome& r) {
+    EXPECT_EQ(r.Temp, Absent);
+    if (r.ExitCode == ScriptExhausted) {
+      EXPECT_EQ(r.List, "A\r\n");
+      return true;
+    }
+    EXPECT_EQ(r.List, old);
+    EXPECT_EQ(r.Screen.find("not found"), std::string::npos) << r.Screen;
+    EXPECT_EQ(r.Screen.find("not yet been installed"), std::string::npos) << r.Screen;
+    const bool report = r.Screen.find("Runtime error 100 at ") != std::string::npos ||
+                        r.Screen.find("Runtime error 101 at ") != std::string::npos;
+    EXPECT_TRUE(r.ExitCode == 1 || (report && (r.ExitCode == 100 || r.ExitCode == 101))) << r.Screen;
+    return false;
+  });
+  EXPECT_GE(failures, 3) << "TC.Cfg, the list and the copy's look-ups";
+}
+
 // ---- Killed in the middle ----
 
 constexpr int ListLines = 10000;
 
-std::string OtherModules() {
-  std::string list;
-  char line[64];
-  for (int i = 0; i < ListLines / 2; ++i) {
-    std::snprintf(line, sizeof line, "C:\\IGM%04d\\GAME.EXE *\r\n`%dModule number %d\r\n", i, i % 10, i);
-    list += line;
-  }
-  return list.replace(list.size() / 2, 0, LongLine + "\r\n");
-}
+std::string OtherModules() { return module_list_test_helpers::OtherModules(ListLines / 2, LongLine + "\r\n"); }
 
 // A child that installs and removes the module over and over until killed.
 [[noreturn]] void InstallAndRemoveForever(const std::filesystem::path& dir) {

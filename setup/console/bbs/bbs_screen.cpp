@@ -64,7 +64,7 @@ std::string Repeated(std::string_view bytes, int count) {
 std::string AlongTheRow(int from, int to) {
   if (to == from) return {};
   if (to == 0) return "\r";
-  if (to < from) return to > from - 4 ? Repeated("\b", from - to) : "\r" + AlongTheRow(0, to);
+  if (to < from) return to > from - 4 ? Repeated("\b", from - to) : std::string("\r").append(AlongTheRow(0, to));
   return "\x1b[" + (to - from > 1 ? std::to_string(to - from) : "") + "C";
 }
 
@@ -77,7 +77,7 @@ std::string CursorMove(const ShownTerminal& shown, int row, int col) {
   if (row == shown.Row)
     relative = AlongTheRow(shown.Col, col);
   else if (row == shown.Row + 1)
-    relative = col == 0 ? "\r\n" : "\n" + AlongTheRow(shown.Col, col);
+    relative = col == 0 ? "\r\n" : std::string("\n").append(AlongTheRow(shown.Col, col));
   if (!relative.empty() && relative.size() < best.size()) best = std::move(relative);
   return best;
 }
@@ -91,6 +91,7 @@ class Updater {
   std::string Run(int scrollBottom);
 
  private:
+  bool Larger() const { return Shown.Rows > ScreenRows || Shown.Cols > ScreenCols; }
   void StartAfresh();
   void ScrollUp(int bottom);
   void DrawRow(int row, const std::vector<CellChange>& changes);
@@ -114,14 +115,15 @@ std::string Updater::Run(int scrollBottom) {
   std::vector<CellChange> changes;
   for (int y = 0; y < ScreenRows; ++y)
     for (int x = 0; x < ScreenCols; ++x)
-      if (!LooksSame(Shown.Screen[y][x], Console.Screen[y][x]))
+      if (!Shown.CellsKnown || !LooksSame(Shown.Screen[y][x], Console.Screen[y][x]))
         changes.push_back(CellChange{y, x, Console.Screen[y][x]});
+  Shown.CellsKnown = true;
   ChooseBlankPens(changes);
   // Rows that empty to the end of the screen go in one erase.
   const int bottom = ErasableBottom();
   size_t end = changes.size();
   while (end > 0 && changes[end - 1].Row >= bottom) --end;
-  const bool eraseBelow = changes.size() - end > EraseBelow.size();
+  const bool eraseBelow = !Larger() && changes.size() - end > EraseBelow.size();
   const size_t drawn = eraseBelow ? end : changes.size();
   for (size_t first = 0; first < drawn;) {
     size_t last = first;
@@ -137,7 +139,15 @@ std::string Updater::Run(int scrollBottom) {
 void Updater::StartAfresh() {
   Out += FirstDraw;
   const Cell blank{' ', 0x07};
-  SetPen(Out, Shown, PenOf(blank.Attr, Look));
+  if (Larger()) {
+    // Beyond the screen the terminal keeps its own colours: each cell of
+    // the screen is then drawn.
+    Out += "\x1b[0m";
+    Shown.Pen.reset();
+    Shown.CellsKnown = false;
+  } else {
+    SetPen(Out, Shown, PenOf(blank.Attr, Look));
+  }
   Out += ClearScreen;
   for (auto& row : Shown.Screen)
     for (Cell& cell : row) cell = blank;
@@ -203,7 +213,7 @@ void Updater::Erase(const CellChange& from, std::string_view erase, int rows) {
 }
 
 void Updater::DrawRow(int row, const std::vector<CellChange>& changes) {
-  const int tail = ErasableTail(row);
+  const int tail = Larger() ? ScreenCols : ErasableTail(row);
   size_t inTail = 0;
   for (const CellChange& change : changes) inTail += change.Col >= tail ? 1 : 0;
   for (const CellChange& change : changes) {
@@ -247,8 +257,9 @@ void Updater::Put(const CellChange& change) {
 
 void Updater::PlaceCursor() {
   // Where the cursor cannot be hidden it still stands at the console's cursor.
-  MoveTo(Console.CursorY, Console.CursorX);
-  const bool visible = CursorVisible(Console);
+  const TerminalCursor cursor = TerminalCursorOf(Console, Look.ReaderCursor);
+  MoveTo(cursor.Row, cursor.Col);
+  const bool visible = cursor.Visible;
   if (visible != Shown.CursorShown) Out += visible ? ShowCursorBytes : HideCursorBytes;
   Shown.CursorShown = visible;
 }
@@ -258,7 +269,10 @@ void Updater::PlaceCursor() {
 std::string ScreenUpdate(const ConsoleState& console, ShownTerminal& shown, const AnsiLook& look) {
   ShownTerminal plain = shown;
   std::string bytes = Updater(console, plain, look).Run(-1);
-  if (!shown.ScreenKnown) {
+  // A scroll moves whole rows of the terminal, and in a taller one the
+  // screen's bottom row is not the terminal's.
+  const bool larger = shown.Rows > ScreenRows || shown.Cols > ScreenCols;
+  if (!shown.ScreenKnown || larger) {
     shown = plain;
     return bytes;
   }
@@ -294,9 +308,11 @@ std::string CellGlyph(uint8_t byte, Charset chars) {
   return out;
 }
 
+std::string PenBytes(uint8_t attr, const AnsiLook& look) { return PenChange(std::nullopt, PenOf(attr, look)); }
+
 std::string CursorPosition(int row, int col) {
   std::string out = "\x1b[";
   if (row > 0 || col > 0) out += std::to_string(row + 1);
-  if (col > 0) out += ";" + std::to_string(col + 1);
+  if (col > 0) out.append(";").append(std::to_string(col + 1));
   return out + "H";
 }
