@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "console/console.h"
 #include "dos/dos_error.h"
@@ -23,20 +24,37 @@ int Fail(TextReader& reader, int error) {
   return reader.Error;
 }
 
-// Makes sure a byte is buffered; false at the end of the data.
+// Makes sure a byte is buffered; false at the end of the data. Character
+// 26 ends the data where it stands: End stops there, nothing more is read.
 bool Fill(TextReader& reader) {
   if (reader.Pos < reader.End) return true;
   if (reader.Ended || reader.Fd < 0) return false;
   CheckBreak();
-  const ssize_t n = SysRead(reader.Fd, reader.Buffer.data(), reader.Buffer.size());
+  char* data = reader.Buffer.data();
+  const ssize_t n = SysRead(reader.Fd, data, reader.Buffer.size());
   if (n <= 0) {
     if (n < 0) Fail(reader, DosErrorFromErrno(errno, IoDirection::Reading));
     reader.Ended = true;
     return false;
   }
+  const size_t length = static_cast<size_t>(n);
+  if (reader.RawCopy) reader.RawCopy->append(data, length);
+  const void* mark = std::memchr(data, EndOfFileMark, length);
   reader.Pos = 0;
-  reader.End = static_cast<size_t>(n);
-  return true;
+  reader.End = mark ? static_cast<size_t>(static_cast<const char*>(mark) - data) : length;
+  reader.Ended = mark != nullptr;
+  return reader.End > 0;
+}
+
+// The carriage return that ends the line in the bytes from start, or null.
+const char* FindLineEnd(const char* start, size_t length) {
+  return static_cast<const char*>(std::memchr(start, '\r', length));
+}
+
+// Past the carriage return at Pos and a line feed right after it.
+void SkipLineEnd(TextReader& reader) {
+  ++reader.Pos;
+  if (Fill(reader) && reader.Buffer[reader.Pos] == '\n') ++reader.Pos;
 }
 
 }  // namespace
@@ -53,13 +71,7 @@ int OpenTextForReading(TextReader& reader, const DosFileName& name) {
   return 0;
 }
 
-bool TextEof(TextReader& reader) {
-  if (!Fill(reader)) return true;
-  if (reader.Buffer[reader.Pos] != EndOfFileMark) return false;
-  reader.Ended = true;
-  reader.Pos = reader.End;
-  return true;
-}
+bool TextEof(TextReader& reader) { return !Fill(reader); }
 
 namespace {
 
@@ -67,12 +79,11 @@ namespace {
 // kept. With skipRest the rest of the line is read past; otherwise the
 // reading stops where kept is full. True when the line's end came.
 bool ReadOn(TextReader& reader, std::string& kept, size_t keep, bool skipRest) {
-  // TextEof fills the buffer and stops at an end-of-file mark under Pos.
-  while (!TextEof(reader)) {
+  while (Fill(reader)) {
     const char* start = reader.Buffer.data() + reader.Pos;
-    const char* end = reader.Buffer.data() + reader.End;
-    const char* stop = std::find_if(start, end, [](char c) { return c == '\r' || c == EndOfFileMark; });
-    const size_t length = static_cast<size_t>(stop - start);
+    const size_t available = reader.End - reader.Pos;
+    const char* lineEnd = FindLineEnd(start, available);
+    const size_t length = lineEnd ? static_cast<size_t>(lineEnd - start) : available;
     const size_t taken = std::min(length, keep - std::min(keep, kept.size()));
     kept.append(start, taken);
     if (!skipRest && taken < length) {
@@ -80,9 +91,8 @@ bool ReadOn(TextReader& reader, std::string& kept, size_t keep, bool skipRest) {
       return false;
     }
     reader.Pos += length;
-    if (stop != end && *stop == '\r') {
-      ++reader.Pos;
-      if (!TextEof(reader) && reader.Buffer[reader.Pos] == '\n') ++reader.Pos;
+    if (lineEnd) {
+      SkipLineEnd(reader);
       return true;
     }
   }
@@ -91,9 +101,25 @@ bool ReadOn(TextReader& reader, std::string& kept, size_t keep, bool skipRest) {
 
 }  // namespace
 
-int ReadLinePiece(TextReader& reader, std::string& piece, bool& lineEnded) {
-  piece.clear();
-  lineEnded = ReadOn(reader, piece, MaxLinePiece, false);
+int ReadLinePiece(TextReader& reader, std::string_view& piece, bool& lineEnded) {
+  static_assert(ReadChunk <= MaxLinePiece, "a line whole in the buffer is one piece");
+  // A line whose end and the byte after it are buffered is handed out where
+  // it lies, as most lines are: no copy, and no read that could move it.
+  if (Fill(reader)) {
+    const char* start = reader.Buffer.data() + reader.Pos;
+    const size_t available = reader.End - reader.Pos;
+    const char* lineEnd = FindLineEnd(start, available);
+    if (lineEnd && lineEnd + 1 < start + available) {
+      piece = std::string_view(start, static_cast<size_t>(lineEnd - start));
+      reader.Pos += piece.size();
+      SkipLineEnd(reader);
+      lineEnded = true;
+      return reader.Error;
+    }
+  }
+  reader.Piece.clear();
+  lineEnded = ReadOn(reader, reader.Piece, MaxLinePiece, false);
+  piece = reader.Piece;
   return reader.Error;
 }
 

@@ -18,7 +18,7 @@ using LineReader = int (*)(TextReader&, std::string&);
 // A whole line from its pieces, none of which is longer than a piece may be.
 int ReadWholeLine(TextReader& reader, std::string& line) {
   line.clear();
-  std::string piece;
+  std::string_view piece;
   bool ended = false;
   int error = 0;
   while (!ended && error == 0) {
@@ -113,7 +113,8 @@ TEST_F(TextReaderTest, ReadFailureStaysWithTheReader) {
   EXPECT_EQ(line, "");
   EXPECT_TRUE(TextEof(reader));
   bool ended;
-  EXPECT_EQ(ReadLinePiece(reader, line, ended), 100);
+  std::string_view piece;
+  EXPECT_EQ(ReadLinePiece(reader, piece, ended), 100);
   EXPECT_EQ(CloseText(reader), 100);
 }
 
