@@ -1,6 +1,7 @@
 // `igmsetup install` and `igmsetup uninstall` on Lord's module list of
 // 10,000 to 10,000,000 lines, as whole processes, against the floor of the
-// same work, `cp` of the list and `sync` of the copy, and against
+// same work, `cp` of the list and `sync` of the copy (the `mv` of the
+// copy over the list apart), and against
 // `grep -vxF` and `sed -i` doing the removal on the same list. igmsetup
 // flushes the new list to disk before it renames it, so grep's output and
 // sed's file are flushed too (`sync FILE`), and each tool's time is that
@@ -144,14 +145,16 @@ void Measure(const Bench& bench, long lines) {
   Run flushed;
   Spawn(flushed, {"sync", list.string(), sedList.string()});
 
-  Figures floor, install, already, uninstall, grep, sed;
+  Figures floor, rename, install, already, uninstall, grep, sed;
   bool listsRight = true;
   for (int round = 0; round < Rounds; ++round) {
     Run cp;
     Spawn(cp, {"cp", list.string(), copy.string()});
     Spawn(cp, {"sync", copy.string()});
     floor.Add(cp);
-    fs::remove(copy);
+    Run mv;
+    Spawn(mv, {"mv", copy.string(), list.string()});
+    rename.Add(mv);
 
     install.Add(Igmsetup(bench, "install"));
     if (round == 0) listsRight = listsRight && ReadBytes(list) == with;
@@ -173,11 +176,11 @@ void Measure(const Bench& bench, long lines) {
   listsRight = listsRight && ReadBytes(list) == without && ReadBytes(sedList) == without;
   const long peakKb = std::max({PeakKbOf(bench, "install"), PeakKbOf(bench, "install"), PeakKbOf(bench, "uninstall")});
 
-  const double f = floor.Median(), i = install.Median(), a = already.Median(), u = uninstall.Median(),
-               g = grep.Median(), s = sed.Median();
-  const bool ok = listsRight && floor.Ok && install.Ok && already.Ok && uninstall.Ok && sed.Ok;
-  std::printf("%9ld %8.1f %9.1f %9.1f %5.2f %9.1f %5.2f %9.1f %5.2f %9.1f %5.2f %9.1f %5.2f %7ld%s\n", lines,
-              static_cast<double>(with.size()) / 1e6, f, i, i / f, a, a / f, u, u / f, g, u / g, s, u / s, peakKb,
+  const double f = floor.Median(), m = rename.Median(), i = install.Median(), a = already.Median(),
+               u = uninstall.Median(), g = grep.Median(), s = sed.Median();
+  const bool ok = listsRight && floor.Ok && rename.Ok && install.Ok && already.Ok && uninstall.Ok && sed.Ok;
+  std::printf("%9ld %8.1f %9.1f %7.1f %9.1f %5.2f %9.1f %5.2f %9.1f %5.2f %9.1f %5.2f %9.1f %5.2f %7ld%s\n", lines,
+              static_cast<double>(with.size()) / 1e6, f, m, i, i / f, a, a / f, u, u / f, g, u / g, s, u / s, peakKb,
               ok ? "" : "  WRONG");
   std::fflush(stdout);
   fs::remove(sedList);
@@ -205,11 +208,12 @@ int main(int argc, char** argv) {
   WriteBytes(bench.Dir / "prog/TC.Cfg", config);
   fs::current_path(bench.Dir / "prog");
   std::printf(
-      "in %s, whole processes, median of %d rounds, times in ms; x: to cp+sync, u/: uninstall to it;\n"
-      "already: install when the entry is there\n",
+      "in %s, whole processes, median of %d rounds, times in ms; x: to cp+sync (goal: install and uninstall\n"
+      "at most 1.5x); u/: uninstall to it; mv: the copy renamed over the list, which frees the old list as\n"
+      "every replacement does (cp+sync does not); already: install when the entry is there\n",
       bench.Dir.c_str(), Rounds);
-  std::printf("%9s %8s %9s %9s %5s %9s %5s %9s %5s %9s %5s %9s %5s %7s\n", "lines", "MB", "cp+sync", "install", "x",
-              "already", "x", "uninstall", "x", "grep -vxF", "u/", "sed -i", "u/", "peak KB");
+  std::printf("%9s %8s %9s %7s %9s %5s %9s %5s %9s %5s %9s %5s %9s %5s %7s\n", "lines", "MB", "cp+sync", "mv",
+              "install", "x", "already", "x", "uninstall", "x", "grep -vxF", "u/", "sed -i", "u/", "peak KB");
   for (long lines = 10'000; lines <= mostLines; lines *= 10) Measure(bench, lines);
   fs::current_path(base);
   fs::remove_all(bench.Dir);
