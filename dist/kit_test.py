@@ -1,26 +1,32 @@
-"""The kit as a board receives it: the installed module directory, the two
-archives of it, an unpacked archive run beside a host game directory, and
-the files for the board's file area and the manual.
+"""The kit as a board receives it: the installed module directory, the
+archives of it as scripts/package makes them (the same bytes from two
+copies of the tree), an unpacked archive run beside a host game directory,
+and the files for the board's file area and the manual.
 
-Usage: kit_test.py CMAKE CPACK BUILD_DIR SOURCE_DIR VERSION ARCH MANDIR [TEST...]"""
+Usage: kit_test.py CMAKE BUILD_DIR SOURCE_DIR VERSION NAME SHORT_NAME MANDIR [TEST...]"""
 import os
 import re
 import shutil
+import signal
 import stat
 import subprocess
 import sys
 import tarfile
 import tempfile
+import time
 import unittest
 import zipfile
 
-CMAKE = CPACK = BUILD = SOURCE = VERSION = ARCH = MANDIR = None
+CMAKE = BUILD = SOURCE = VERSION = NAME = SHORT_NAME = MANDIR = None
 PROGRAMS = {"igmsetup", "teaser"}
-DELIVERED = ["TC.Cfg", "TC.Doc", "WhatsNew.125", "History.Doc", "SYSOP.TXT"]
+DELIVERED = ["TC.Cfg", "TC.Doc", "WhatsNew.125", "History.Doc", "SYSOP.TXT", "CHANGES"]
+# Any fixed time that is neither now nor the last commit's.
+RELEASE_TIME = 1000000000
 
 
 def expected_files():
-    return PROGRAMS | set(DELIVERED) | {"FILE_ID.DIZ", MANDIR + "/man1/igmsetup.1", MANDIR + "/man6/teaser.6"}
+    return PROGRAMS | set(DELIVERED) | {"LICENSE", "FILE_ID.DIZ", MANDIR + "/man1/igmsetup.1",
+                                        MANDIR + "/man6/teaser.6"}
 
 
 def files_below(top):
@@ -33,6 +39,17 @@ def files_below(top):
 def read(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def in_name_order(names):
+    """Each directory before what it holds, the names of one directory in
+    byte order."""
+    return sorted(names, key=lambda name: name.rstrip("/").split("/"))
+
+
+def pack(module, out, source, environment):
+    return subprocess.run([sys.executable, os.path.join(SOURCE, "dist", "make_archives.py"), module, out, "kit",
+                           "KIT.ZIP", source], env=environment, capture_output=True, text=True)
 
 
 class ScratchTest(unittest.TestCase):
@@ -51,34 +68,118 @@ class KitInstallTest(ScratchTest):
             self.assertTrue(os.stat(os.path.join(prefix, program)).st_mode & stat.S_IXUSR, program)
         for name in DELIVERED:
             self.assertEqual(read(os.path.join(prefix, name)), read(os.path.join(SOURCE, "dist", name)), name)
+        self.assertEqual(read(os.path.join(prefix, "LICENSE")), read(os.path.join(SOURCE, "LICENSE")))
         self.assertEqual(read(os.path.join(prefix, "FILE_ID.DIZ")), read(os.path.join(BUILD, "dist", "FILE_ID.DIZ")))
         for page, source in [("man1/igmsetup.1", "setup/igmsetup.1"), ("man6/teaser.6", "teaser/teaser.6")]:
             self.assertEqual(read(os.path.join(prefix, MANDIR, page)), read(os.path.join(SOURCE, source)), page)
 
-    def test_archives_hold_the_layout_and_run_beside_a_host_game(self):
-        out = self.scratch()
-        subprocess.run([CPACK, "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-B", out], check=True,
-                       capture_output=True)
-        name = "tamberlyncitadel-%s-linux-%s" % (VERSION, ARCH)
-        archives = {entry for entry in os.listdir(out) if os.path.isfile(os.path.join(out, entry))}
-        self.assertEqual(archives, {name + ".tar.gz", name + ".zip"})
 
-        with tarfile.open(os.path.join(out, name + ".tar.gz")) as tar:
-            members = {m.name.removeprefix("./"): m for m in tar.getmembers() if m.isfile()}
-            self.assertEqual(set(members), expected_files())
-            for program in PROGRAMS:
-                self.assertTrue(members[program].mode & stat.S_IXUSR, program)
-        with zipfile.ZipFile(os.path.join(out, name + ".zip")) as archive:
-            entries = {i.filename: i for i in archive.infolist() if not i.is_dir()}
-            self.assertEqual(set(entries), expected_files())
-            for program in PROGRAMS:
-                self.assertTrue((entries[program].external_attr >> 16) & stat.S_IXUSR, program)
+class KitArchivesTest(ScratchTest):
+    """scripts/package run in two copies of the tree at once, in directories
+    of different lengths, the second copy made a second after the first and
+    packed again a second after the first was packed."""
 
+    @classmethod
+    def setUpClass(cls):
+        work = tempfile.TemporaryDirectory()
+        cls.addClassCleanup(work.cleanup)
+        trees = [os.path.join(work.name, "a"), os.path.join(work.name, "second", "copy-of-the-tree")]
+        environment = dict(os.environ, SOURCE_DATE_EPOCH=str(RELEASE_TIME), CMAKE_BUILD_PARALLEL_LEVEL="4")
+        runs = []
+        try:
+            for tree in trees:
+                started = time.time()
+                # A fresh copy, whose files have the time of copying.
+                shutil.copytree(SOURCE, tree, symlinks=True, copy_function=shutil.copy,
+                                ignore=lambda directory, names: {"build", ".git"} & set(names)
+                                if directory == SOURCE else set())
+                runs.append(subprocess.Popen([os.path.join(tree, "scripts", "package")], env=environment,
+                                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                             start_new_session=True))
+                time.sleep(max(0.0, started + 1 - time.time()))
+            outputs = [run.communicate(timeout=1200)[0] for run in runs]
+        finally:
+            for run in runs:
+                if run.poll() is None:
+                    os.killpg(run.pid, signal.SIGKILL)
+                    run.wait()
+        for run, output in zip(runs, outputs):
+            if run.returncode != 0:
+                raise AssertionError("scripts/package failed:\n" + output)
+        packed = os.stat(os.path.join(trees[0], "build", "package", "archives", "SHA256SUMS")).st_mtime
+        time.sleep(max(0.0, packed + 1 - time.time()))
+        subprocess.run([CMAKE, "--build", os.path.join(trees[1], "build", "package"), "--target", "archives"],
+                       env=environment, check=True, capture_output=True)
+        cls.builds = [os.path.join(tree, "build", "package") for tree in trees]
+        cls.out = [os.path.join(build, "archives") for build in cls.builds]
+
+    def archive(self, name):
+        return os.path.join(self.out[0], name)
+
+    def test_both_copies_give_the_same_bytes_and_checksums_that_pass(self):
+        names = [NAME + ".tar.gz", NAME + ".zip", SHORT_NAME, "SHA256SUMS"]
+        self.assertEqual(sorted(os.listdir(self.out[0])), sorted(names))
+        for name in names:
+            self.assertTrue(read(os.path.join(self.out[0], name)) == read(os.path.join(self.out[1], name)),
+                            name + " differs")
+        self.assertRegex(SHORT_NAME, r"^[A-Z0-9]{1,8}\.ZIP$")
+        self.assertEqual(read(self.archive(SHORT_NAME)), read(self.archive(NAME + ".zip")))
+        check = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=self.out[0], capture_output=True, text=True)
+        self.assertEqual((check.returncode, check.stdout, check.stderr),
+                         (0, "".join("%s: OK\n" % name for name in sorted(names[:3])), ""))
+
+    def test_tar_entries_in_name_order_owned_by_root_at_the_release_time(self):
+        raw = read(self.archive(NAME + ".tar.gz"))
+        # Magic, method, flags (no name), then a time of 0.
+        self.assertEqual(raw[:8], b"\x1f\x8b\x08\x00\x00\x00\x00\x00")
+        with tarfile.open(self.archive(NAME + ".tar.gz")) as tar:
+            members = tar.getmembers()
+            names = [m.name for m in members]
+            self.assertEqual(names, in_name_order(names))
+            self.assertEqual({m.name for m in members if m.isfile()}, expected_files())
+            self.assertEqual({m.name for m in members if m.isdir()},
+                             {"share", MANDIR, MANDIR + "/man1", MANDIR + "/man6"})
+            for m in members:
+                self.assertEqual((m.uid, m.gid, m.uname, m.gname, m.mtime), (0, 0, "root", "root", RELEASE_TIME),
+                                 m.name)
+                executable = m.isdir() or m.name in PROGRAMS
+                self.assertEqual(m.mode, 0o755 if executable else 0o644, m.name)
+            self.assertEqual(tar.extractfile("LICENSE").read(), read(os.path.join(SOURCE, "LICENSE")))
+            self.assertEqual(tar.extractfile("CHANGES").read(), read(os.path.join(SOURCE, "dist", "CHANGES")))
+            self.assertEqual(tar.extractfile("FILE_ID.DIZ").read(),
+                             read(os.path.join(self.builds[0], "dist", "FILE_ID.DIZ")))
+
+    def test_zip_holds_the_tar_files_in_name_order(self):
+        with tarfile.open(self.archive(NAME + ".tar.gz")) as tar:
+            in_tar = {m.name: tar.extractfile(m).read() for m in tar.getmembers() if m.isfile()}
+        with zipfile.ZipFile(self.archive(NAME + ".zip")) as archive:
+            entries = archive.infolist()
+            names = [i.filename for i in entries]
+            self.assertEqual(names, in_name_order(names))
+            self.assertEqual({i.filename: archive.read(i) for i in entries if not i.is_dir()}, in_tar)
+            for i in entries:
+                self.assertEqual(i.date_time, time.gmtime(RELEASE_TIME)[:6], i.filename)
+                executable = i.is_dir() or i.filename in PROGRAMS
+                self.assertEqual(i.external_attr >> 16 & 0o777, 0o755 if executable else 0o644, i.filename)
+
+    def test_programs_stripped_in_the_archive_only(self):
+        unpacked = self.scratch()
+        with tarfile.open(self.archive(NAME + ".tar.gz")) as tar:
+            tar.extractall(unpacked, members=[tar.getmember(p) for p in PROGRAMS])
+        for program, built in [("igmsetup", "setup/igmsetup"), ("teaser", "teaser/teaser")]:
+            described = subprocess.run(["file", "-b", os.path.join(unpacked, program)], capture_output=True,
+                                       text=True, check=True).stdout
+            self.assertRegex(described, r"^ELF .*, stripped$", program)
+            described = subprocess.run(["file", "-b", os.path.join(self.builds[0], built)], capture_output=True,
+                                       text=True, check=True).stdout
+            self.assertRegex(described, r"^ELF .*, not stripped$", built)
+
+    def test_unpacked_archive_runs_beside_a_host_game(self):
         # Unpacked as a sysop does it: into the empty directory made for the module.
         board = self.scratch()
         module = os.path.join(board, "TC")
         os.mkdir(module)
-        subprocess.run(["tar", "-xzf", os.path.join(out, name + ".tar.gz")], cwd=module, check=True)
+        subprocess.run(["tar", "-xzf", self.archive(NAME + ".tar.gz")], cwd=module, check=True)
         shutil.copytree(os.path.join(SOURCE, "demo", "LORD"), os.path.join(board, "LORD"))
         version = subprocess.run(["./igmsetup", "--version"], cwd=module, capture_output=True, timeout=30)
         self.assertEqual((version.returncode, version.stdout, version.stderr),
@@ -127,6 +228,31 @@ class KitInstallTest(ScratchTest):
         self.assertFalse(os.path.exists(os.path.join(module, "tcbank.cfg")))
 
 
+
+class KitReleaseTimeTest(ScratchTest):
+    def test_without_source_date_epoch_the_last_commit_gives_the_time(self):
+        environment = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
+        last_commit = subprocess.run(["git", "-C", SOURCE, "log", "-1", "--format=%ct"], capture_output=True,
+                                     text=True)
+        if last_commit.returncode != 0:
+            self.skipTest("the source tree is not a git checkout")
+        module, out = self.scratch(), self.scratch()
+        with open(os.path.join(module, "LICENSE"), "w") as f:
+            f.write("text\n")
+        packing = pack(module, out, SOURCE, environment)
+        self.assertEqual((packing.returncode, packing.stderr), (0, ""))
+        with tarfile.open(os.path.join(out, "kit.tar.gz")) as tar:
+            self.assertEqual(tar.getmember("LICENSE").mtime, int(last_commit.stdout))
+
+        # Neither: a message that names the way out, and no archive.
+        out = self.scratch()
+        elsewhere = self.scratch()
+        packing = pack(module, out, elsewhere, dict(environment, GIT_CEILING_DIRECTORIES=os.path.dirname(elsewhere)))
+        self.assertEqual(packing.returncode, 1)
+        self.assertIn("set SOURCE_DATE_EPOCH", packing.stderr)
+        self.assertEqual(os.listdir(out), [])
+
+
 class KitDocumentsTest(ScratchTest):
     def test_file_id_diz_fits_the_file_area(self):
         text = read(os.path.join(BUILD, "dist", "FILE_ID.DIZ"))
@@ -137,11 +263,24 @@ class KitDocumentsTest(ScratchTest):
             self.assertLessEqual(len(line), 45, line)
             self.assertTrue(all(32 <= byte < 127 for byte in line), line)
         self.assertIn(VERSION.encode(), lines[0])
+        # The module for the board's users first, then the kit.
+        kit = [i for i, line in enumerate(lines) if line.startswith(b"Linux kit for ")]
+        self.assertEqual(len(kit), 1, lines)
+        self.assertGreater(kit[0], 1)
+        arch = NAME.rsplit("-linux-", 1)[1].replace("_", "-")
+        self.assertEqual(lines[kit[0]], ("Linux kit for %s with the setup utility" % arch).encode())
 
-    def test_sysop_notes_are_plain_text(self):
-        for line in read(os.path.join(SOURCE, "dist", "SYSOP.TXT")).split(b"\n"):
-            self.assertLessEqual(len(line), 79, line)
-            self.assertTrue(all(32 <= byte < 127 for byte in line), line)
+    def test_notes_changes_and_licence_are_plain_text(self):
+        for path in ["dist/SYSOP.TXT", "dist/CHANGES", "LICENSE"]:
+            for line in read(os.path.join(SOURCE, path)).split(b"\n"):
+                self.assertLessEqual(len(line), 79, (path, line))
+                self.assertTrue(all(32 <= byte < 127 for byte in line), (path, line))
+
+    def test_changes_newest_first_from_this_version(self):
+        text = read(os.path.join(SOURCE, "dist", "CHANGES")).decode()
+        versions = [tuple(map(int, v)) for v in re.findall(r"^(\d+)\.(\d+)\.(\d+)  \d{4}-\d\d-\d\d$", text, re.M)]
+        self.assertEqual(versions[0], tuple(map(int, VERSION.split("."))))
+        self.assertEqual(versions, sorted(versions, reverse=True))
 
     def test_man_pages_have_their_sections_and_format_without_warnings(self):
         sections = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT", "FILES", "EXIT STATUS", "EXAMPLES"]
@@ -173,5 +312,5 @@ class KitDocumentsTest(ScratchTest):
 
 
 if __name__ == "__main__":
-    CMAKE, CPACK, BUILD, SOURCE, VERSION, ARCH, MANDIR = sys.argv[1:8]
+    CMAKE, BUILD, SOURCE, VERSION, NAME, SHORT_NAME, MANDIR = sys.argv[1:8]
     unittest.main(argv=[sys.argv[0]] + sys.argv[8:])

@@ -90,7 +90,8 @@ TEST(TeaserFrame, MessageIsTheFixedLineWithItsLengthByte) {
   EXPECT_EQ(message.substr(message.size() - 14), "1996!         ");
 }
 
-TEST(TeaserFrame, FirstFramesAreBlackButForTheTextEnteringAtTheRight) {
+// The first frames are black but for the text entering at the right.
+TEST(TeaserFrame, TextEntersAtTheRightOfBlack) {
   auto teaser = Started(SolidFont());
   for (int frame = 1; frame <= 40; ++frame) {
     uint8_t largePhase = teaser->LargePhase, smallPhase = teaser->SmallPhase;
@@ -149,7 +150,8 @@ TEST(TeaserFrame, ColumnsRideOnBothWaves) {
   EXPECT_EQ(teaser->ColumnOffsets[100], 23 * 320 + 100);
 }
 
-TEST(TeaserFrame, ColumnThreeNineteenAndRowsOutsideTheLitOnesStayBlackOverTwoPasses) {
+// Column 319 and the rows outside the lit ones stay black over two passes.
+TEST(TeaserFrame, UnlitColumnAndRowsStayBlack) {
   auto teaser = Started(SolidFont());
   for (int frame = 1; frame <= 2 * 1024 + 250; ++frame) {
     uint8_t largePhase = teaser->LargePhase, smallPhase = teaser->SmallPhase;
@@ -188,7 +190,8 @@ TEST(TeaserFrame, ScreenReadsTheMessageInOrder) {
   EXPECT_EQ(ReadScreenText(*teaser, 7, 39), Message(*teaser).substr(0, 39));
 }
 
-TEST(TeaserFrame, MessageStartsAgainAfter1024FramesBehindNineBlankCells) {
+// The message starts again after 1024 frames, behind nine blank cells.
+TEST(TeaserFrame, MessageRepeatsAfter1024Frames) {
   auto teaser = Started(CodeFont());
   DrawFrames(*teaser, 1024 + 8 * 6 + 1);
   std::string message = Message(*teaser);

@@ -203,7 +203,8 @@ TEST(TeaserProgram, WindowShowsTheBandAtTheTopRight) {
   EXPECT_LT(maxY, 190);
 }
 
-TEST(TeaserProgram, KeyInTheTerminalEndsItAndStaysThereForTheNextProgram) {
+// A key in the terminal ends it and stays there for the next program.
+TEST(TeaserProgram, EndingKeyStaysForTheNextProgram) {
   // Where a Wayland library probed for a display, it would complain of this.
   PtyTeaser teaser({{"XDG_RUNTIME_DIR", nullptr}});
   ASSERT_GT(teaser.Child, 0);
@@ -267,7 +268,8 @@ bool WaitForState(pid_t pid, char state) {
   return false;
 }
 
-TEST(TeaserProgram, StopGivesTheTerminalBackAndContinueTakesItAndRedraws) {
+// A stop gives the terminal back; continuing takes it again and redraws.
+TEST(TeaserProgram, StopAndContinueGiveAndTakeTheTerminal) {
   PtyTeaser teaser;
   ASSERT_GT(teaser.Child, 0);
   ASSERT_TRUE(teaser.ReadUntilPicture(0));
@@ -290,7 +292,8 @@ TEST(TeaserProgram, StopGivesTheTerminalBackAndContinueTakesItAndRedraws) {
   EXPECT_EQ(SttySettings(teaser.SlavePath), teaser.SettingsBefore);
 }
 
-TEST(TeaserProgram, TerminalCharactersAndColoursFollowTermLocaleAndCharset) {
+// The terminal's characters and colours follow TERM, the locale and --charset.
+TEST(TeaserProgram, CharsAndColoursFollowTermAndLocale) {
   struct Case {
     Environment Settings;
     bool Utf8Allowed, Colours256Allowed, HighBytes;

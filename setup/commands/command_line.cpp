@@ -103,13 +103,13 @@ std::string HelpText(std::string_view settingsHelp) {
   for (const OptionEntry& option : Options) {
     std::string names = option.Short.empty() ? "    " : std::string(option.Short) + ", ";
     names += std::string(option.Long);
-    if (!option.Values.empty()) names += "=" + std::string(option.Values);
+    if (!option.Values.empty()) names.append("=").append(option.Values);
     text += HelpLine(names, option.Help);
   }
   text += "\nCommands:\n";
   for (const CommandEntry& command : Commands) {
     std::string names(command.Name);
-    if (!command.Arguments.empty()) names += " " + std::string(command.Arguments);
+    if (!command.Arguments.empty()) names.append(" ").append(command.Arguments);
     text += HelpLine(names, command.Help);
   }
   text += "\n";

@@ -65,7 +65,8 @@ TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
   }
 }
 
-TEST(CommandLine, HelpNamesEveryOptionVariableAndExitCodeOnItsOwnLine) {
+// Help names every option, variable and exit code on its own line.
+TEST(CommandLine, HelpGivesEachEntryOnItsOwnLine) {
   const std::string help = ParseCommandLine({"-h"}).Out;
   EXPECT_EQ(help.rfind("Usage: igmsetup [OPTION]...\n", 0), 0u);
   for (const char* line : {"\n  -h, --help ",

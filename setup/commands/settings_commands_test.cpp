@@ -44,7 +44,8 @@ TEST(ShowCommand, EverySettingInFileOrderAsStored) {
   EXPECT_EQ(RunIn(run, CommandId::Show, {"max-bank-money", "horse-cost"}).Out, "horse-cost=1\nmax-bank-money=100\n");
 }
 
-TEST(ShowCommand, ReadsTcCfgBesideTheProgramAndTcbankHereAndCreatesNothing) {
+// TC.Cfg beside the program, tcbank.cfg here; nothing is created.
+TEST(ShowCommand, ReadsBothFilesAndCreatesNothing) {
   ProgramRun run;
   WriteFixture(run);
   run.StartFrom("elsewhere");
@@ -180,7 +181,8 @@ TEST(SetCommand, BadPairsAreUsageErrors) {
   EXPECT_EQ(ReadIfPresent(run, "TC.Cfg"), ConfigFile("c:\\lord", "D:\\TC\\", Values));
 }
 
-TEST(SetCommand, WritesWhereTheScreensWriteAndOnlyTheFilesItChanges) {
+// Writes where the screens write, and only the files it changes.
+TEST(SetCommand, WritesOnlyTheFilesItChanges) {
   ProgramRun run;
   run.WriteFile("TC.Cfg", ConfigFile("c:\\lord", "D:\\TC\\", Values));
   run.StartFrom("elsewhere");

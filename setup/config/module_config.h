@@ -37,6 +37,6 @@ extern ModuleConfigRecord ModuleConfig;
 using ModuleConfigField = std::string ModuleConfigRecord::*;
 std::span<const ModuleConfigField> ModuleConfigLines();
 
-// fileName: the program's own directory and "tc.cfg" at start-up.
+// fileName: the program's own directory and "TC.Cfg" at start-up.
 void LoadModuleConfig(const DosFileName& fileName);
 void SaveModuleConfig(const std::string& fileName);

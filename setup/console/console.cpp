@@ -72,7 +72,7 @@ void ConsoleStart(Display& display) {
   Console.ConsoleWindow = ConsoleWindowCorners{};
   Console.NormalAttr = Console.Screen[Console.CursorY][Console.CursorX].Attr & 0x7F;
   Console.CurrentAttr = Console.NormalAttr;
-  Console.LineLimit = 126;
+  Console.LineLimit = DefaultLineLimit;
   Console.LineMark = 0;
   RegisterExitStep([] { Console.Binding->Finish(Console); });
 }
@@ -158,7 +158,7 @@ void WaitMs(uint16_t ms) {
 }
 
 void HideCursor() {
-  Console.CursorStart = 0x20;
+  Console.CursorStart = CursorHiddenBit;
   Console.CursorEnd = 0;
 }
 
@@ -167,7 +167,7 @@ void RestoreCursor() {
   Console.CursorEnd = CharHeight - 1;
 }
 
-bool CursorVisible(const ConsoleState& console) { return (console.CursorStart & 0x20) == 0; }
+bool CursorVisible(const ConsoleState& console) { return (console.CursorStart & CursorHiddenBit) == 0; }
 
 void ConsoleWrite(std::string_view piece) {
   PutPiece(piece);

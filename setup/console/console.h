@@ -21,6 +21,11 @@ struct ConsoleWindowCorners {
   uint8_t Left = 0, Top = 0, Right = ScreenCols - 1, Bottom = ScreenRows - 1;  // 0-based, inclusive
 };
 
+// The longest line ConsoleIn takes unless a field asks for fewer.
+constexpr uint16_t DefaultLineLimit = 126;
+// Bit 5 of the cursor's start line hides it, as the PC's video BIOS does.
+constexpr uint8_t CursorHiddenBit = 0x20;
+
 struct ConsoleState {
   uint8_t CurrentAttr = 0x07;
   uint8_t NormalAttr = 0x07;
@@ -29,7 +34,7 @@ struct ConsoleState {
   uint8_t CursorX = 0, CursorY = 0;                                  // 0-based screen cell
   uint8_t CursorStart = CharHeight - 2, CursorEnd = CharHeight - 1;  // scan lines; bit 5 of the start hides it
   uint8_t PendingScan = 0;
-  uint16_t LineLimit = 126;
+  uint16_t LineLimit = DefaultLineLimit;
   // ConsoleIn's buffer: the last line entered stays in it for recall.
   char LineBuffer[128] = {};
   uint16_t LineMark = 0;

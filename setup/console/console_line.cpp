@@ -52,7 +52,7 @@ int ReadConsoleLine() {
         buffer[n] = '\r';
         buffer[n + 1] = '\n';
         Console.LineMark = static_cast<uint16_t>(mark);
-        Console.LineLimit = 126;
+        Console.LineLimit = DefaultLineLimit;
         return n + 2;
       default:
         if (key < 32 || n >= std::min<int>(Console.LineLimit, sizeof Console.LineBuffer - 2)) break;

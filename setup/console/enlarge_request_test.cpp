@@ -10,7 +10,8 @@ std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-TEST(EnlargeRequestTest, WrapsToTheTerminalsWidthWithoutCuttingTheSize) {
+// Wraps to the terminal's width without cutting the size in two.
+TEST(EnlargeRequestTest, WrapsToTheWidthKeepingTheSize) {
   for (int cols : {80, 40, 20, 12}) {
     SCOPED_TRACE(cols);
     const std::vector<std::string> lines = EnlargeRequest(cols, 10);

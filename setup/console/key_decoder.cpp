@@ -119,8 +119,7 @@ void FirstByte(KeyDecoder& decoder, uint8_t b, std::vector<KeyPress>& keys) {
     keys.push_back(Backspace);
     return;
   }
-  const char single[1] = {static_cast<char>(b)};
-  decoder.Pending.assign(single, 1);
+  decoder.Pending.assign(1, static_cast<char>(b));
   const size_t before = keys.size();
   Finish(decoder, keys);
   if (keys.size() > before) return;
@@ -131,7 +130,7 @@ void FirstByte(KeyDecoder& decoder, uint8_t b, std::vector<KeyPress>& keys) {
   } else if (decoder.Typed == Charset::Cp437) {
     keys.push_back(KeyPress{b, 0});
   } else if (decoder.Typed == Charset::Utf8 && Utf8Length(b) > 0) {
-    decoder.Pending.assign(single, 1);
+    decoder.Pending.assign(1, static_cast<char>(b));
   }
 }
 

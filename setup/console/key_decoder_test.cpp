@@ -9,7 +9,8 @@ namespace {
 
 std::string Shown(const std::vector<KeyPress>& keys) {
   std::string out;
-  for (const KeyPress& key : keys) out += "(" + std::to_string(key.Char) + "," + std::to_string(key.Scan) + ")";
+  for (const KeyPress& key : keys)
+    out.append("(").append(std::to_string(key.Char)).append(",").append(std::to_string(key.Scan)).append(")");
   return out;
 }
 
@@ -24,7 +25,8 @@ std::vector<KeyPress> Decoded(std::string_view bytes, Charset typed = Charset::C
 constexpr KeyPress Escape{27, 0};
 constexpr KeyPress Letter{'x', 0};
 
-TEST(BbsKeysTest, EverySequenceOfTheTableGivesItsKeyWholeOrByteByByte) {
+// Every sequence of the table gives its key, whole or byte by byte.
+TEST(KeyDecoderTest, EverySequenceWholeOrByteByByte) {
   for (const Charset typed : {Charset::Cp437, Charset::Utf8, Charset::Ascii})
     for (const KeySequence& sequence : KeySequences()) {
       SCOPED_TRACE(testing::PrintToString(std::string(sequence.Bytes)));
@@ -39,7 +41,7 @@ TEST(BbsKeysTest, EverySequenceOfTheTableGivesItsKeyWholeOrByteByByte) {
     }
 }
 
-TEST(BbsKeysTest, KeysOfBbsAndVtTerminals) {
+TEST(KeyDecoderTest, KeysOfBbsAndVtTerminals) {
   const std::pair<std::string_view, KeyPress> cases[] = {
       // SyncTERM
       {"\x1b[V", {0, 0x49}},
@@ -72,7 +74,7 @@ TEST(BbsKeysTest, KeysOfBbsAndVtTerminals) {
       }
 }
 
-TEST(BbsKeysTest, DelIsBackspaceOnATerminalEmulator) {
+TEST(KeyDecoderTest, DelIsBackspaceOnATerminalEmulator) {
   KeyDecoder decoder;
   decoder.DelIsBackspace = true;
   std::vector<KeyPress> keys;
@@ -80,7 +82,7 @@ TEST(BbsKeysTest, DelIsBackspaceOnATerminalEmulator) {
   EXPECT_EQ(Shown(keys), Shown({KeyPress{8, 0}, KeyPress{8, 0}, KeyPress{0, 0x53}}));
 }
 
-TEST(BbsKeysTest, TheEscapeDelayEndsOnlyALoneEscape) {
+TEST(KeyDecoderTest, TheEscapeDelayEndsOnlyALoneEscape) {
   // A sequence that a slow line splits after its first bytes still comes out
   // whole: only a lone Escape can be a key by itself.
   for (const KeySequence& sequence : KeySequences()) {
@@ -106,7 +108,7 @@ TEST(BbsKeysTest, TheEscapeDelayEndsOnlyALoneEscape) {
   }
 }
 
-TEST(BbsKeysTest, EscapeAloneAndBeforeOtherKeys) {
+TEST(KeyDecoderTest, EscapeAloneAndBeforeOtherKeys) {
   struct Case {
     std::string_view bytes;
     bool delayPassed;
@@ -130,7 +132,7 @@ TEST(BbsKeysTest, EscapeAloneAndBeforeOtherKeys) {
   }
 }
 
-TEST(BbsKeysTest, UnknownSequencesAreDroppedWhole) {
+TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
   const std::string cases[] = {
       "\x1b[1;5A",         // Ctrl-Up
       "\x1b[99~",          // a key the PC lacks
@@ -151,7 +153,7 @@ TEST(BbsKeysTest, UnknownSequencesAreDroppedWhole) {
   EXPECT_EQ(Shown(Decoded("\x1b[1\x1b[B")), Shown({KeyPress{0, 0x50}}));
 }
 
-TEST(BbsKeysTest, TypedBytesInEachCharacterSet) {
+TEST(KeyDecoderTest, TypedBytesInEachCharacterSet) {
   struct Case {
     Charset typed;
     std::string_view bytes;
@@ -188,7 +190,7 @@ TEST(BbsKeysTest, TypedBytesInEachCharacterSet) {
   EXPECT_EQ(Shown(keys), Shown({{0xC4, 0}}));
 }
 
-TEST(BbsKeysTest, EscapeDelayFromTheEnvironment) {
+TEST(KeyDecoderTest, EscapeDelayFromTheEnvironment) {
   const std::pair<const char*, int> cases[] = {
       {nullptr, 25}, {"100", 100}, {"0", 0}, {"", 25}, {"abc", 25}, {"10ms", 25}, {"-5", 25},
   };

@@ -30,7 +30,7 @@ class MemoryDisplay : public Display {
   std::string TextAt(int col, int row, int length) const;
   int CursorCol() const { return Shown.CursorX + 1; }
   int CursorRow() const { return Shown.CursorY + 1; }
-  bool CursorShown() const { return (Shown.CursorStart & 0x20) == 0; }
+  bool CursorShown() const { return (Shown.CursorStart & CursorHiddenBit) == 0; }
   uint8_t CursorStartLine() const { return Shown.CursorStart; }
   uint8_t CursorEndLine() const { return Shown.CursorEnd; }
   int Beeps() const { return BeepCount; }

@@ -66,7 +66,8 @@ TEST(OutputChoiceTest, OutputAndCharacterSetFollowTheTerminal) {
   }
 }
 
-TEST(OutputChoiceTest, TerminalsThatCannotShowTheScreenAreRefusedWithOneLine) {
+// Terminals that cannot show the screen are refused with one line.
+TEST(OutputChoiceTest, UnfitTerminalsRefusedInOneLine) {
   TerminalFacts noCursor = Facts("dumb");
   noCursor.CursorAddressing = false;
   TerminalFacts printing = Facts("lpr");
@@ -95,7 +96,8 @@ TEST(OutputChoiceTest, TerminalsThatCannotShowTheScreenAreRefusedWithOneLine) {
   }
 }
 
-TEST(OutputChoiceTest, DelIsBackspaceOnlyOnTheDirectOutputOfATerminalEmulator) {
+// DEL is Backspace only on the direct output of a terminal emulator.
+TEST(OutputChoiceTest, DelIsBackspaceOnEmulatorsDirectOutput) {
   EXPECT_FALSE(ChooseOutput(Facts("syncterm", "UTF-8", false)).DelIsBackspace);
   EXPECT_FALSE(ChooseOutput(Facts("pc3")).DelIsBackspace);
   EXPECT_TRUE(ChooseOutput(Facts("xterm-kitty", "UTF-8", false)).DelIsBackspace);

@@ -45,7 +45,8 @@ class TextReaderTest : public FileTestFixture {
   }
 };
 
-TEST_F(TextReaderTest, LinePiecesMakeTheWholeLinesUnderTheDosLineRules) {
+// Line pieces make the whole lines under the DOS line rules.
+TEST_F(TextReaderTest, PiecesMakeWholeDosLines) {
   constexpr size_t Chunk = 64 * 1024;  // the reader's buffer
   const std::string a(Chunk - 1, 'a'), b(Chunk, 'b');
   struct Case {

@@ -23,6 +23,7 @@
 #include "console/program_end.h"
 #include "dos/directory_lock.h"
 #include "lord/module_list.h"
+#include "lord/module_list_test_helpers.h"
 
 namespace {
 
@@ -32,16 +33,8 @@ constexpr int OtherEntries = 50000;  // two lines each
 const std::string Alpha = "mod\\ALPHA.EXE *\r\n`0Alpha!\r\n";
 const std::string Beta = "mod\\BETA.EXE *\r\n`0Beta!\r\n";
 
-// Other modules' entries, with extra after the first half of them.
 std::string OtherModules(const std::string& extra = "") {
-  std::string list;
-  char entry[64];
-  for (int i = 0; i < OtherEntries; ++i) {
-    if (i == OtherEntries / 2) list += extra;
-    std::snprintf(entry, sizeof entry, "C:\\IGM%05d\\GAME.EXE *\r\n`%dModule %d\r\n", i, i % 10, i);
-    list += entry;
-  }
-  return list;
+  return module_list_test_helpers::OtherModules(OtherEntries, extra);
 }
 
 std::string ReadBytes(const fs::path& path) {

@@ -151,15 +151,7 @@ TEST(RemoveModuleFaults, MessageAndListUnchanged) {
 
 constexpr int ListLines = 10000;
 
-std::string OtherModules() {
-  std::string list;
-  char line[64];
-  for (int i = 0; i < ListLines / 2; ++i) {
-    std::snprintf(line, sizeof line, "C:\\IGM%04d\\GAME.EXE *\r\n`%dModule number %d\r\n", i, i % 10, i);
-    list += line;
-  }
-  return list.replace(list.size() / 2, 0, LongLine + "\r\n");
-}
+std::string OtherModules() { return module_list_test_helpers::OtherModules(ListLines / 2, LongLine + "\r\n"); }
 
 // A child that installs and removes the module over and over until killed.
 [[noreturn]] void InstallAndRemoveForever(const std::filesystem::path& dir) {

@@ -1,6 +1,7 @@
 #pragma once
 // Runs of the main menu's I and U commands on fixture directories, for the
 // module list's tests.
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +25,18 @@ inline const std::string Installed = "   Tamberlyncitadel has been successfully 
 inline const std::string Removed = "   Tamberlyncitadel has been successfully removed.";
 inline const std::string NotInstalled = "   Tamberlyncitadel has not yet been installed.";
 inline const std::string LongLine = std::string(300, 'x') + "`2 long";
+
+// Other modules' entries, two lines each, with extra after the first half.
+inline std::string OtherModules(int entries, const std::string& extra = "") {
+  std::string list;
+  char entry[64];
+  for (int i = 0; i < entries; ++i) {
+    if (i == entries / 2) list += extra;
+    std::snprintf(entry, sizeof entry, "C:\\IGM%05d\\GAME.EXE *\r\n`%dModule %d\r\n", i, i % 10, i);
+    list += entry;
+  }
+  return list;
+}
 
 inline std::string TrimmedRow(const MemoryDisplay& screen, int row) {
   std::string text = screen.RowText(row);

@@ -64,7 +64,7 @@ std::string Repeated(std::string_view bytes, int count) {
 std::string AlongTheRow(int from, int to) {
   if (to == from) return {};
   if (to == 0) return "\r";
-  if (to < from) return to > from - 4 ? Repeated("\b", from - to) : "\r" + AlongTheRow(0, to);
+  if (to < from) return to > from - 4 ? Repeated("\b", from - to) : std::string("\r").append(AlongTheRow(0, to));
   return "\x1b[" + (to - from > 1 ? std::to_string(to - from) : "") + "C";
 }
 
@@ -77,7 +77,7 @@ std::string CursorMove(const ShownTerminal& shown, int row, int col) {
   if (row == shown.Row)
     relative = AlongTheRow(shown.Col, col);
   else if (row == shown.Row + 1)
-    relative = col == 0 ? "\r\n" : "\n" + AlongTheRow(shown.Col, col);
+    relative = col == 0 ? "\r\n" : std::string("\n").append(AlongTheRow(shown.Col, col));
   if (!relative.empty() && relative.size() < best.size()) best = std::move(relative);
   return best;
 }
@@ -297,6 +297,6 @@ std::string CellGlyph(uint8_t byte, Charset chars) {
 std::string CursorPosition(int row, int col) {
   std::string out = "\x1b[";
   if (row > 0 || col > 0) out += std::to_string(row + 1);
-  if (col > 0) out += ";" + std::to_string(col + 1);
+  if (col > 0) out.append(";").append(std::to_string(col + 1));
   return out + "H";
 }
