@@ -1,13 +1,14 @@
 // `igmsetup install` and `igmsetup uninstall` on Lord's module list of
 // 10,000 to 10,000,000 lines, as whole processes, against the floor of the
-// same work, `cp` of the list and `sync` of the copy (the `mv` of the
-// copy over the list apart), and against
+// same work, `cp` of the list and `sync` of the copy, and against
 // `grep -vxF` and `sed -i` doing the removal on the same list. igmsetup
 // flushes the new list to disk before it renames it, so grep's output and
 // sed's file are flushed too (`sync FILE`), and each tool's time is that
-// of its processes together. The page cache is warm; the rounds run the
-// tools in turn, so that other work on the machine meets all of them alike,
-// and each figure is the median of the rounds.
+// of its processes together. The rename over the list frees the old list,
+// which cp and sync do not: the `mv` of the copy over the list shows that
+// part apart. The page cache is warm; the rounds run the tools in turn, so
+// that other work on the machine meets all of them alike, and each figure
+// is the median of the rounds.
 //
 // Usage: module_list_bench [directory [most lines]]
 //        (default: the system's temp dir, 10000000)

@@ -208,8 +208,7 @@ TEST(InstallModule, TwiceInARowSaysAlreadyInstalled) {
 // dropped, and the list keeps its bytes and its time; no copy is left, also
 // when the copy could not be made or an old one lay in the way.
 TEST(InstallModule, AlreadyInstalledLeavesTheListAsItWas) {
-  std::string others;  // several reads' worth
-  for (int i = 0; others.size() < 200000; ++i) others += "C:\\IGM" + std::to_string(i) + "\\GAME.EXE *\r\n`4Game\r\n";
+  const std::string others = OtherModules(5000);  // several reads' worth
   struct Case {
     const char* Name;
     std::string List;
@@ -225,7 +224,7 @@ TEST(InstallModule, AlreadyInstalledLeavesTheListAsItWas) {
       {"a directory where the copy would be", others + Entry,
        [](ProgramRun& run) { std::filesystem::create_directories(run.WorkDir() / "lord/3rdparty.tmp"); }},
   };
-  const auto longAgo = std::filesystem::file_time_type() + std::chrono::hours(24 * 365 * 30);
+  const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     ProgramRun run;
