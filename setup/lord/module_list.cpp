@@ -65,12 +65,11 @@ bool IsEntryLine(std::string_view line, const std::string& commandLine, const st
 // Removal's match: the command line with the module's directory.
 bool IsEntryCommandLine(std::string_view line, const std::string& matchLine) { return line == matchLine; }
 
-constexpr size_t CopyChunk = 64 * 1024;
-
 // One pass over the list: the entry is looked for while the copy for the
 // append is made. When the entry is there the copy is abandoned and the
-// list left as it is; true then. A copy that cannot be made is no failure
-// until the entry is known to be missing, as it is when no copy is needed.
+// list left as it is; true then. A copy that cannot be made stops the
+// program only when the entry is missing: with the entry there, no copy
+// was needed.
 bool AppendEntryUnlessListed(const std::string& commandLine, const std::string& displayName) {
   TextReader list;
   InOutCheck(OpenTextForReading(list, InLord(ListName)), InstallLocation);
@@ -102,6 +101,8 @@ void AnnounceInNews() {
   // cannot be appended to is left alone without a word.
   AppendTextLines(InLord(NewsName), NewsLines);
 }
+
+constexpr size_t CopyChunk = 64 * 1024;
 
 // Copies the list without every entry whose command line is matchLine,
 // together with the line after it. True when an entry was dropped.
