@@ -11,6 +11,7 @@
 #include "console/bbs/bbs_display.h"
 #include "console/terminal/terminal_display.h"
 #include "console/terminal/terminal_facts.h"
+#include "dos/directory_lock.h"
 #include "dos/drive_map.h"
 #include "screen/program.h"
 
@@ -76,7 +77,11 @@ int main(int argc, char** argv) {
   if (line.Action == CommandAction::PrintAndEnd) return WriteAndEnd(line.Out, line.Err, line.ExitCode);
   if (!SetDriveMaps(line)) return UsageExitCode;
   const OutputChoice choice = ChooseOutputHere(line);
-  if (line.Action == CommandAction::RunCommand) {
+  // A script must not hang on another run; the sysop at the screen sees the
+  // note and can break.
+  const bool command = line.Action == CommandAction::RunCommand;
+  LockWait = {command ? line.WaitSeconds.value_or(DefaultCommandWaitSeconds) : line.WaitSeconds, command};
+  if (command) {
     const CommandResult result = RunCommand(line.Command, line.Arguments, OwnExecutable(), &choice);
     return WriteAndEnd(result.Out, result.Err, result.ExitCode);
   }

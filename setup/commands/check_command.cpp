@@ -102,6 +102,11 @@ std::optional<std::string> CheckDirectory(Report& report, const char* name, cons
     report.Add({Warning, std::string(name) + " is empty: the current directory is used"});
     return "";
   }
+  if (const size_t at = FindControlChar(value); at != std::string::npos) {
+    report.Add({Error, std::string(name) + " holds the control character " + VisibleText(value.substr(at, 1)) +
+                           ": install and uninstall refuse it"});
+    return std::nullopt;
+  }
   const FoundDirectory dir = FindSettingDirectory(value);
   if (dir.UnmappedDrive != 0) {
     report.Add(

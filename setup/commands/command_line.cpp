@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view ProgramName = "igmsetup";
 
-enum class OptionId { Help, Version, Terminal, Charset, Drives };
+enum class OptionId { Help, Version, Terminal, Charset, Drives, Wait };
 
 struct OptionEntry {
   OptionId Id;
@@ -25,7 +25,21 @@ constexpr OptionEntry Options[] = {
     {OptionId::Terminal, "--terminal", "", "ANSI-BBS bytes, or the terminal library", "ansi-bbs|terminfo"},
     {OptionId::Charset, "--charset", "", "the character set the terminal shows", "cp437|utf-8|ascii"},
     {OptionId::Drives, "--drives", "", "DOS drives as directories, as IGMSETUP_DRIVES; wins over it", "MAP"},
+    {OptionId::Wait, "--wait", "", "seconds to wait for another igmsetup here (a command: 60)", "SECONDS"},
 };
+
+// Seconds as --wait takes them: digits alone, up to a day.
+std::optional<int> SecondsNamed(std::string_view text) {
+  constexpr int Day = 24 * 60 * 60;
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int seconds = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    seconds = seconds * 10 + (c - '0');
+  }
+  if (seconds > Day) return std::nullopt;
+  return seconds;
+}
 
 struct CommandEntry {
   CommandId Id;
@@ -77,10 +91,11 @@ constexpr std::string_view ExitStatus =
     "  3    run-time error: path not found\n"
     "  4    run-time error: too many open files\n"
     "  5    run-time error: access denied (also a directory where a file is meant)\n"
-    "  64   usage error in the arguments, a malformed drive map, or a setting\n"
-    "       that set refuses\n"
+    "  64   usage error in the arguments, a malformed drive map, a setting that\n"
+    "       set refuses, or a directory setting that holds a control character\n"
     "  66   install: TC.EXE is not in the module directory; uninstall: Lord's\n"
     "       3RDPARTY.DAT is not found\n"
+    "  75   another igmsetup kept the directory's lock longer than --wait\n"
     "  100  run-time error: disk read error\n"
     "  101  run-time error: disk write error (also a full disk)\n"
     "  103  run-time error: file not open\n"
@@ -200,6 +215,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::str
         if (equals == std::string::npos)
           return UsageError("option '" + name + "' needs a map, e.g. --drives=C=/srv/bbs/c");
         line.Drives = value;
+        break;
+      case OptionId::Wait:
+        if (!(line.WaitSeconds = SecondsNamed(value)))
+          return UsageError("option '" + name + "' takes a number of seconds, at most 86400");
         break;
     }
   }

@@ -30,6 +30,7 @@ struct CommandLine {
   std::optional<TerminalOutput> Terminal;  // --terminal=
   std::optional<Charset> Chars;            // --charset=
   std::optional<std::string> Drives;       // --drives=
+  std::optional<int> WaitSeconds;          // --wait=
 };
 
 // arguments are the program's arguments without its own name; settingsHelp

@@ -6,14 +6,29 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_line.h"
 #include "commands/plain_output.h"
 #include "console/output_choice.h"
+#include "lord/module_list.h"
 
 // Exit code of install without the module's program and of uninstall
 // without Lord's list (EX_NOINPUT of sysexits).
 constexpr int MissingFileExitCode = 66;
 // Exit code of check when a finding is an ERROR.
 constexpr int CheckFailedExitCode = 1;
+
+// The exit code of install and uninstall for the way the routine ended.
+constexpr int ListExitCode(ListOutcome outcome) {
+  switch (outcome) {
+    case ListOutcome::ProgramNotFound:
+    case ListOutcome::ListNotFound:
+      return MissingFileExitCode;
+    case ListOutcome::PathRefused:
+      return UsageExitCode;
+    default:
+      return 0;
+  }
+}
 
 int RunInstallCommand();
 int RunUninstallCommand();

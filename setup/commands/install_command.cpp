@@ -4,5 +4,5 @@
 
 int RunInstallCommand() {
   LoadSettings();
-  return InstallCommand() == ListOutcome::ProgramNotFound ? MissingFileExitCode : 0;
+  return ListExitCode(InstallCommand());
 }

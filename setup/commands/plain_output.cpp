@@ -30,7 +30,7 @@ void PlainLines::EndLine() {
   Pending.clear();
   if (line.empty()) return;
   if (InError)
-    ErrorLine(line);
+    ErrorLine(VisibleText(line));
   else
     Line(line);
 }

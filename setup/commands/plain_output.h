@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/display.h"
+#include "frame/text_helpers.h"
 
 // Shows nothing and reads no key (a key wait ends the program as
 // Ctrl-Break does); its clock runs only when the program waits, so every
@@ -26,11 +27,14 @@ class PlainDisplay : public Display {
 
 // The lines of a command's two output streams. Console text arrives in
 // pieces with DOS line ends; each line is kept without its surrounding
-// spaces (the screen's indentation), and blank lines are dropped.
+// spaces (the screen's indentation), and blank lines are dropped. On
+// standard output and in the console's text, a control character (from a
+// file: an escape sequence, a line feed in a value) is written visibly,
+// never as itself; a command's own error lines echo its arguments as typed.
 struct PlainLines {
   std::string Out, Err;
 
-  void Line(std::string_view text) { Out += std::string(text) + "\n"; }
+  void Line(std::string_view text) { Out += VisibleText(text) + "\n"; }
   void ErrorLine(std::string_view text) { Err += std::string(text) + "\n"; }
   // A piece of console text; from the first piece of an error message on,
   // the rest of the run's console text is that message.

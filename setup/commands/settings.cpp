@@ -21,11 +21,7 @@ const MiscOptionItem& ItemOf(ModuleConfigField field) {
 }
 
 // Text that the screens' input takes: characters 32 to 255 except 127.
-bool Typable(std::string_view text) {
-  for (unsigned char c : text)
-    if (c < 32 || c == 127) return false;
-  return true;
-}
+bool Typable(std::string_view text) { return FindControlChar(text) == std::string_view::npos; }
 
 bool WholeNumber(std::string_view text) {
   if (text.starts_with('-')) text.remove_prefix(1);

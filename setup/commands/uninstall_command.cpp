@@ -4,5 +4,5 @@
 
 int RunUninstallCommand() {
   LoadSettings();
-  return UninstallCommand() == ListOutcome::ListNotFound ? MissingFileExitCode : 0;
+  return ListExitCode(UninstallCommand());
 }

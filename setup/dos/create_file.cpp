@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include "dos/board_identity.h"
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
 #include "dos/file_ops.h"
@@ -14,6 +15,8 @@
 int CreateFileIfMissing(std::string_view dosPath) {
   const std::optional<std::string> path = ResolveDosPath(dosPath);
   if (!path) return PathNotFound;
+  WorkingAs board(IdentityForPath(*path));
+  if (board.Error) return board.Error;
   int fd = SysOpen(path->c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (fd >= 0) {
     SetOwner(fd, OwnerOfNewFile(*path));

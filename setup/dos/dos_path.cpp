@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <vector>
 
+#include "dos/board_identity.h"
 #include "dos/drive_map.h"
 
 namespace {
@@ -38,14 +40,25 @@ bool HasDrive(std::string_view path) {
   return path.size() >= 2 && path[1] == ':' && UpCase(path[0]) >= 'A' && UpCase(path[0]) <= 'Z';
 }
 
-// Appends the parts of path to resolved, which is taken as it stands.
-std::string ResolveBelow(std::string resolved, std::string_view path) {
-  bool searching = true;
+// The parts between the separators, empty ones too: "\\A\\" is "", "A", "".
+std::vector<std::string_view> PartsOf(std::string_view path) {
+  std::vector<std::string_view> parts;
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = path.find_first_of("/\\", start);
     if (end == std::string_view::npos) end = path.size();
-    const std::string_view part = path.substr(start, end - start);
+    parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// Appends the parts of path to resolved, which is taken as it stands.
+std::string ResolveBelow(std::string resolved, std::string_view path) {
+  bool searching = true;
+  const std::vector<std::string_view> parts = PartsOf(path);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string_view part = parts[i];
     if (!part.empty()) {
       std::string name(part);
       if (searching && part != "." && part != ".." && !Exists(resolved + name)) {
@@ -57,10 +70,30 @@ std::string ResolveBelow(std::string resolved, std::string_view path) {
       }
       resolved += name;
     }
-    if (end < path.size() && !resolved.empty() && resolved.back() != '/') resolved += '/';
-    start = end + 1;
+    if (i + 1 < parts.size() && !resolved.empty() && resolved.back() != '/') resolved += '/';
   }
   return resolved;
+}
+
+// The parts of a path below its drive's root, joined by "/": "." is
+// dropped and ".." takes the part before it away, and at the root ".."
+// stays there, as on DOS. A path that ends in a separator, "." or ".."
+// names a directory and keeps a final "/".
+std::string WithinDrive(std::string_view path) {
+  std::vector<std::string_view> parts;
+  bool directory = false;
+  for (const std::string_view part : PartsOf(path)) {
+    directory = part.empty() || part == "." || part == "..";
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!directory) {
+      parts.push_back(part);
+    }
+  }
+  std::string joined;
+  for (const std::string_view part : parts) (joined += part) += '/';
+  if (!directory && !joined.empty()) joined.pop_back();
+  return joined;
 }
 
 }  // namespace
@@ -82,7 +115,7 @@ std::optional<std::string> ResolveDosPath(const DosFileName& name) {
       return std::nullopt;
     }
     if (dir->back() != '/') *dir += '/';
-    return ResolveBelow(*dir, path.substr(2));
+    return ResolveBelow(*dir, WithinDrive(path.substr(2)));
   }
   if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
     std::string root;
@@ -94,7 +127,9 @@ std::optional<std::string> ResolveDosPath(const DosFileName& name) {
 
 bool DosNameExists(const DosFileName& name) {
   const std::optional<std::string> path = ResolveDosPath(name);
-  return path && Exists(*path);
+  if (!path) return false;
+  const WorkingAs board(IdentityForPath(*path));
+  return board.Error == 0 && Exists(*path);
 }
 
 char UnmappedDriveOfLastPath() { return LastUnmappedDrive; }

@@ -78,6 +78,11 @@ TEST_F(DriveMapTest, PathsThroughTheMap) {
       {"d:tc/tc.exe", root + "/doors/tc/TC.EXE", 0},
       {"E:\\LORD\\3RDPARTY.DAT", root + "/missing/LORD/3RDPARTY.DAT", 0},
       {"G:\\LORD", root + "/C/LORD", 0},
+      // ".." at the drive's root stays there, as on DOS.
+      {"C:\\..\\LORD\\3RDPARTY.DAT", root + "/c/Lord/3rdParty.Dat", 0},
+      {"C:\\LORD\\..\\..\\..\\TC.CFG", root + "/c/Tc.Cfg", 0},
+      {"c:..\\.\\lord\\..\\", root + "/c/", 0},
+      {"C:\\MISSING\\..\\LORD\\.", root + "/c/Lord/", 0},
       {"F:\\LORD\\3RDPARTY.DAT", std::nullopt, 'F'},
       {"f:tc.cfg", std::nullopt, 'F'},
       {root + "/c/LORD", root + "/c/Lord", 0},

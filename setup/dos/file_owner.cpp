@@ -19,7 +19,9 @@ std::optional<FileOwner> OwnerOfNewFile(const std::string& path) {
 
 void SetOwner(int fd, const std::optional<FileOwner>& owner) {
   if (!owner) return;
-  // A failure (neither root nor the old file's owner, or a file system
-  // without owners) leaves the file the process's, as any file it writes.
-  if (fchown(fd, owner->User, owner->Group) != 0) return;
+  // One at a time: a user who may not give the file away may still give it
+  // a group of his. A failure (or a file system without owners) leaves the
+  // file the process's, as any file it writes.
+  [[maybe_unused]] const int user = fchown(fd, owner->User, static_cast<gid_t>(-1));
+  [[maybe_unused]] const int group = fchown(fd, static_cast<uid_t>(-1), owner->Group);
 }

@@ -18,6 +18,7 @@ std::string DirectoryOf(const std::string& path);
 // directory when the process runs as root; otherwise none to set.
 std::optional<FileOwner> OwnerOfNewFile(const std::string& path);
 
-// Gives the open file its owner, where the process may set it; where it may
-// not, the file stays the process's, as any file it writes.
+// Gives the open file its owner and its group, each where the process may
+// set it; where it may not, the file stays the process's, as any file it
+// writes.
 void SetOwner(int fd, const std::optional<FileOwner>& owner);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "dos/board_identity.h"
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
 #include "dos/file_ops.h"
@@ -44,11 +45,16 @@ std::string LinkTarget(const std::string& link) {
 
 // The file a write must replace: a symbolic link is followed so that the
 // link survives. 0 or the DOS error; only a regular file or none is
-// replaced.
-int ReplacementTarget(std::string_view dosPath, std::string& target) {
+// replaced. The identity is the one the named directory is worked in with,
+// which a link from there keeps; from a directory of root's, a link leads
+// to the identity of its target's directory.
+int ReplacementTarget(std::string_view dosPath, std::string& target, BoardIdentity& identity) {
   const std::optional<std::string> path = ResolveDosPath(dosPath);
   if (!path) return PathNotFound;
   target = *path;
+  WorkingAs board(IdentityForPath(*path));
+  if (board.Error) return board.Error;
+  identity = IdentityForPath(target);
   struct stat info;
   if (lstat(path->c_str(), &info) != 0) return 0;
   if (S_ISLNK(info.st_mode)) {
@@ -56,6 +62,7 @@ int ReplacementTarget(std::string_view dosPath, std::string& target) {
     // A link to nothing (a share not mounted now) is not a missing file.
     if (!realpath(path->c_str(), real)) return DosErrorOfOpen(errno, LinkTarget(*path), IoDirection::Writing);
     target = real;
+    identity = IdentityForPath(target);
     if (stat(real, &info) != 0) return DosErrorOfOpen(errno, target, IoDirection::Writing);
   }
   return S_ISREG(info.st_mode) ? 0 : AccessDenied;
@@ -100,6 +107,15 @@ bool WriteOut(FileReplacement& file, std::string_view bytes) {
   return true;
 }
 
+// The old file's mode; a set-user-ID or set-group-ID bit only on a file
+// that stays the board identity's own, where that identity could set it.
+mode_t KeptMode(const FileReplacement& file) {
+  const BoardIdentity& board = file.Identity;
+  if (!board.Switched || !file.Owner) return file.Mode;
+  if (file.Owner->User == board.User && file.Owner->Group == board.Group) return file.Mode;
+  return file.Mode & ~mode_t(S_ISUID | S_ISGID);
+}
+
 bool FlushPending(FileReplacement& file) {
   if (file.Pending.empty()) return true;
   const bool written = WriteOut(file, file.Pending);
@@ -121,15 +137,21 @@ FileReplacement::~FileReplacement() { AbandonReplacement(*this); }
 
 int LockForReplacement(DirectoryLock& lock, std::string_view dosPath) {
   std::string target;
-  if (const int error = ReplacementTarget(dosPath, target)) return error;
-  return LockDirectory(lock, DirectoryOf(target));
+  BoardIdentity identity;
+  if (const int error = ReplacementTarget(dosPath, target, identity)) return error;
+  return LockDirectory(lock, DirectoryOf(target), identity);
 }
 
 int BeginReplacement(FileReplacement& file, std::string_view dosPath, std::string_view tempDosPath) {
   file.Pending.clear();
   file.Written = file.WritebackFrom = 0;
-  if (const int error = ReplacementTarget(dosPath, file.TargetPath)) {
+  if (const int error = ReplacementTarget(dosPath, file.TargetPath, file.Identity)) {
     Note(file, error);
+    return file.Error;
+  }
+  WorkingAs board(file.Identity);
+  if (board.Error) {
+    Note(file, board.Error);
     return file.Error;
   }
   TakeOverFileIdentity(file);
@@ -172,9 +194,12 @@ int FinishReplacementCopy(FileReplacement& file) {
   }
   bool ok = file.Error == 0 && FlushPending(file);
   if (ok) {
-    // The owner first: giving a file away clears its set-id bits.
+    // With the process's own rights, on the copy's descriptor, which no
+    // link can redirect: the old owner is kept even where the board's
+    // identity could not give the file away. The owner first: giving a file
+    // away clears its set-id bits.
     SetOwner(file.Fd, file.Owner);
-    fchmod(file.Fd, file.Mode);
+    fchmod(file.Fd, KeptMode(file));
   }
   if (ok && SysFsync(file.Fd) != 0) {
     NoteErrno(file);
@@ -191,6 +216,11 @@ int FinishReplacementCopy(FileReplacement& file) {
 
 int PutReplacementInPlace(FileReplacement& file) {
   if (file.Error != 0) return file.Error;
+  WorkingAs board(file.Identity);
+  if (board.Error) {
+    Note(file, board.Error);
+    return Discard(file);
+  }
   if (SysRename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) {
     NoteErrno(file);
     return Discard(file);
@@ -208,7 +238,10 @@ int CommitReplacement(FileReplacement& file) {
 void AbandonReplacement(FileReplacement& file) {
   if (file.Fd >= 0) close(file.Fd);
   file.Fd = -1;
-  if (!file.TempPath.empty()) unlink(file.TempPath.c_str());
+  if (!file.TempPath.empty()) {
+    const WorkingAs board(file.Identity);
+    if (board.Error == 0) unlink(file.TempPath.c_str());
+  }
   file.TempPath.clear();
 }
 

@@ -55,6 +55,7 @@ TEST_F(FileReplacementTest, TheCopyIsTheProcesssAloneUntilComplete) {
 // bit, which giving a file away clears; a created one gets its directory's.
 TEST_F(FileReplacementTest, OwnerAndGroupAsRoot) {
   if (geteuid() != 0) GTEST_SKIP() << "only root gives files away";
+  chmod(Dir.c_str(), 0755);  // lord's owner reaches it
   Write("board.cfg", "old\r\n");
   ASSERT_EQ(chown(Path("board.cfg").c_str(), 4321, 4322), 0);
   ASSERT_EQ(chmod(Path("board.cfg").c_str(), 02750), 0);

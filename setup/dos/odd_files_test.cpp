@@ -97,8 +97,8 @@ TEST_F(OddFiles, ALinkToNothingIsNotReplaced) {
 }
 
 // A dead run's temporary file, even one under this process's own id (so it
-// is in a container, where every run is process 1), and its lock file are
-// replaced, never a reason to fail; neither is left afterwards.
+// is in a container, where every run is process 1), is replaced, and its
+// lock file serves as the lock: neither is a reason to fail.
 TEST_F(OddFiles, LeftoversOfADeadRunAreReplaced) {
   Write("tcbank.cfg", "old\r\n");
   const std::string leftover = "tcbank.cfg.new-" + std::to_string(getpid());
@@ -107,7 +107,9 @@ TEST_F(OddFiles, LeftoversOfADeadRunAreReplaced) {
   Write(LockFileName, "");
   EXPECT_EQ(ReplaceTextFile(Path("tcbank.cfg"), {"1", "2"}), 0);
   EXPECT_EQ(Read("tcbank.cfg"), "1\r\n2\r\n");
-  EXPECT_EQ(FileCount(), 1);
+  // A lock file that the run did not make serves it, and stays.
+  EXPECT_EQ(FileCount(), 2);
+  EXPECT_EQ(Read(LockFileName), "");
 }
 
 }  // namespace

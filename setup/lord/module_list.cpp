@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "config/misc_options_screen.h"
 #include "config/module_config.h"
 #include "config/module_names.h"
 #include "console/console.h"
@@ -42,6 +43,24 @@ void NormaliseDirectories() {
 void ShowExamining() {
   WriteColored("`2   Examining `53RDPARTY.DAT`2 file....");
   WaitMs(1500);
+}
+
+// A directory that holds a control character names no file that a DOS
+// program could reach, and could add lines of its own to Lord's list: it
+// is refused before any file work, where the not-found message stands.
+bool RefuseControlChars() {
+  for (const MiscOptionItem& item : MiscOptionItems()) {
+    if (item.Kind != ItemKind::Directory) continue;
+    const std::string& dir = ModuleConfig.*item.Value;
+    const size_t at = FindControlChar(dir);
+    if (at == std::string::npos) continue;
+    StartErrorMessage();
+    ConsoleOut << item.Name << " holds the control character " << VisibleText(dir.substr(at, 1)) << "." << LineEnd
+               << LineEnd;
+    ConsoleOut << "   Please check your paths carefully and try again." << LineEnd;
+    return true;
+  }
+  return false;
 }
 
 std::string InLord(const char* name) { return ModuleConfig.RedDragonDir + name; }
@@ -162,6 +181,7 @@ ListOutcome InstallModule(const std::string& commandLine, const std::string& dis
   NormaliseDirectories();
   ConsoleOut << LineEnd;
   ShowExamining();
+  if (RefuseControlChars()) return ListOutcome::PathRefused;
   // From the first look at the list to its replacement, other runs wait.
   DirectoryLock lock;
   InOutCheck(LockForReplacement(lock, InLord(ListName)), InstallLocation);
@@ -196,6 +216,7 @@ ListOutcome InstallModule(const std::string& commandLine, const std::string& dis
 ListOutcome RemoveModule(const std::string& commandLine, const std::string&) {
   NormaliseDirectories();
   ShowExamining();
+  if (RefuseControlChars()) return ListOutcome::PathRefused;
   const std::string& lordDir = ModuleConfig.RedDragonDir;
   if (!ListPresent()) {
     StartErrorMessage();

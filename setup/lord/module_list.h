@@ -7,7 +7,16 @@
 #include <string_view>
 
 // How a call ended, for callers that report more than the screen shows.
-enum class ListOutcome { Installed, AlreadyInstalled, ProgramNotFound, Removed, NotInstalled, ListNotFound };
+// PathRefused: a directory setting holds a control character.
+enum class ListOutcome {
+  Installed,
+  AlreadyInstalled,
+  ProgramNotFound,
+  Removed,
+  NotInstalled,
+  ListNotFound,
+  PathRefused
+};
 
 ListOutcome InstallModule(const std::string& commandLine, const std::string& displayName);
 ListOutcome RemoveModule(const std::string& commandLine, const std::string& displayName);

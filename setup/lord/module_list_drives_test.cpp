@@ -129,10 +129,12 @@ TEST_F(ModuleListDrives, FilesStayTheBoardsAfterARunAsRoot) {
     ASSERT_EQ(chown(full.c_str(), user, group), 0);
     ASSERT_EQ(chmod(full.c_str(), mode), 0);
   };
+  // Each directory's owner can reach it, read TC.Cfg and append the news.
+  ASSERT_EQ(chmod(run.WorkDir().parent_path().c_str(), 0755), 0);
   own(".", 4321, 4322, 0775);
-  own("TC.Cfg", 4331, 4332, 0640);
+  own("TC.Cfg", 4331, 4332, 0644);
   own("drive_c/LORD", 4341, 4342, 0775);
-  own("drive_c/LORD/Lognow.txt", 4351, 4352, 0664);
+  own("drive_c/LORD/Lognow.txt", 4351, 4342, 0664);
   // Install creates the list, uninstall replaces it; the configuration
   // screens save TC.Cfg and tcbank.cfg, which start-up created.
   run.Screen.Type("I\rU\rC\r0B0");
@@ -146,7 +148,7 @@ TEST_F(ModuleListDrives, FilesStayTheBoardsAfterARunAsRoot) {
       {"TC.Cfg", 4331, 4332},
       {"tcbank.cfg", 4321, 4322},
       {"drive_c/LORD/3rdparty.dat", 4341, 4342},
-      {"drive_c/LORD/Lognow.txt", 4351, 4352},
+      {"drive_c/LORD/Lognow.txt", 4351, 4342},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Path);
