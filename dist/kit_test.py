@@ -19,7 +19,7 @@ import zipfile
 
 CMAKE = BUILD = SOURCE = VERSION = NAME = SHORT_NAME = MANDIR = None
 PROGRAMS = {"igmsetup", "teaser"}
-DELIVERED = ["TC.Cfg", "TC.Doc", "WhatsNew.125", "History.Doc", "SYSOP.TXT", "CHANGES"]
+DELIVERED = ["TC.Cfg", "tcbank.cfg", "TC.Doc", "WhatsNew.125", "History.Doc", "SYSOP.TXT", "CHANGES"]
 # Any fixed time that is neither now nor the last commit's.
 RELEASE_TIME = 1000000000
 
@@ -72,6 +72,30 @@ class KitInstallTest(ScratchTest):
         self.assertEqual(read(os.path.join(prefix, "FILE_ID.DIZ")), read(os.path.join(BUILD, "dist", "FILE_ID.DIZ")))
         for page, source in [("man1/igmsetup.1", "setup/igmsetup.1"), ("man6/teaser.6", "teaser/teaser.6")]:
             self.assertEqual(read(os.path.join(prefix, MANDIR, page)), read(os.path.join(SOURCE, source)), page)
+
+    def test_an_upgrade_keeps_the_sysops_settings(self):
+        prefix = self.scratch()
+        settings = {"TC.Cfg": b"C:\\LORD\\\r\nC:\\DOORS\\TC\\\r\n" + b"7\r\n" * 20, "TCBANK.CFG": b"1\r\n" * 6}
+        for name, data in settings.items():
+            with open(os.path.join(prefix, name), "wb") as f:
+                f.write(data)
+        with open(os.path.join(prefix, "igmsetup"), "wb") as f:
+            f.write(b"the old program")
+        subprocess.run([CMAKE, "--install", BUILD, "--prefix", prefix], check=True, capture_output=True)
+        for name, data in settings.items():
+            self.assertEqual(read(os.path.join(prefix, name)), data, name)
+        self.assertFalse(os.path.exists(os.path.join(prefix, "tcbank.cfg")), "no second bank file beside TCBANK.CFG")
+        self.assertEqual(read(os.path.join(prefix, "igmsetup")), read(os.path.join(BUILD, "setup", "igmsetup")))
+
+    def test_install_without_a_prefix_is_refused(self):
+        # DESTDIR holds whatever a wrong install would write.
+        stage = self.scratch()
+        run = subprocess.run([CMAKE, "--install", BUILD], capture_output=True, text=True,
+                             env=dict(os.environ, DESTDIR=stage))
+        self.assertNotEqual(run.returncode, 0)
+        self.assertIn("The prefix is the module's directory", run.stderr)
+        self.assertIn("--prefix", run.stderr)
+        self.assertEqual(files_below(stage), set())
 
 
 class KitArchivesTest(ScratchTest):
@@ -186,6 +210,39 @@ class KitArchivesTest(ScratchTest):
                          (0, ("igmsetup (Tamberlyncitadel) %s\n" % VERSION).encode(), b""))
         self.install_through_a_link_and_quit(board, module)
 
+    def test_unpacked_kit_checks_clean_on_a_dos_board(self):
+        """The kit unpacked into an 8.3-clean board tree that a DOSBox
+        configuration mounts as drive C:, its directories set as DOS paths:
+        check finds nothing to warn of, before and after the install."""
+        board = self.scratch()
+        module = os.path.join(board, "DOORS", "TC")
+        os.makedirs(module)
+        subprocess.run(["unzip", "-q", self.archive(SHORT_NAME)], cwd=module, check=True)
+        shutil.copytree(os.path.join(SOURCE, "demo", "LORD"), os.path.join(board, "LORD"))
+        shutil.copy(os.path.join(SOURCE, "demo", "TC.EXE"), module)
+        with open(os.path.join(board, "dosbox.conf"), "w") as f:
+            f.write('[autoexec]\nmount c "%s" -t dir\nc:\ncd \\DOORS\\TC\n' % board)
+
+        def igmsetup(*arguments):
+            # As a script runs it: from elsewhere, with no terminal.
+            return subprocess.run([os.path.join(module, "igmsetup"), "--drives=@" + os.path.join(board, "dosbox.conf")]
+                                  + list(arguments), cwd=board, stdin=subprocess.DEVNULL, capture_output=True,
+                                  text=True, timeout=30)
+
+        configured = igmsetup("set", "red-dragon-dir=C:\\LORD", "module-dir=C:\\DOORS\\TC")
+        self.assertEqual((configured.returncode, configured.stderr), (0, ""))
+        for step in ["before", "after"]:
+            check = igmsetup("check")
+            findings = check.stdout.splitlines()
+            self.assertTrue(findings and all(line.startswith("OK: ") for line in findings), step + ":\n" + check.stdout)
+            self.assertEqual((check.returncode, check.stderr), (0, ""), step)
+            if step == "before":
+                installed = igmsetup("install")
+                self.assertEqual((installed.returncode, installed.stderr), (0, ""))
+        self.assertIn("OK: 3RDPARTY.DAT holds the module's entry once", findings)
+        self.assertIn("OK: drive map C=%s, from --drives, the mount lines of %s/dosbox.conf" % (board, board), findings)
+        self.assertEqual(sorted(os.listdir(board)), ["DOORS", "LORD", "dosbox.conf"])
+
     def install_through_a_link_and_quit(self, board, module):
         """The sysop's first run: the two directories set in TC.Cfg, TC.EXE put
         beside the kit, and igmsetup started through a link from another
@@ -223,9 +280,10 @@ class KitArchivesTest(ScratchTest):
         self.assertEqual(t.stty(), before)
         self.assertEqual(read(os.path.join(board, "LORD", "3RDPARTY.DAT")),
                          lord_before + dos_module.encode() + b"TC.EXE *\r\n`0Tamberlyncitadel!\r\n")
-        # The bank configuration belongs to the current directory.
+        # The screen's bank configuration belongs to the current directory;
+        # the kit's stays as delivered.
         self.assertEqual(read(os.path.join(board, "tcbank.cfg")), b"")
-        self.assertFalse(os.path.exists(os.path.join(module, "tcbank.cfg")))
+        self.assertEqual(read(os.path.join(module, "tcbank.cfg")), read(os.path.join(SOURCE, "dist", "tcbank.cfg")))
 
 
 

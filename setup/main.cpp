@@ -41,7 +41,7 @@ bool SetDriveMaps(const CommandLine& line) {
     return false;
   }
   if (line.Drives) {
-    if (const std::string error = SetDriveMap(*line.Drives); !error.empty()) {
+    if (const std::string error = SetDriveMap(*line.Drives, "--drives"); !error.empty()) {
       std::fprintf(stderr, "igmsetup: --drives: %s\n", error.c_str());
       return false;
     }

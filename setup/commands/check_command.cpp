@@ -1,7 +1,9 @@
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,15 +16,19 @@
 #include "dos/drive_map.h"
 #include "dos/text_reader.h"
 #include "frame/file_exists.h"
+#include "frame/number_text.h"
 #include "frame/program_dir.h"
 #include "frame/text_helpers.h"
+#include "lord/module_list.h"
 
 namespace {
 
 using enum FindingLevel;
 
-constexpr int ConfigLines = 22;
+constexpr size_t ConfigLines = 22;
 constexpr const char* ProgramName = "TC.EXE";
+constexpr const char* ListName = "3rdparty.dat";
+constexpr const char* NewsName = "Lognow.txt";
 
 std::string FindingLine(const Finding& finding) {
   static constexpr const char* Levels[] = {"OK", "WARNING", "ERROR"};
@@ -37,18 +43,47 @@ struct Report {
     SawError = SawError || finding.Level == Error;
     Output.Line(FindingLine(finding));
   }
+  void Add(const std::optional<Finding>& finding) {
+    if (finding) Add(*finding);
+  }
 };
 
-// Reads the file by the DOS text rules. Its lines, or the DOS error.
-int ReadLines(const DosFileName& dosPath, std::vector<std::string>& lines) {
+std::string Absolute(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::absolute(path.empty() ? "." : path, ignored).lexically_normal().string();
+}
+
+// A text file read by the DOS rules: its lines (cut as the program cuts
+// them), whether a line feed stands without a carriage return before it
+// (a file written on Linux), or the DOS error.
+struct TextFile {
+  int Error = 0;
+  std::vector<std::string> Lines;
+  bool LinuxLineEnds = false;
+};
+
+TextFile ReadText(const DosFileName& dosPath) {
+  TextFile file;
   TextReader reader;
-  if (const int error = OpenTextForReading(reader, dosPath)) return error;
-  std::string line;
-  while (!TextEof(reader)) {
-    if (const int error = ReadTextLine(reader, line)) return error;
-    lines.push_back(line);
+  file.Error = OpenTextForReading(reader, dosPath);
+  std::string_view piece;
+  bool lineStart = true, lineEnded = true;
+  while (file.Error == 0 && !TextEof(reader)) {
+    if ((file.Error = ReadLinePiece(reader, piece, lineEnded)) != 0) break;
+    // The line feed after a carriage return is read past; one left in a
+    // line ends no line for DOS.
+    file.LinuxLineEnds = file.LinuxLineEnds || piece.find('\n') != std::string_view::npos;
+    if (lineStart) file.Lines.emplace_back(piece.substr(0, MaxTextLength));
+    lineStart = lineEnded;
   }
-  return CloseText(reader);
+  if (const int error = CloseText(reader); file.Error == 0) file.Error = error;
+  return file;
+}
+
+std::optional<Finding> LineEndFinding(const TextFile& file, const std::string& name, const char* reader) {
+  if (!file.LinuxLineEnds) return std::nullopt;
+  return Finding{Warning, name + " has Linux line ends (a line feed without a carriage return): " + reader +
+                              " reads such lines as one; write it with DOS line ends (unix2dos)"};
 }
 
 // TC.Cfg as start-up reads it; true when the settings could be loaded.
@@ -59,21 +94,61 @@ bool CheckModuleConfig(Report& report) {
     report.Add({Error, std::string(ConfigFileName) + " not found" + where + ": every setting is empty"});
     return false;
   }
-  std::vector<std::string> lines;
-  if (const int error = ReadLines(path, lines)) {
-    report.Add({Error, std::string(ConfigFileName) + where + " cannot be read: DOS error " + std::to_string(error)});
+  const TextFile file = ReadText(path);
+  if (file.Error != 0) {
+    report.Add(
+        {Error, std::string(ConfigFileName) + where + " cannot be read: DOS error " + std::to_string(file.Error)});
     return false;
   }
-  const std::string count = std::to_string(lines.size()) + (lines.size() == 1 ? " line" : " lines");
-  if (lines.size() == ConfigLines)
+  const size_t lines = file.Lines.size();
+  const std::string count = std::to_string(lines) + (lines == 1 ? " line" : " lines");
+  if (lines == ConfigLines)
     report.Add({Ok, std::string(ConfigFileName) + " found" + where + ", " + count});
   else
     report.Add({Warning, std::string(ConfigFileName) + where + " has " + count + ", not 22"});
-  // The screens save it here, and uninstall looks for it here.
-  if (!FileExists(ConfigFileName))
-    report.Add({Warning, std::string(ConfigFileName) + " is not in the current directory: uninstall removes nothing"});
+  report.Add(LineEndFinding(file, ConfigFileName, "TC.EXE"));
   LoadModuleConfig(path);
   return true;
+}
+
+// tcbank.cfg beside TC.Cfg: a limit that is empty or 0 lets nothing in.
+void CheckBankConfig(Report& report) {
+  if (!FileExists(BankFileName)) {
+    report.Add({Warning, std::string(BankFileName) + " not found in " + ProgramDir() +
+                             ": the screen makes it empty, and empty limits let nothing be kept or bought; set "
+                             "them under (B)ank or with igmsetup set"});
+    return;
+  }
+  const TextFile file = ReadText(BankFileName);
+  if (file.Error != 0) {
+    report.Add({Error, std::string(BankFileName) + " cannot be read: DOS error " + std::to_string(file.Error)});
+    return;
+  }
+  report.Add(LineEndFinding(file, BankFileName, "TC.EXE"));
+  LoadBankConfig();
+  std::string unset;
+  for (const BankItem& item : BankItems()) {
+    const std::string& value = BankConfig.*(item.Value);
+    const int32_t limit = TextToNumber(value);
+    if (limit > 0) continue;
+    // As the screen shows it: a text that is no number counts as 0.
+    unset += std::string(unset.empty() ? "" : ", ") + item.Name +
+             (value.empty() ? " is empty" : " is " + NumberToText(limit));
+  }
+  if (unset.empty())
+    report.Add({Ok, std::string(BankFileName) + " found, every limit above 0"});
+  else
+    report.Add(
+        {Warning, std::string(BankFileName) + ": " + unset +
+                      ": a limit of 0 lets nothing be kept or bought; set it under (B)ank or with igmsetup set"});
+}
+
+void CheckDriveMap(Report& report) {
+  const std::string map = DriveMapText();
+  if (map.empty())
+    report.Add({Ok, "no DOS drive mapped (IGMSETUP_DRIVES or --drives maps them)"});
+  else
+    report.Add({Ok, "drive map " + map + ", from " + DriveMapOrigin()});
 }
 
 // A directory setting's value as the file operations find it on disk.
@@ -90,8 +165,8 @@ FoundDirectory FindSettingDirectory(const std::string& value) {
     dir.UnmappedDrive = UnmappedDriveOfLastPath();
     return dir;
   }
+  dir.LinuxPath = Absolute(*path);
   std::error_code ignored;
-  dir.LinuxPath = std::filesystem::absolute(*path, ignored).string();
   dir.Exists = std::filesystem::is_directory(dir.LinuxPath, ignored);
   return dir;
 }
@@ -99,7 +174,7 @@ FoundDirectory FindSettingDirectory(const std::string& value) {
 // The directory, or nothing when the setting does not lead to one.
 std::optional<std::string> CheckDirectory(Report& report, const char* name, const std::string& value) {
   if (value.empty()) {
-    report.Add({Warning, std::string(name) + " is empty: the current directory is used"});
+    report.Add({Warning, std::string(name) + " is empty: the module's directory is used"});
     return "";
   }
   if (const size_t at = FindControlChar(value); at != std::string::npos) {
@@ -107,6 +182,7 @@ std::optional<std::string> CheckDirectory(Report& report, const char* name, cons
                            ": install and uninstall refuse it"});
     return std::nullopt;
   }
+  report.Add(DosNameFinding(name, value));
   const FoundDirectory dir = FindSettingDirectory(value);
   if (dir.UnmappedDrive != 0) {
     report.Add(
@@ -118,7 +194,30 @@ std::optional<std::string> CheckDirectory(Report& report, const char* name, cons
     return std::nullopt;
   }
   report.Add({Ok, std::string(name) + " " + value + " is " + dir.LinuxPath});
+  if (std::string_view(name) == "module-dir") report.Add(LinuxModuleDirFinding(value, dir.LinuxPath));
   return WithBackslash(value);
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) { return UpCaseString(a) == UpCaseString(b); }
+
+// Two names of one file that differ only in case: the program takes the
+// one it finds first, DOS perhaps the other.
+void CheckCaseTwins(Report& report, const char* where, const DosFileName& file) {
+  const std::optional<std::string> path = ResolveDosPath(file);
+  if (!path) return;
+  const std::filesystem::path used(*path);
+  const std::string dir = used.parent_path().empty() ? "." : used.parent_path().string();
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(dir.c_str()), closedir);
+  if (!listing) return;
+  std::vector<std::string> twins;
+  while (const dirent* entry = readdir(listing.get()))
+    if (SameIgnoringCase(entry->d_name, used.filename().string())) twins.push_back(entry->d_name);
+  if (twins.size() < 2) return;
+  std::sort(twins.begin(), twins.end());
+  std::string names;
+  for (const std::string& twin : twins) names += (names.empty() ? "" : " and ") + twin;
+  report.Add({Warning, std::string(where) + " holds " + names + ", names that differ only in case: igmsetup uses " +
+                           used.filename().string() + ", DOS may take another; keep one"});
 }
 
 void CheckProgram(Report& report, const std::string& moduleDir) {
@@ -126,70 +225,113 @@ void CheckProgram(Report& report, const std::string& moduleDir) {
     report.Add({Ok, std::string(ProgramName) + " found in the module directory"});
   else
     report.Add({Error, std::string(ProgramName) + " not found in the module directory: install stops there"});
+  CheckCaseTwins(report, "the module directory", moduleDir + ProgramName);
 }
 
 std::string Times(size_t n) { return n == 1 ? "once" : std::to_string(n) + " times"; }
 
 void CheckModuleList(Report& report, const std::string& lordDir, const std::string& moduleDir) {
-  std::vector<std::string> lines;
-  const std::string path = lordDir + "3rdparty.dat";
+  const std::string path = lordDir + ListName;
   if (!FileExists(path)) {
     report.Add({Warning, "3RDPARTY.DAT not found in Lord's directory: install creates it"});
     return;
   }
-  if (const int error = ReadLines(path, lines)) {
-    report.Add({Error, "3RDPARTY.DAT cannot be read: DOS error " + std::to_string(error)});
+  const ModuleEntries found = FindModuleEntries(lordDir, moduleDir);
+  if (found.Error != 0) {
+    report.Add({Error, "3RDPARTY.DAT cannot be read: DOS error " + std::to_string(found.Error)});
     return;
   }
-  const std::string entry = moduleDir + CommandLine;
-  size_t entries = 0, names = 0;
-  for (const std::string& line : lines) {
-    entries += line == entry;
-    names += line == DisplayName;
-  }
-  if (names > entries)
-    report.Add({Warning, "3RDPARTY.DAT names the module " + Times(names) + ", with this module directory " +
-                             Times(entries) + ": uninstall removes only those"});
-  else if (entries > 1)
-    report.Add({Warning, "3RDPARTY.DAT holds the module's entry " + Times(entries)});
-  else if (entries == 1)
+  if (found.Names > found.Entries)
+    report.Add({Warning, "3RDPARTY.DAT names the module " + Times(found.Names) + ", with this module directory " +
+                             Times(found.Entries) + ": uninstall removes only those"});
+  else if (found.Entries > 1)
+    report.Add({Warning, "3RDPARTY.DAT holds the module's entry " + Times(found.Entries)});
+  else if (found.Entries == 1)
     report.Add({Ok, "3RDPARTY.DAT holds the module's entry once"});
   else
     report.Add({Ok, "3RDPARTY.DAT found; the module is not installed"});
+  report.Add(LineEndFinding(ReadText(path), "3RDPARTY.DAT", "Lord"));
+  CheckCaseTwins(report, "Lord's directory", path);
 }
 
 void CheckNews(Report& report, const std::string& lordDir) {
-  if (FileExists(lordDir + "Lognow.txt"))
+  if (FileExists(lordDir + NewsName))
     report.Add({Ok, "Lognow.txt found in Lord's directory"});
   else
     report.Add({Warning, "Lognow.txt not found in Lord's directory: install announces nothing"});
+  CheckCaseTwins(report, "Lord's directory", lordDir + NewsName);
 }
 
-std::string OwnerOf(const struct stat& info) { return std::to_string(info.st_uid) + ":" + std::to_string(info.st_gid); }
+// A directory the program writes in, with the files it reads and writes
+// there.
+struct WorkDirectory {
+  const char* Name;
+  std::string Path;  // Linux, with a final "/"
+  std::vector<DosFileName> Files;
+};
 
-// Every file that the program writes, against the owner of Lord's
-// directory, the board's.
-void CheckOwners(Report& report, const std::string& lordDir) {
-  struct stat board;
-  const std::string boardPath = lordDir.empty() ? "." : ResolveDosPath(lordDir).value_or("");
-  if (boardPath.empty() || stat(boardPath.c_str(), &board) != 0) return;
-  const DosFileName files[] = {
-      lordDir + "3rdparty.dat", lordDir + "Lognow.txt", {ProgramDir(), ConfigFileName}, ConfigFileName, BankFileName};
-  bool differ = false;
-  std::vector<std::pair<dev_t, ino_t>> seen;  // TC.Cfg is one file when started beside it
-  for (const DosFileName& file : files) {
-    const std::optional<std::string> path = ResolveDosPath(file);
-    struct stat info;
-    if (!path || stat(path->c_str(), &info) != 0) continue;
-    if (std::find(seen.begin(), seen.end(), std::pair(info.st_dev, info.st_ino)) != seen.end()) continue;
-    seen.emplace_back(info.st_dev, info.st_ino);
-    if (info.st_uid == board.st_uid && info.st_gid == board.st_gid) continue;
-    differ = true;
-    std::error_code ignored;
-    report.Add({Warning, std::filesystem::absolute(*path, ignored).string() + " belongs to " + OwnerOf(info) +
-                             ", Lord's directory to " + OwnerOf(board)});
+struct Found {
+  std::string Path;  // Linux, absolute; a directory's with a final "/"
+  struct stat Info;
+};
+
+std::optional<Found> Stat(const DosFileName& name) {
+  const std::optional<std::string> path = ResolveDosPath(name);
+  Found found;
+  if (!path || stat(path->c_str(), &found.Info) != 0) return std::nullopt;
+  found.Path = Absolute(*path);
+  if (S_ISDIR(found.Info.st_mode) && !found.Path.ends_with('/')) found.Path += '/';
+  return found;
+}
+
+std::optional<Found> StatDirectory(const std::string& linuxPath) { return Stat(DosFileName(linuxPath, "")); }
+
+// Whether the user the work is done as can do it: search and write the
+// directory, read and write each file.
+void CheckAccess(Report& report, const WorkDirectory& dir) {
+  const std::optional<Found> found = StatDirectory(dir.Path);
+  if (!found) return;
+  const WorkUser user = WorkUserIn(found->Path);
+  bool allowed = true;
+  if (!Allows(user, found->Info, 3)) {
+    report.Add({Error, std::string(dir.Name) + " " + found->Path + " is not writable by " + user.Name +
+                           ": its files cannot be replaced"});
+    allowed = false;
   }
-  if (!differ) report.Add({Ok, "the files belong to " + OwnerOf(board) + ", as Lord's directory does"});
+  for (const DosFileName& name : dir.Files) {
+    const std::optional<Found> file = Stat(name);
+    if (!file || Allows(user, file->Info, 6)) continue;
+    report.Add({Error, file->Path + " cannot be read and written by " + user.Name});
+    allowed = false;
+  }
+  if (allowed) report.Add({Ok, std::string(dir.Name) + " and its files are writable by " + user.Name});
+}
+
+// Every directory and file that the program writes, against the owner of
+// Lord's directory, the board's; with the chown that mends each.
+void CheckOwners(Report& report, const std::vector<WorkDirectory>& dirs) {
+  const std::optional<Found> lord = StatDirectory(dirs.front().Path);
+  if (!lord) return;
+  const std::string board = OwnerName(lord->Info.st_uid, lord->Info.st_gid);
+  bool differ = false;
+  std::vector<std::pair<dev_t, ino_t>> seen;  // one file or directory reached twice
+  auto compare = [&](const std::optional<Found>& found) {
+    if (!found) return;
+    const std::pair key(found->Info.st_dev, found->Info.st_ino);
+    if (std::find(seen.begin(), seen.end(), key) != seen.end()) return;
+    seen.push_back(key);
+    if (found->Info.st_uid == lord->Info.st_uid && found->Info.st_gid == lord->Info.st_gid) return;
+    differ = true;
+    const bool directory = S_ISDIR(found->Info.st_mode);
+    report.Add({Warning, found->Path + " belongs to " + OwnerName(found->Info.st_uid, found->Info.st_gid) +
+                             ", Lord's directory to " + board + ": chown " + (directory ? "-R " : "") + board + " " +
+                             ShellWord(found->Path)});
+  };
+  for (const WorkDirectory& dir : dirs) {
+    compare(StatDirectory(dir.Path));
+    for (const DosFileName& file : dir.Files) compare(Stat(file));
+  }
+  if (!differ) report.Add({Ok, "the files belong to " + board + ", as Lord's directory does"});
 }
 
 }  // namespace
@@ -197,14 +339,24 @@ void CheckOwners(Report& report, const std::string& lordDir) {
 int RunCheckCommand(PlainLines& output, const OutputChoice* screen) {
   Report report{output};
   CheckModuleConfig(report);
+  CheckBankConfig(report);
+  CheckDriveMap(report);
   const std::optional<std::string> lordDir = CheckDirectory(report, "red-dragon-dir", ModuleConfig.RedDragonDir);
   const std::optional<std::string> moduleDir = CheckDirectory(report, "module-dir", ModuleConfig.ModuleDir);
   if (moduleDir) CheckProgram(report, *moduleDir);
+  const std::string programDir = ProgramDir();
+  CheckCaseTwins(report, "the module's directory", {programDir, ConfigFileName});
+  CheckCaseTwins(report, "the module's directory", {programDir, BankFileName});
+  std::vector<WorkDirectory> dirs;
   if (lordDir) {
     CheckModuleList(report, *lordDir, moduleDir.value_or(WithBackslash(ModuleConfig.ModuleDir)));
     CheckNews(report, *lordDir);
-    CheckOwners(report, *lordDir);
+    if (const std::optional<Found> lord = Stat(*lordDir + "."))
+      dirs.push_back({"Lord's directory", lord->Path, {*lordDir + ListName, *lordDir + NewsName}});
   }
+  dirs.push_back({"the module's directory", programDir, {{programDir, ConfigFileName}, {programDir, BankFileName}}});
+  for (const WorkDirectory& dir : dirs) CheckAccess(report, dir);
+  if (dirs.size() == 2) CheckOwners(report, dirs);
   report.Add(TerminalFinding(screen));
   return report.SawError ? CheckFailedExitCode : 0;
 }

@@ -1,20 +1,36 @@
 // check: one OK, WARNING or ERROR line per finding, exit 0 without ERROR.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "commands/check_findings.h"
 #include "commands/command_test_helpers.h"
 #include "commands/commands.h"
+#include "dos/drive_map.h"
 
 namespace {
 
 using namespace command_test_helpers;
 
-// The lines before the terminal's, which depends on where the test runs.
+// The lines before the terminal's, the last, which depends on where the
+// test runs.
 std::string WithoutTerminalLine(const std::string& out) {
-  const size_t last = out.rfind("terminal: TERM=");
-  if (last == std::string::npos) return out + "(no terminal line)";
-  return out.substr(0, out.rfind('\n', last) + 1);
+  if (out.empty() || out.back() != '\n') return out + "(no terminal line)";
+  return out.substr(0, out.rfind('\n', out.size() - 2) + 1);
 }
+
+std::string Expand(const std::string& line, const std::string& dir) { return Substituted(line, dir) + "\n"; }
+
+std::string UserName(uid_t uid) {
+  const passwd* user = getpwuid(uid);
+  return user != nullptr ? user->pw_name : std::to_string(uid);
+}
+
+std::string Me() { return UserName(geteuid()); }
+std::string MyOwners() { return OwnerName(geteuid(), getegid()); }
+
+const std::string Bank = "1000\r\n10\r\n10\r\n5\r\n10\r\n10\r\n";
 
 struct CheckCase {
   const char* Name;
@@ -23,62 +39,69 @@ struct CheckCase {
   int ExitCode;
 };
 
-std::string Expand(const std::string& line, const std::string& dir) {
-  std::string text = line;
-  for (size_t at = text.find("<dir>"); at != std::string::npos; at = text.find("<dir>")) text.replace(at, 5, dir);
-  return text + "\n";
-}
-
 TEST(CheckCommand, Findings) {
   const std::string config = ConfigFile("lord", "mod");
-  const std::string owners = "OK: the files belong to " + std::to_string(getuid()) + ":" + std::to_string(getgid()) +
-                             ", as Lord's directory does";
+  const std::string access = "OK: Lord's directory and its files are writable by " + Me();
+  const std::string moduleAccess = "OK: the module's directory and its files are writable by " + Me();
+  const std::string owners = "OK: the files belong to " + MyOwners() + ", as Lord's directory does";
+  const std::string noDrives = "OK: no DOS drive mapped (IGMSETUP_DRIVES or --drives maps them)";
+  const std::string bankOk = "OK: tcbank.cfg found, every limit above 0";
   const CheckCase cases[] = {
       {"all in order",
-       {{"TC.Cfg", config}, {"mod/TC.EXE", ""}, {"lord/3rdparty.dat", "A\r\n" + Entry}, {"lord/Lognow.txt", ""}},
-       {"OK: TC.Cfg found in <dir>/, 22 lines", "OK: red-dragon-dir lord is <dir>/lord/",
+       {{"TC.Cfg", config},
+        {"tcbank.cfg", Bank},
+        {"mod/TC.EXE", ""},
+        {"lord/3rdparty.dat", "A\r\n" + Entry},
+        {"lord/Lognow.txt", ""}},
+       {"OK: TC.Cfg found in <dir>/, 22 lines", bankOk, noDrives, "OK: red-dragon-dir lord is <dir>/lord/",
         "OK: module-dir mod is <dir>/mod/", "OK: TC.EXE found in the module directory",
-        "OK: 3RDPARTY.DAT holds the module's entry once", "OK: Lognow.txt found in Lord's directory", owners},
+        "OK: 3RDPARTY.DAT holds the module's entry once", "OK: Lognow.txt found in Lord's directory", access,
+        moduleAccess, owners},
        0},
       {"not installed, no list, no news, a short TC.Cfg",
-       {{"TC.Cfg", "LORD\r\nMOD\\\r\n5\r\n"}, {"mod/tc.exe", ""}, {"lord/x", ""}},
-       {"WARNING: TC.Cfg in <dir>/ has 3 lines, not 22", "OK: red-dragon-dir LORD is <dir>/lord/",
+       {{"TC.Cfg", "LORD\r\nMOD\\\r\n5\r\n"}, {"tcbank.cfg", Bank}, {"mod/tc.exe", ""}, {"lord/x", ""}},
+       {"WARNING: TC.Cfg in <dir>/ has 3 lines, not 22", bankOk, noDrives, "OK: red-dragon-dir LORD is <dir>/lord/",
         "OK: module-dir MOD\\ is <dir>/mod/", "OK: TC.EXE found in the module directory",
         "WARNING: 3RDPARTY.DAT not found in Lord's directory: install creates it",
-        "WARNING: Lognow.txt not found in Lord's directory: install announces nothing", owners},
+        "WARNING: Lognow.txt not found in Lord's directory: install announces nothing", access, moduleAccess, owners},
        0},
       {"entries twice, and one of another directory",
        {{"TC.Cfg", config},
+        {"tcbank.cfg", Bank},
         {"mod/TC.EXE", ""},
         {"lord/3rdparty.dat", Entry + Entry + "C:\\OLD\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n"},
         {"lord/Lognow.txt", ""}},
-       {"OK: TC.Cfg found in <dir>/, 22 lines", "OK: red-dragon-dir lord is <dir>/lord/",
+       {"OK: TC.Cfg found in <dir>/, 22 lines", bankOk, noDrives, "OK: red-dragon-dir lord is <dir>/lord/",
         "OK: module-dir mod is <dir>/mod/", "OK: TC.EXE found in the module directory",
         "WARNING: 3RDPARTY.DAT names the module 3 times, with this module directory 2 times: uninstall removes "
         "only those",
-        "OK: Lognow.txt found in Lord's directory", owners},
+        "OK: Lognow.txt found in Lord's directory", access, moduleAccess, owners},
        0},
       {"directories and program missing",
-       {{"TC.Cfg", ConfigFile("nolord", "")}},
-       {"OK: TC.Cfg found in <dir>/, 22 lines", "ERROR: red-dragon-dir nolord is not a directory (<dir>/nolord/)",
-        "WARNING: module-dir is empty: the current directory is used",
-        "ERROR: TC.EXE not found in the module directory: install stops there"},
+       {{"TC.Cfg", ConfigFile("nolord", "")}, {"tcbank.cfg", Bank}},
+       {"OK: TC.Cfg found in <dir>/, 22 lines", bankOk, noDrives,
+        "ERROR: red-dragon-dir nolord is not a directory (<dir>/nolord/)",
+        "WARNING: module-dir is empty: the module's directory is used",
+        "ERROR: TC.EXE not found in the module directory: install stops there", moduleAccess},
        CheckFailedExitCode},
       {"a drive that is not mapped",
-       {{"TC.Cfg", ConfigFile("Q:\\LORD\\", "mod")}, {"mod/TC.EXE", ""}},
-       {"OK: TC.Cfg found in <dir>/, 22 lines",
+       {{"TC.Cfg", ConfigFile("Q:\\LORD\\", "mod")}, {"tcbank.cfg", Bank}, {"mod/TC.EXE", ""}},
+       {"OK: TC.Cfg found in <dir>/, 22 lines", bankOk, noDrives,
         "ERROR: red-dragon-dir Q:\\LORD\\ cannot be reached. Drive Q: is not mapped to a directory: set "
         "IGMSETUP_DRIVES=Q=/path",
-        "OK: module-dir mod is <dir>/mod/", "OK: TC.EXE found in the module directory"},
+        "OK: module-dir mod is <dir>/mod/", "OK: TC.EXE found in the module directory", moduleAccess},
        CheckFailedExitCode},
-      {"no TC.Cfg",
+      {"no TC.Cfg, no tcbank.cfg",
        {{"lord/x", ""}},
        {"ERROR: TC.Cfg not found in <dir>/: every setting is empty",
-        "WARNING: red-dragon-dir is empty: the current directory is used",
-        "WARNING: module-dir is empty: the current directory is used",
+        "WARNING: tcbank.cfg not found in <dir>/: the screen makes it empty, and empty limits let nothing be kept or "
+        "bought; set them under (B)ank or with igmsetup set",
+        noDrives, "WARNING: red-dragon-dir is empty: the module's directory is used",
+        "WARNING: module-dir is empty: the module's directory is used",
         "ERROR: TC.EXE not found in the module directory: install stops there",
         "WARNING: 3RDPARTY.DAT not found in Lord's directory: install creates it",
-        "WARNING: Lognow.txt not found in Lord's directory: install announces nothing", owners},
+        "WARNING: Lognow.txt not found in Lord's directory: install announces nothing",
+        "OK: Lord's directory and its files are writable by " + Me(), moduleAccess, owners},
        CheckFailedExitCode},
   };
   for (const CheckCase& c : cases) {
@@ -94,41 +117,205 @@ TEST(CheckCommand, Findings) {
   }
 }
 
-TEST(CheckCommand, StartedAwayFromTcCfg) {
-  ProgramRun run;
-  run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
-  run.StartFrom("elsewhere");
-  const std::string out = RunIn(run, CommandId::Check).Out;
-  EXPECT_EQ(out.substr(0, out.find("ERROR: red-dragon-dir")),
-            "OK: TC.Cfg found in " + run.ProgramDir().string() +
-                "/, 22 lines\nWARNING: TC.Cfg is not in the current directory: uninstall removes nothing\n");
+// One set-up each, changed from one that is in order, and the line that
+// tells what will fail later.
+struct FindingCase {
+  const char* Name;
+  std::map<std::string, std::string> Files;  // beside or in place of the set-up's
+  std::string Line;                          // with <dir>
+  int ExitCode;
+};
+
+TEST(CheckCommand, WhatFailsLater) {
+  const FindingCase cases[] = {
+      {"empty and 0 bank limits",
+       {{"tcbank.cfg", "0\r\n\r\nx\r\n-5\r\n10\r\n10\r\n"}},
+       "WARNING: tcbank.cfg: max-bank-money is 0, max-bank-gems is empty, max-bank-forest-fights is 0, "
+       "max-bank-player-fights is -5: a limit of 0 lets nothing be kept or bought; set it under (B)ank or with "
+       "igmsetup set",
+       0},
+      {"a module directory longer than 8.3",
+       {{"TC.Cfg", ConfigFile("lord", "Doors\\TamberlynCitadel")}, {"Doors/TamberlynCitadel/TC.EXE", ""}},
+       "ERROR: module-dir Doors\\TamberlynCitadel: \"TamberlynCitadel\" is no DOS name (at most 8 characters, a "
+       "dot and 3, without spaces or \"*+,./:;<=>?[\\]|): rename the directory to an 8.3 name such as TAMBERLY, and "
+       "module-dir with it",
+       CheckFailedExitCode},
+      {"Lord's directory with a space",
+       {{"TC.Cfg", ConfigFile("my lord", "mod")}, {"my lord/Lognow.txt", ""}},
+       "ERROR: red-dragon-dir my lord: \"my lord\" is no DOS name (at most 8 characters, a dot and 3, without "
+       "spaces or \"*+,./:;<=>?[\\]|): rename the directory to an 8.3 name such as MYLORD, and red-dragon-dir "
+       "with it",
+       CheckFailedExitCode},
+      {"a Linux path as module-dir",
+       {{"TC.Cfg", ConfigFile("lord", "<dir>/mod")}},
+       "WARNING: module-dir <dir>/mod is a Linux path: the host game runs in a DOS emulator and starts the entry "
+       "by its DOS path; map its drive and set module-dir to that path",
+       0},
+      {"a list with Linux line ends",
+       {{"lord/3rdparty.dat", "A\n`4Other\n"}},
+       "WARNING: 3RDPARTY.DAT has Linux line ends (a line feed without a carriage return): Lord reads such lines "
+       "as one; write it with DOS line ends (unix2dos)",
+       0},
+      {"a TC.Cfg with Linux line ends",
+       {{"TC.Cfg", "lord\nmod\n"}},
+       "WARNING: TC.Cfg has Linux line ends (a line feed without a carriage return): TC.EXE reads such lines as "
+       "one; write it with DOS line ends (unix2dos)",
+       CheckFailedExitCode},  // and its one line is no DOS name
+      {"two lists of one name",
+       {{"lord/3RDPARTY.DAT", ""}},
+       "WARNING: Lord's directory holds 3RDPARTY.DAT and 3rdparty.dat, names that differ only in case: igmsetup "
+       "uses 3rdparty.dat, DOS may take another; keep one",
+       0},
+      {"two programs of one name",
+       {{"mod/tc.exe", ""}},
+       "WARNING: the module directory holds TC.EXE and tc.exe, names that differ only in case: igmsetup uses "
+       "TC.EXE, DOS may take another; keep one",
+       0},
+  };
+  for (const FindingCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ProgramRun run;
+    const std::string dir = run.WorkDir().string();
+    std::map<std::string, std::string> files = {{"TC.Cfg", ConfigFile("lord", "mod")},
+                                                {"tcbank.cfg", Bank},
+                                                {"mod/TC.EXE", ""},
+                                                {"lord/3rdparty.dat", ""},
+                                                {"lord/Lognow.txt", ""}};
+    for (const auto& [path, bytes] : c.Files) files[path] = Substituted(bytes, dir);
+    for (const auto& [path, bytes] : files) run.WriteFile(path, bytes);
+    const CommandResult result = RunIn(run, CommandId::Check);
+    EXPECT_NE(result.Out.find("\n" + Expand(c.Line, dir)), std::string::npos) << result.Out;
+    EXPECT_EQ(result.ExitCode, c.ExitCode) << result.Out;
+  }
 }
 
-TEST(CheckCommand, ChecksTheTcCfgThatStartUpReads) {
-  ProgramRun run;
-  run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
-  run.WriteFile("tc.cfg", "other\r\n");
-  const std::string out = RunIn(run, CommandId::Check).Out;
-  EXPECT_EQ(out.substr(0, out.find('\n') + 1), "OK: TC.Cfg found in " + run.WorkDir().string() + "/, 22 lines\n");
+TEST(CheckCommand, DosNames) {
+  const struct {
+    std::string Value;
+    std::string Part, Suggestion;  // empty: a DOS name
+  } cases[] = {
+      {"C:\\DOORS\\TC\\", "", ""},
+      {"c:/doors/tc", "", ""},
+      {"D:TC", "", ""},
+      {"..\\LORD\\.", "", ""},
+      {"C:\\ABCDEFGH.IJK\\", "", ""},
+      {"C:\\!#$%&'()\\-@^_`{}~\\\x82\xE9", "", ""},
+      {"/srv/bbs/Long Linux Name/", "", ""},  // a Linux path has its own finding
+      {"C:\\ABCDEFGHI", "ABCDEFGHI", "ABCDEFGH"},
+      {"C:\\TC.DATA", "TC.DATA", "TCDATA"},
+      {"C:\\A.B.C", "A.B.C", "ABC"},
+      {"C:\\.TC", ".TC", "TC"},
+      {"C:\\TC+1", "TC+1", "TC1"},
+      {"C:\\DOORS\\X;Y\\TC", "X;Y", "XY"},
+      {"C:\\[]", "[]", "MODULE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Value);
+    const std::optional<Finding> finding = DosNameFinding("module-dir", c.Value);
+    ASSERT_EQ(finding.has_value(), !c.Part.empty());
+    if (!finding) continue;
+    EXPECT_EQ(finding->Level, FindingLevel::Error);
+    EXPECT_NE(finding->Text.find("module-dir " + c.Value + ": \"" + c.Part + "\" is no DOS name"), std::string::npos)
+        << finding->Text;
+    EXPECT_TRUE(finding->Text.ends_with("rename the directory to an 8.3 name such as " + c.Suggestion +
+                                        ", and module-dir with it"))
+        << finding->Text;
+  }
 }
 
-TEST(CheckCommand, FilesOfAnotherOwnerThanLordsDirectory) {
+class CheckWithDrives : public ::testing::Test {
+ protected:
+  void TearDown() override { SetDriveMap(""); }
+};
+
+TEST_F(CheckWithDrives, TheMapInUseAndTheDosPathOfALinuxModuleDir) {
+  ProgramRun run;
+  const std::string dir = run.WorkDir().string();
+  run.WriteFile("TC.Cfg", ConfigFile("C:\\LORD", dir + "/doors/tc"));
+  run.WriteFile("doors/tc/TC.EXE", "");
+  run.WriteFile("Lord/Lognow.txt", "");
+  ASSERT_EQ(SetDriveMap("C=" + dir + ";D=/nowhere", "IGMSETUP_DRIVES"), "");
+  const std::string out = RunIn(run, CommandId::Check).Out;
+  EXPECT_NE(out.find("\nOK: drive map C=" + dir + ";D=/nowhere, from IGMSETUP_DRIVES\nOK: red-dragon-dir C:\\LORD is " +
+                     dir + "/Lord/\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\nWARNING: module-dir " + dir +
+                     "/doors/tc is a Linux path: the host game runs in a DOS emulator and starts the entry by its DOS "
+                     "path; set module-dir to C:\\DOORS\\TC\\ before install\n"),
+            std::string::npos)
+      << out;
+  run.WriteFile("dosbox.conf", "[autoexec]\nmount c \"" + dir + "\" -t dir\n");
+  ASSERT_EQ(SetDriveMap("@" + dir + "/dosbox.conf", "--drives"), "");
+  EXPECT_NE(RunIn(run, CommandId::Check)
+                .Out.find("\nOK: drive map C=" + dir + ", from --drives, the mount lines of " + dir + "/dosbox.conf\n"),
+            std::string::npos);
+}
+
+// The owner of Lord's directory stands for the board's user; as root the
+// work is done as the owner of each directory.
+TEST(CheckCommand, WritableForTheUserTheWorkIsDoneAs) {
+  ProgramRun run;
+  run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
+  run.WriteFile("tcbank.cfg", Bank);
+  run.WriteFile("mod/TC.EXE", "");
+  run.WriteFile("lord/3rdparty.dat", "");
+  run.WriteFile("lord/Lognow.txt", "");
+  const std::string dir = run.WorkDir().string();
+  std::string user = Me(), files;
+  if (geteuid() == 0) {
+    // Lord's directory is the board user's; its files, unpacked with sudo, are root's.
+    ASSERT_EQ(chown((dir + "/lord").c_str(), 1234, 1235), 0);
+    ASSERT_EQ(chmod((dir + "/lord").c_str(), 0555), 0);
+    user = UserName(1234);
+    files = "ERROR: " + dir + "/lord/3rdparty.dat cannot be read and written by " + user + "\nERROR: " + dir +
+            "/lord/Lognow.txt cannot be read and written by " + user + "\n";
+  } else {
+    ASSERT_EQ(chmod((dir + "/lord").c_str(), 0555), 0);
+    ASSERT_EQ(chmod((dir + "/tcbank.cfg").c_str(), 0444), 0);
+  }
+  const CommandResult result = RunIn(run, CommandId::Check);
+  chmod((dir + "/lord").c_str(), 0755);
+  EXPECT_NE(result.Out.find("\nERROR: Lord's directory " + dir + "/lord/ is not writable by " + user +
+                            ": its files cannot be replaced\n" + files),
+            std::string::npos)
+      << result.Out;
+  if (geteuid() != 0) {
+    EXPECT_NE(result.Out.find("\nERROR: " + dir + "/tcbank.cfg cannot be read and written by " + user + "\n"),
+              std::string::npos)
+        << result.Out;
+  }
+  EXPECT_EQ(result.ExitCode, CheckFailedExitCode);
+}
+
+// Files of another owner than Lord's directory, each with the chown that
+// mends it.
+TEST(CheckCommand, OwnersUnlikeLordsWithTheChown) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can give files away";
   ProgramRun run;
   run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
   run.WriteFile("mod/TC.EXE", "");
   run.WriteFile("lord/3rdparty.dat", "");
   run.WriteFile("lord/Lognow.txt", "");
-  ASSERT_EQ(chown((run.WorkDir() / "lord").c_str(), 1234, 1235), 0);
-  ASSERT_EQ(chown((run.WorkDir() / "lord/Lognow.txt").c_str(), 1234, 1235), 0);
-  const std::string out = RunIn(run, CommandId::Check).Out;
   const std::string dir = run.WorkDir().string();
-  EXPECT_NE(out.find("\nWARNING: " + dir +
-                     "/lord/3rdparty.dat belongs to 0:0, Lord's directory to 1234:1235\n"
-                     "WARNING: " +
-                     dir + "/TC.Cfg belongs to 0:0, Lord's directory to 1234:1235\n"),
+  ASSERT_EQ(chown((dir + "/lord").c_str(), 1234, 1235), 0);
+  ASSERT_EQ(chown((dir + "/lord/Lognow.txt").c_str(), 1234, 1235), 0);
+  const std::string out = RunIn(run, CommandId::Check).Out;
+  const std::string board = OwnerName(1234, 1235), root = OwnerName(0, 0);
+  EXPECT_NE(out.find("\nWARNING: " + dir + "/lord/3rdparty.dat belongs to " + root + ", Lord's directory to " + board +
+                     ": chown " + board + " " + dir + "/lord/3rdparty.dat\nWARNING: " + dir + "/ belongs to " + root +
+                     ", Lord's directory to " + board + ": chown -R " + board + " " + dir + "/\nWARNING: " + dir +
+                     "/TC.Cfg belongs to " + root + ", Lord's directory to " + board + ": chown " + board + " " + dir +
+                     "/TC.Cfg\n"),
             std::string::npos)
       << out;
+}
+
+TEST(CheckCommand, ShellWords) {
+  EXPECT_EQ(ShellWord("/srv/bbs/doors/tc/TC.Cfg"), "/srv/bbs/doors/tc/TC.Cfg");
+  EXPECT_EQ(ShellWord("/srv/my bbs/"), "'/srv/my bbs/'");
+  EXPECT_EQ(ShellWord("/srv/it's"), "'/srv/it'\\''s'");
+  EXPECT_EQ(ShellWord(""), "''");
 }
 
 }  // namespace

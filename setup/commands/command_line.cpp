@@ -24,7 +24,7 @@ constexpr OptionEntry Options[] = {
     {OptionId::Version, "--version", "-V", "show the name and version and end"},
     {OptionId::Terminal, "--terminal", "", "ANSI-BBS bytes, or the terminal library", "ansi-bbs|terminfo"},
     {OptionId::Charset, "--charset", "", "the character set the terminal shows", "cp437|utf-8|ascii"},
-    {OptionId::Drives, "--drives", "", "DOS drives as directories, as IGMSETUP_DRIVES; wins over it", "MAP"},
+    {OptionId::Drives, "--drives", "", "DOS drives as directories, as IGMSETUP_DRIVES; wins over it", "MAP|@FILE"},
     {OptionId::Wait, "--wait", "", "seconds to wait for another igmsetup here (a command: 60)", "SECONDS"},
 };
 
@@ -69,7 +69,9 @@ constexpr std::string_view Description =
     "the module's documents, on an 80 x 25 screen in the terminal. Run it in the\n"
     "module's directory; with no arguments it starts the screen. A command does\n"
     "one job of the screens for a script: it needs no terminal, writes plain\n"
-    "lines to standard output and its errors to standard error.\n";
+    "lines to standard output and its errors to standard error. A command works\n"
+    "in the program's own directory wherever it is started: TC.Cfg, tcbank.cfg\n"
+    "and an empty directory setting all mean that directory.\n";
 
 constexpr std::string_view Environment =
     "Environment:\n"
@@ -78,7 +80,8 @@ constexpr std::string_view Environment =
     "  MM_CHARSET       CP437 or IBM437: the terminal shows code page 437 bytes\n"
     "  NO_COLOR         set and not empty: no colours, bold and reverse instead\n"
     "  ESCDELAY         milliseconds to wait after Escape (default 25)\n"
-    "  IGMSETUP_DRIVES  DOS drives as directories, e.g. C=/srv/bbs/c;D=/srv/doors\n"
+    "  IGMSETUP_DRIVES  DOS drives as directories, e.g. C=/srv/bbs/c;D=/srv/doors,\n"
+    "                   or @FILE: the mount lines of a DOSBox configuration file\n"
     "  STY              set by GNU screen: the last screen is reprinted from the top\n";
 
 constexpr std::string_view ExitStatus =
@@ -86,15 +89,18 @@ constexpr std::string_view ExitStatus =
     "  0    ended with Quit, or at a document that cannot be opened; a command\n"
     "       done, or the state it asks for already holds (installed, removed)\n"
     "  1    a fatal error while removing the module, or no usable terminal;\n"
-    "       check found an ERROR\n"
+    "       check found an ERROR; uninstall found the module's entry only\n"
+    "       under another module-dir\n"
     "  2    run-time error: file not found\n"
     "  3    run-time error: path not found\n"
     "  4    run-time error: too many open files\n"
     "  5    run-time error: access denied (also a directory where a file is meant)\n"
-    "  64   usage error in the arguments, a malformed drive map, a setting that\n"
-    "       set refuses, or a directory setting that holds a control character\n"
-    "  66   install: TC.EXE is not in the module directory; uninstall: Lord's\n"
-    "       3RDPARTY.DAT is not found\n"
+    "  64   usage error in the arguments, a malformed drive map (or a line of\n"
+    "       the DOSBox configuration that cannot be read), a setting that set\n"
+    "       refuses, or a directory setting that holds a control character\n"
+    "  66   install: TC.EXE is not in the module directory, or red-dragon-dir\n"
+    "       is empty or not Lord's directory; uninstall: Lord's 3RDPARTY.DAT is\n"
+    "       not found; show and set: TC.Cfg is not found\n"
     "  75   another igmsetup kept the directory's lock longer than --wait\n"
     "  100  run-time error: disk read error\n"
     "  101  run-time error: disk write error (also a full disk)\n"
@@ -213,7 +219,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::str
         break;
       case OptionId::Drives:
         if (equals == std::string::npos)
-          return UsageError("option '" + name + "' needs a map, e.g. --drives=C=/srv/bbs/c");
+          return UsageError("option '" + name + "' needs a map, e.g. --drives=C=/srv/bbs/c or --drives=@dosbox.conf");
         line.Drives = value;
         break;
       case OptionId::Wait:

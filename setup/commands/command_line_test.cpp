@@ -73,7 +73,7 @@ TEST(CommandLine, HelpGivesEachEntryOnItsOwnLine) {
                            "\n  -V, --version ",
                            "\n      --terminal=ansi-bbs|terminfo\n",
                            "\n      --charset=cp437|utf-8|ascii\n",
-                           "\n      --drives=MAP\n",
+                           "\n      --drives=MAP|@FILE\n",
                            "\n  install ",
                            "\n  uninstall ",
                            "\n  show [NAME]... ",
@@ -127,7 +127,9 @@ TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorWithExit64) {
       {{"--terminal=vt100"}, "igmsetup: option '--terminal' takes one of ansi-bbs|terminfo; try 'igmsetup --help'\n"},
       {{"--terminal"}, "igmsetup: option '--terminal' takes one of ansi-bbs|terminfo; try 'igmsetup --help'\n"},
       {{"--charset=CP437"}, "igmsetup: option '--charset' takes one of cp437|utf-8|ascii; try 'igmsetup --help'\n"},
-      {{"--drives"}, "igmsetup: option '--drives' needs a map, e.g. --drives=C=/srv/bbs/c; try 'igmsetup --help'\n"},
+      {{"--drives"},
+       "igmsetup: option '--drives' needs a map, e.g. --drives=C=/srv/bbs/c or --drives=@dosbox.conf; try 'igmsetup "
+       "--help'\n"},
   };
   for (const auto& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);

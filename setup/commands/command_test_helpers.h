@@ -22,6 +22,14 @@ inline CommandResult RunIn(const ProgramRun& run, CommandId command, const std::
   return result;
 }
 
+// The text with each "<dir>" replaced by dir.
+inline std::string Substituted(const std::string& text, const std::string& dir) {
+  std::string result = text;
+  for (size_t at = result.find("<dir>"); at != std::string::npos; at = result.find("<dir>", at + dir.size()))
+    result.replace(at, 5, dir);
+  return result;
+}
+
 // Every file below dir, by its path relative to dir.
 inline std::map<std::string, std::string> FilesBelow(const ProgramRun& run, const std::filesystem::path& dir) {
   std::map<std::string, std::string> files;

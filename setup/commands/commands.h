@@ -11,9 +11,13 @@
 #include "console/output_choice.h"
 #include "lord/module_list.h"
 
-// Exit code of install without the module's program and of uninstall
-// without Lord's list (EX_NOINPUT of sysexits).
+// Exit code of install without the module's program or Lord's directory,
+// of uninstall without Lord's list, and of show and set without TC.Cfg
+// (EX_NOINPUT of sysexits).
 constexpr int MissingFileExitCode = 66;
+// Exit code of uninstall that finds the module only under another module
+// directory.
+constexpr int InstalledElsewhereExitCode = 1;
 // Exit code of check when a finding is an ERROR.
 constexpr int CheckFailedExitCode = 1;
 
@@ -30,8 +34,8 @@ constexpr int ListExitCode(ListOutcome outcome) {
   }
 }
 
-int RunInstallCommand();
-int RunUninstallCommand();
+int RunInstallCommand(PlainLines& output);
+int RunUninstallCommand(PlainLines& output);
 int RunShowCommand(const std::vector<std::string>& names, PlainLines& output);
 int RunSetCommand(const std::vector<std::string>& pairs, PlainLines& output);
 int RunCheckCommand(PlainLines& output, const OutputChoice* screen = nullptr);

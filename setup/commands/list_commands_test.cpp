@@ -1,12 +1,15 @@
 // install and uninstall without the screen: the same file work as the I and
 // U commands, their messages as plain lines on the two streams.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include "commands/command_test_helpers.h"
 #include "commands/commands.h"
 #include "dos/file_ops.h"
+#include "testing/dist_dir.h"
 
 namespace {
 
@@ -53,7 +56,7 @@ TEST(ListCommands, FixtureDirectories) {
        CommandId::Install,
        {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat/x", ""}},
        ExaminingLine,
-       "Runtime error 005 at InstallModule.\n",
+       "Runtime error 005 at InstallModule.\n<dir>/lord/3rdparty.dat: Is a directory\n",
        5,
        {{"lord/3rdparty.dat/x", ""}}},
       {"uninstall removes the entry",
@@ -77,37 +80,143 @@ TEST(ListCommands, FixtureDirectories) {
        "lord\\3RDPARTY.DAT not found.\n",
        MissingFileExitCode,
        {{"lord/3rdparty.dat", Absent}}},
+      {"uninstall that finds the module under another directory changes nothing",
+       CommandId::Uninstall,
+       {{"lord/3rdparty.dat", other + "C:\\OLD\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n"}},
+       "",
+       "igmsetup: 3RDPARTY.DAT holds the module as \"C:\\OLD\\TC.EXE *\", not as \"mod\\TC.EXE *\": nothing "
+       "removed\nigmsetup: set module-dir to the directory it was installed from, then uninstall\n",
+       InstalledElsewhereExitCode,
+       {{"lord/3rdparty.dat", other + "C:\\OLD\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n"}, {"lord/3rdparty.tmp", Absent}}},
+      {"uninstall of this directory's entry leaves another directory's",
+       CommandId::Uninstall,
+       {{"lord/3rdparty.dat", "C:\\OLD\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n" + Entry}},
+       ExaminingLine + "Tamberlyncitadel has been successfully removed.\n",
+       "",
+       0,
+       {{"lord/3rdparty.dat", "C:\\OLD\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n"}}},
+      {"a FIFO as the list: the run-time error names it",
+       CommandId::Install,
+       {{"mod/TC.EXE", ""}, {"lord/Lognow.txt", ""}},
+       ExaminingLine,
+       "Runtime error 005 at InstallModule.\n<dir>/lord/3RDPARTY.DAT: Is a FIFO, not a regular file\n",
+       5,
+       {{"lord/Lognow.txt", ""}}},
   };
   for (const ListCase& c : cases) {
     SCOPED_TRACE(c.Name);
     ProgramRun run;
     run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
     for (const auto& [path, bytes] : c.Before) run.WriteFile(path, bytes);
+    if (std::string_view(c.Name).starts_with("a FIFO")) {
+      ASSERT_EQ(mkfifo((run.WorkDir() / "lord/3RDPARTY.DAT").c_str(), 0600), 0);
+    }
     const CommandResult result = RunIn(run, c.Command);
     EXPECT_EQ(result.Out, c.Out);
-    EXPECT_EQ(result.Err, c.Err);
+    EXPECT_EQ(result.Err, Substituted(c.Err, run.WorkDir().string()));
     EXPECT_EQ(result.ExitCode, c.ExitCode);
     for (const auto& [path, bytes] : c.After) EXPECT_EQ(ReadIfPresent(run, path), bytes) << path;
   }
 }
 
-TEST(ListCommands, UninstallStartedWithoutTcCfgHereRemovesNothing) {
+// A script may start the program from anywhere: every command acts on the
+// module's files, and makes nothing where it was started.
+TEST(ListCommands, FromAnotherDirectoryTheModulesFiles) {
   ProgramRun run;
-  run.WriteFile("TC.Cfg", ConfigFile("../prog/lord", "mod"));
-  run.WriteFile("lord/3rdparty.dat", Entry);
+  run.WriteFile("TC.Cfg", ConfigFile("lord", ""));
+  run.WriteFile("TC.EXE", "");
+  run.WriteFile("lord/3rdparty.dat", "");
+  run.WriteFile("lord/Lognow.txt", "");
+  const std::filesystem::path module = run.ProgramDir();
   run.StartFrom("elsewhere");
-  const CommandResult result = RunIn(run, CommandId::Uninstall);
-  EXPECT_EQ(result.Out, "Tamberlyncitadel has not yet been installed.\n");
-  EXPECT_EQ(result.ExitCode, 0);
-  EXPECT_EQ(run.ReadFile(run.ProgramDir() / "lord/3rdparty.dat"), Entry);
+  const std::string entry = "TC.EXE *\r\n`0Tamberlyncitadel!\r\n";
+  const CommandResult set = RunIn(run, CommandId::Set, {"horse-cost=1", "max-bank-money=7"});
+  EXPECT_EQ(set.Out, "horse-cost=1\nmax-bank-money=7\n");
+  EXPECT_EQ(run.ReadFile(module / "TC.Cfg"), ConfigFile("LORD", "", {"1"}));
+  EXPECT_EQ(run.ReadFile(module / "tcbank.cfg"), "7\r\n\r\n\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(RunIn(run, CommandId::Show, {"horse-cost", "max-bank-money"}).Out, "horse-cost=1\nmax-bank-money=7\n");
+  // An empty module-dir is the module's directory, where TC.EXE is.
+  const CommandResult install = RunIn(run, CommandId::Install);
+  EXPECT_EQ(install.Out, "Examining 3RDPARTY.DAT file....\nTamberlyncitadel has been successfully installed.\n");
+  EXPECT_EQ(install.ExitCode, 0);
+  EXPECT_EQ(run.ReadFile(module / "lord/3rdparty.dat"), entry);
+  const CommandResult uninstall = RunIn(run, CommandId::Uninstall);
+  EXPECT_EQ(uninstall.Out, "Examining 3RDPARTY.DAT file....\nTamberlyncitadel has been successfully removed.\n");
+  EXPECT_EQ(run.ReadFile(module / "lord/3rdparty.dat"), "");
+  EXPECT_TRUE(std::filesystem::is_empty(run.WorkDir())) << "nothing made where the script started";
+}
+
+// The kit's TC.Cfg has no directories: the screen's install would make a
+// list in the module's own directory, where Lord never looks.
+TEST(ListCommands, InstallRefusedWithoutLordsDirectory) {
+  const struct {
+    const char* Name;
+    std::string LordDir;
+    std::string Err;
+  } cases[] = {
+      {"the kit as delivered", "",
+       "igmsetup: red-dragon-dir is empty: set it to Lord's directory, e.g. igmsetup set 'red-dragon-dir=C:\\LORD'\n"},
+      {"a directory that is not Lord's", "mod",
+       "igmsetup: red-dragon-dir mod holds neither 3RDPARTY.DAT nor Lognow.txt: set it to Lord's directory, e.g. "
+       "igmsetup set 'red-dragon-dir=C:\\LORD'\n"},
+      {"a directory that is not there", "nolord",
+       "igmsetup: red-dragon-dir nolord holds neither 3RDPARTY.DAT nor Lognow.txt: set it to Lord's directory, e.g. "
+       "igmsetup set 'red-dragon-dir=C:\\LORD'\n"},
+      {"a drive that is not mapped", "Q:\\LORD",
+       "igmsetup: red-dragon-dir Q:\\LORD holds neither 3RDPARTY.DAT nor Lognow.txt: set it to Lord's directory, "
+       "e.g. igmsetup set 'red-dragon-dir=C:\\LORD'\nDrive Q: is not mapped to a directory: set "
+       "IGMSETUP_DRIVES=Q=/path\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ProgramRun run;
+    if (c.LordDir.empty())
+      std::filesystem::copy_file(DistDir() / "TC.Cfg", run.ProgramDir() / "TC.Cfg");
+    else
+      run.WriteFile("TC.Cfg", ConfigFile(c.LordDir, "mod"));
+    run.WriteFile("mod/TC.EXE", "");
+    const std::map<std::string, std::string> before = FilesBelow(run, run.WorkDir());
+    const CommandResult result = RunIn(run, CommandId::Install);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, c.Err + "igmsetup: nothing changed\n");
+    EXPECT_EQ(result.ExitCode, MissingFileExitCode);
+    EXPECT_EQ(FilesBelow(run, run.WorkDir()), before);
+    EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(run.WorkDir()), {}), 3) << "nothing made";
+  }
+}
+
+// A run-time error names the file and the system's reason on its second
+// line, where the sysop reads it.
+TEST(ListCommands, RunTimeErrorNamesTheFileAndTheReason) {
+  ProgramRun run;
+  run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
+  run.WriteFile("mod/TC.EXE", "");
+  run.WriteFile("lord/3RDPARTY.DAT", "");
+  const std::string dir = run.WorkDir().string();
+  InjectFileFault(FileOp::Open, 2, EACCES);  // TC.Cfg is opened first
+  const CommandResult denied = RunIn(run, CommandId::Install);
+  ClearFileFaults();
+  EXPECT_EQ(denied.Err, "Runtime error 005 at InstallModule.\n" + dir + "/lord/3RDPARTY.DAT: Permission denied\n");
+  EXPECT_EQ(denied.ExitCode, 5);
+  // Root works in Lord's directory as its owner, who may not write there.
+  const std::string lord = dir + "/lord";
+  if (geteuid() == 0) {
+    ASSERT_EQ(chmod(run.WorkDir().parent_path().c_str(), 0755), 0);
+    ASSERT_EQ(chown(lord.c_str(), 1234, 1235), 0);
+  }
+  ASSERT_EQ(chmod(lord.c_str(), 0555), 0);
+  const CommandResult unwritable = RunIn(run, CommandId::Install);
+  ASSERT_EQ(chmod(lord.c_str(), 0755), 0);
+  EXPECT_EQ(unwritable.Err, "Runtime error 005 at InstallModule.\n" + dir + "/lord/igmsetup.lck: Permission denied\n");
+  EXPECT_EQ(unwritable.ExitCode, 5);
 }
 
 TEST(ListCommands, FatalErrorsGoToStandardErrorWithExitCode1) {
   const struct {
     FileOp Op;
-    int Nth;  // TC.Cfg is opened first
+    int Nth;  // TC.Cfg is opened first, then the list to look for an entry elsewhere
     std::string Message;
-  } faults[] = {{FileOp::Open, 2, "Error deleting 3RDPARTY.DAT.\n"}, {FileOp::Rename, 1, "Error in configuration.\n"}};
+  } faults[] = {{FileOp::Open, 3, "Error deleting 3RDPARTY.DAT.\n"}, {FileOp::Rename, 1, "Error in configuration.\n"}};
   for (const auto& fault : faults) {
     SCOPED_TRACE(fault.Message);
     ProgramRun run;

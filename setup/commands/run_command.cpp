@@ -1,9 +1,16 @@
 #include "commands/run_command.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "commands/commands.h"
 #include "console/console.h"
 #include "console/console_streams.h"
 #include "console/program_end.h"
+#include "frame/program_dir.h"
 #include "screen/program.h"
 
 namespace {
@@ -12,9 +19,9 @@ int Dispatch(CommandId command, const std::vector<std::string>& arguments, Plain
              const OutputChoice* screen) {
   switch (command) {
     case CommandId::Install:
-      return RunInstallCommand();
+      return RunInstallCommand(output);
     case CommandId::Uninstall:
-      return RunUninstallCommand();
+      return RunUninstallCommand(output);
     case CommandId::Show:
       return RunShowCommand(arguments, output);
     case CommandId::Set:
@@ -25,11 +32,38 @@ int Dispatch(CommandId command, const std::vector<std::string>& arguments, Plain
   return UsageExitCode;
 }
 
+// A command works on the module's files wherever a script starts it: it
+// runs in the program's own directory, where TC.Cfg is, and the directory
+// it was started in is given back afterwards (tests run in-process).
+class InProgramDir {
+ public:
+  InProgramDir() : Started(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~InProgramDir() {
+    if (Started < 0) return;
+    [[maybe_unused]] const int back = fchdir(Started);
+    close(Started);
+  }
+  InProgramDir(const InProgramDir&) = delete;
+  InProgramDir& operator=(const InProgramDir&) = delete;
+
+  // The reason when the directory cannot be entered, otherwise empty.
+  std::string Enter(const std::string& dir) {
+    if (dir.empty() || chdir(dir.c_str()) == 0) return {};
+    return dir + ": " + std::strerror(errno);
+  }
+
+ private:
+  int Started;
+};
+
 }  // namespace
 
 CommandResult RunCommand(CommandId command, const std::vector<std::string>& arguments,
                          const std::string& executablePath, const OutputChoice* screen) {
   ResetProgramState(executablePath);
+  InProgramDir here;
+  if (const std::string failure = here.Enter(ProgramDir()); !failure.empty())
+    return {"", "igmsetup: " + failure + "\n", MissingFileExitCode};
   PlainDisplay display;
   PlainLines output;
   SetConsoleOutSink([&](std::string_view piece, bool errorMessage) { output.TakeConsoleText(piece, errorMessage); });

@@ -3,10 +3,13 @@
 // the same actions on the screens leave them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "commands/check_findings.h"
+#include "commands/command_line.h"
 #include "commands/command_test_helpers.h"
 #include "console/pc_keys.h"
 
@@ -88,6 +91,7 @@ TEST(CommandScript, EndsWhereTheScreensEnd) {
                                      "./igmsetup check\n"
                                      "./igmsetup uninstall\n");
   const std::string dir = run.WorkDir().string();
+  const std::string me = getpwuid(geteuid())->pw_name;
   EXPECT_EQ(
       script.Out,
       "Examining 3RDPARTY.DAT file....\n"
@@ -98,6 +102,10 @@ TEST(CommandScript, EndsWhereTheScreensEnd) {
       "OK: TC.Cfg found in " +
           dir +
           "/, 22 lines\n"
+          "WARNING: tcbank.cfg: max-bank-gems is empty, max-bank-forest-fights is empty, max-bank-player-fights is "
+          "empty, max-shop-fairies is empty, max-stable-horses is empty: a limit of 0 lets nothing be kept or "
+          "bought; set it under (B)ank or with igmsetup set\n"
+          "OK: no DOS drive mapped (IGMSETUP_DRIVES or --drives maps them)\n"
           "OK: red-dragon-dir LORD\\ is " +
           dir +
           "/lord/\n"
@@ -107,11 +115,13 @@ TEST(CommandScript, EndsWhereTheScreensEnd) {
           "OK: TC.EXE found in the module directory\n"
           "OK: 3RDPARTY.DAT holds the module's entry once\n"
           "OK: Lognow.txt found in Lord's directory\n"
-          "OK: the files belong to " +
-          std::to_string(getuid()) + ":" + std::to_string(getgid()) +
+          "OK: Lord's directory and its files are writable by " +
+          me +
+          "\n"
+          "OK: the module's directory and its files are writable by " +
+          me + "\nOK: the files belong to " + OwnerName(getuid(), getgid()) +
           ", as Lord's directory does\n"
-          "WARNING: terminal: TERM=syncterm, standard input is not a terminal, standard output is not a terminal, "
-          "no size, output ansi-bbs, characters cp437: the screen needs a terminal of at least 80 x 25\n"
+          "OK: no terminal: the commands need none\n"
           "Examining 3RDPARTY.DAT file....\n"
           "Tamberlyncitadel has been successfully removed.\n");
   EXPECT_EQ(script.Err, "");
@@ -121,6 +131,32 @@ TEST(CommandScript, EndsWhereTheScreensEnd) {
   EXPECT_EQ(files, screens);
   EXPECT_EQ(files["lord/3rdparty.dat"], Other);
   EXPECT_EQ(files["lord/Lognow.txt"], "Old\r\n" + News);
+}
+
+// sudo keeps no IGMSETUP_DRIVES, but the sysop's DOSBox configuration
+// holds the map: read from where the script starts, in either place.
+TEST(CommandScript, DrivesFromTheDosboxConfiguration) {
+  ProgramRun run;
+  run.WriteFile("TC.Cfg", ConfigFile("C:\\LORD\\", "C:\\DOORS\\TC\\"));
+  run.WriteFile("board/LORD/3RDPARTY.DAT", Other);
+  run.WriteFile("board/DOORS/TC/TC.EXE", "");
+  const std::string board = (run.WorkDir() / "board").string();
+  run.WriteFile("dosbox.conf", "[autoexec]\r\nmount c \"" + board + "\" -t dir\r\nc:\r\n");
+  run.WriteFile("bad.conf", "[autoexec]\nmount c\n");
+  std::filesystem::copy_file(IGMSETUP_PROGRAM, run.ProgramDir() / "igmsetup");
+  run.StartFrom("elsewhere");
+  run.WriteFile("dosbox.conf", "[autoexec]\nmount c \"" + board + "\"\n");
+  const ScriptRun script = RunScript(run,
+                                     "../prog/igmsetup --drives=@dosbox.conf install &&\n"
+                                     "IGMSETUP_DRIVES=@../prog/dosbox.conf ../prog/igmsetup uninstall &&\n"
+                                     "../prog/igmsetup --drives=@../prog/bad.conf show\n");
+  EXPECT_EQ(script.Out,
+            "Examining 3RDPARTY.DAT file....\nTamberlyncitadel has been successfully installed.\n"
+            "Examining 3RDPARTY.DAT file....\nTamberlyncitadel has been successfully removed.\n");
+  EXPECT_EQ(script.Err,
+            "igmsetup: --drives: " + run.ProgramDir().string() + "/bad.conf line 2 \"mount c\" names no directory\n");
+  EXPECT_EQ(script.ExitCode, UsageExitCode);
+  EXPECT_EQ(run.ReadFile(board + "/LORD/3RDPARTY.DAT"), Other);
 }
 
 }  // namespace

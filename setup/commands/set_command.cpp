@@ -43,6 +43,7 @@ int RunSetCommand(const std::vector<std::string>& pairs, PlainLines& output) {
     output.ErrorLine("igmsetup: nothing changed");
     return UsageExitCode;
   }
+  if (RefusedWithoutConfig(output)) return MissingFileExitCode;
   // Both files are written here: from the read to the last rename another
   // run waits, so that its change and this one both survive.
   DirectoryLock lock;

@@ -95,6 +95,18 @@ void LoadSettings() {
   if (FileExists(BankFileName)) LoadBankConfig();
 }
 
+bool RefusedWithoutConfig(PlainLines& output) {
+  if (FileExists({ProgramDir(), ConfigFileName})) return false;
+  output.ErrorLine(std::string("igmsetup: ") + ConfigFileName + " not found in " + ProgramDir() + ": put the kit's " +
+                   ConfigFileName + " there first");
+  return true;
+}
+
+bool DirectoryHoldsControlChar() {
+  return FindControlChar(ModuleConfig.RedDragonDir) != std::string::npos ||
+         FindControlChar(ModuleConfig.ModuleDir) != std::string::npos;
+}
+
 void SaveSettings(bool moduleConfig, bool bankConfig) {
   if (moduleConfig) SaveModuleConfig(ConfigFileName);
   if (bankConfig) SaveBankConfig();

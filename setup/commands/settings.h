@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/plain_output.h"
 #include "config/misc_options_screen.h"
 #include "dos/directory_lock.h"
 
@@ -37,6 +38,14 @@ void LockSettingsFiles(DirectoryLock& lock);
 // directory, tcbank.cfg from the current one), except that a missing
 // tcbank.cfg is not created.
 void LoadSettings();
+
+// show and set need the TC.Cfg that start-up reads: without it, its
+// message and true (a script's copy of the settings would be empty).
+bool RefusedWithoutConfig(PlainLines& output);
+
+// A directory setting with a control character, which install and
+// uninstall refuse themselves before they look at any file.
+bool DirectoryHoldsControlChar();
 
 // The files saved where and as the screens save them.
 void SaveSettings(bool moduleConfig, bool bankConfig);

@@ -10,6 +10,7 @@
 
 #include "commands/command_line.h"
 #include "commands/command_test_helpers.h"
+#include "commands/commands.h"
 #include "commands/settings.h"
 #include "dos/directory_lock.h"
 
@@ -44,15 +45,30 @@ TEST(ShowCommand, EverySettingInFileOrderAsStored) {
   EXPECT_EQ(RunIn(run, CommandId::Show, {"max-bank-money", "horse-cost"}).Out, "horse-cost=1\nmax-bank-money=100\n");
 }
 
-// TC.Cfg beside the program, tcbank.cfg here; nothing is created.
+// Both files beside the program, wherever it is started; nothing is created.
 TEST(ShowCommand, ReadsBothFilesAndCreatesNothing) {
   ProgramRun run;
   WriteFixture(run);
   run.StartFrom("elsewhere");
   const CommandResult result = RunIn(run, CommandId::Show, {"horse-cost", "max-bank-money"});
-  EXPECT_EQ(result.Out, "horse-cost=1\nmax-bank-money=\n");
-  EXPECT_FALSE(std::filesystem::exists(run.WorkDir() / "tcbank.cfg"));
-  EXPECT_FALSE(std::filesystem::exists(run.WorkDir() / "TC.Cfg"));
+  EXPECT_EQ(result.Out, "horse-cost=1\nmax-bank-money=100\n");
+  EXPECT_TRUE(std::filesystem::is_empty(run.WorkDir()));
+}
+
+TEST(ShowCommand, WithoutTcCfgNothingIsShownOrMade) {
+  for (const CommandId command : {CommandId::Show, CommandId::Set}) {
+    ProgramRun run;
+    run.WriteFile("tcbank.cfg", Bank);
+    const std::vector<std::string> arguments =
+        command == CommandId::Set ? std::vector<std::string>{"horse-cost=5"} : std::vector<std::string>{};
+    const CommandResult result = RunIn(run, command, arguments);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err,
+              "igmsetup: TC.Cfg not found in " + run.ProgramDir().string() + "/: put the kit's TC.Cfg there first\n");
+    EXPECT_EQ(result.ExitCode, MissingFileExitCode);
+    EXPECT_EQ(FilesBelow(run, run.WorkDir()), (std::map<std::string, std::string>{{"tcbank.cfg", Bank}}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(run.WorkDir()), {}), 1);
+  }
 }
 
 TEST(ShowCommand, UnknownNamePrintsNothingAndExits64) {
@@ -69,7 +85,8 @@ TEST(ShowCommand, UnreadableTcCfgIsTheRunTimeError) {
   run.WriteFile("TC.Cfg/x", "");
   const CommandResult result = RunIn(run, CommandId::Show);
   EXPECT_EQ(result.Out, "");
-  EXPECT_EQ(result.Err, "Runtime error 005 at LoadModuleConfig.\n");
+  EXPECT_EQ(result.Err,
+            "Runtime error 005 at LoadModuleConfig.\n" + run.WorkDir().string() + "/TC.Cfg: Is a directory\n");
   EXPECT_EQ(result.ExitCode, 5);
 }
 
@@ -181,19 +198,19 @@ TEST(SetCommand, BadPairsAreUsageErrors) {
   EXPECT_EQ(ReadIfPresent(run, "TC.Cfg"), ConfigFile("c:\\lord", "D:\\TC\\", Values));
 }
 
-// Writes where the screens write, and only the files it changes.
+// Writes beside the program wherever it is started, and only the files it
+// changes.
 TEST(SetCommand, WritesOnlyTheFilesItChanges) {
   ProgramRun run;
   run.WriteFile("TC.Cfg", ConfigFile("c:\\lord", "D:\\TC\\", Values));
   run.StartFrom("elsewhere");
-  // TC.Cfg is read beside the program and written here, as the screen does.
   const CommandResult result = RunIn(run, CommandId::Set, {"horse-cost=5", "horse-cost=6", "fairy-cost=8"});
   EXPECT_EQ(result.Out, "horse-cost=6\nfairy-cost=8\n");
-  EXPECT_EQ(run.ReadFile("TC.Cfg"), SavedConfig("C:\\LORD", "D:\\TC\\", {{3, "6"}, {5, "8"}}));
-  EXPECT_EQ(run.ReadFile(run.ProgramDir() / "TC.Cfg"), ConfigFile("c:\\lord", "D:\\TC\\", Values));
-  EXPECT_FALSE(std::filesystem::exists(run.WorkDir() / "tcbank.cfg"));
+  EXPECT_EQ(run.ReadFile(run.ProgramDir() / "TC.Cfg"), SavedConfig("C:\\LORD", "D:\\TC\\", {{3, "6"}, {5, "8"}}));
+  EXPECT_FALSE(std::filesystem::exists(run.ProgramDir() / "tcbank.cfg"));
   EXPECT_EQ(RunIn(run, CommandId::Set, {"max-bank-gems=7"}).ExitCode, 0);
-  EXPECT_EQ(run.ReadFile("tcbank.cfg"), "\r\n7\r\n\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(run.ReadFile(run.ProgramDir() / "tcbank.cfg"), "\r\n7\r\n\r\n\r\n\r\n\r\n");
+  EXPECT_TRUE(std::filesystem::is_empty(run.WorkDir()));
 }
 
 // True once the process has the file open, within a deadline.

@@ -12,6 +12,7 @@ int RunShowCommand(const std::vector<std::string>& names, PlainLines& output) {
       known = false;
     }
   if (!known) return UsageExitCode;
+  if (RefusedWithoutConfig(output)) return MissingFileExitCode;
   LoadSettings();
   for (const Setting& setting : AllSettings())
     if (names.empty() || std::find(names.begin(), names.end(), setting.Name) != names.end())

@@ -14,6 +14,9 @@ std::string IsTerminal(int fd) { return isatty(fd) ? "a terminal" : "not a termi
 }  // namespace
 
 Finding TerminalFinding(const OutputChoice* screen) {
+  // A script's run (cron, a provisioning tool) has none, and is no worse
+  // for it.
+  if (!isatty(0) && !isatty(1)) return {FindingLevel::Ok, "no terminal: the commands need none"};
   const char* term = std::getenv("TERM");
   const bool termSet = term != nullptr && *term != '\0';
   std::string text = "terminal: TERM=" + std::string(termSet ? term : "") + ", standard input is " + IsTerminal(0) +

@@ -1,8 +1,30 @@
 #include "commands/commands.h"
 #include "commands/settings.h"
+#include "config/module_config.h"
+#include "config/module_names.h"
+#include "frame/file_exists.h"
+#include "frame/text_helpers.h"
 #include "lord/module_list.h"
 
-int RunUninstallCommand() {
+namespace {
+
+// The screen says "not yet installed" when the list names the module only
+// under another module directory; a script is told, and nothing changes.
+bool RefusedAsInstalledElsewhere(PlainLines& output) {
+  if (!FileExists(ConfigFileName)) return false;
+  const ModuleEntries found = FindModuleEntries(ModuleConfig.RedDragonDir, ModuleConfig.ModuleDir);
+  if (found.Error != 0 || found.Entries != 0 || found.OtherEntries.empty()) return false;
+  // The list's line is another program's text: shown, never sent as it is.
+  output.ErrorLine("igmsetup: 3RDPARTY.DAT holds the module as \"" + VisibleText(found.OtherEntries.front()) +
+                   "\", not as \"" + WithBackslash(ModuleConfig.ModuleDir) + CommandLine + "\": nothing removed");
+  output.ErrorLine("igmsetup: set module-dir to the directory it was installed from, then uninstall");
+  return true;
+}
+
+}  // namespace
+
+int RunUninstallCommand(PlainLines& output) {
   LoadSettings();
+  if (!DirectoryHoldsControlChar() && RefusedAsInstalledElsewhere(output)) return InstalledElsewhereExitCode;
   return ListExitCode(UninstallCommand());
 }

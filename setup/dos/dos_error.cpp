@@ -1,13 +1,46 @@
 #include "dos/dos_error.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "console/console_streams.h"
 #include "console/program_end.h"
 #include "dos/dos_path.h"
 #include "dos/drive_map.h"
+
+namespace {
+
+std::string FailedFileLine;
+
+}  // namespace
+
+void NoteFailedFile(const std::string& path, const std::string& reason) {
+  std::error_code ignored;
+  const std::filesystem::path full = std::filesystem::absolute(path, ignored);
+  FailedFileLine = (path.empty() ? path : full.lexically_normal().string()) + ": " + reason;
+}
+
+void NoteFailedFile(const std::string& path, int err) { NoteFailedFile(path, std::strerror(err)); }
+
+std::string OpenFileName(int fd) {
+  char path[PATH_MAX];
+  const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+  return length > 0 ? std::string(path, size_t(length)) : "descriptor " + std::to_string(fd);
+}
+
+void NoteNotRegularFile(const std::string& path, mode_t mode) {
+  if (S_ISDIR(mode)) return NoteFailedFile(path, EISDIR);
+  const char* kind = S_ISFIFO(mode) ? "a FIFO" : S_ISSOCK(mode) ? "a socket" : "a device";
+  NoteFailedFile(path, std::string("Is ") + kind + ", not a regular file");
+}
+
+void ClearFailedFile() { FailedFileLine.clear(); }
 
 int DosErrorFromErrno(int err, IoDirection direction) {
   switch (err) {
@@ -42,6 +75,7 @@ int DosErrorFromErrno(int err, IoDirection direction) {
 }
 
 int DosErrorOfOpen(int err, const std::string& path, IoDirection direction) {
+  NoteFailedFile(path, err);
   if (err == ENOENT) {
     const std::string parent = std::filesystem::path(path).parent_path().string();
     std::error_code ignored;
@@ -55,6 +89,7 @@ void RunTimeError(int dosError, std::string_view location) {
   std::snprintf(number, sizeof number, "%03d", dosError % 1000);
   StartErrorMessage();
   ConsoleOut << LineEnd << "Runtime error " << number << " at " << location << "." << LineEnd;
+  if (!FailedFileLine.empty()) ConsoleOut << FailedFileLine << LineEnd;
   WriteUnmappedDriveHint();
   EndProgram(dosError);
 }

@@ -1,5 +1,7 @@
 #pragma once
 // DOS error numbers and the run-time error stop for unchecked input/output.
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -13,7 +15,20 @@ int DosErrorFromErrno(int err, IoDirection direction);
 // "path not found" (3), a missing file in an existing one 2.
 int DosErrorOfOpen(int err, const std::string& path, IoDirection direction);
 
-// Writes "Runtime error NNN at LOCATION." and ends the program with NNN.
+// The file and the system's reason of the latest failed file operation,
+// for the line after a run-time error. Every failure that becomes a DOS
+// error notes itself; every path resolved anew clears the note, so that
+// only a failure of the operation at hand is named.
+void NoteFailedFile(const std::string& path, const std::string& reason);
+void NoteFailedFile(const std::string& path, int err);
+// The name of the file an open descriptor stands for.
+std::string OpenFileName(int fd);
+// A device, a FIFO, a socket or a directory where a file is meant.
+void NoteNotRegularFile(const std::string& path, mode_t mode);
+void ClearFailedFile();
+
+// Writes "Runtime error NNN at LOCATION." and the failed file's line, and
+// ends the program with NNN.
 [[noreturn]] void RunTimeError(int dosError, std::string_view location);
 
 // After a failure: names the drive and how to map it when the path that

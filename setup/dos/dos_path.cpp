@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dos/board_identity.h"
+#include "dos/dos_error.h"
 #include "dos/drive_map.h"
 
 namespace {
@@ -100,6 +101,7 @@ std::string WithinDrive(std::string_view path) {
 
 std::optional<std::string> ResolveDosPath(const DosFileName& name) {
   LastUnmappedDrive = 0;
+  ClearFailedFile();
   if (!name.LinuxDir.empty()) {
     std::string dir = name.LinuxDir;
     if (dir.back() != '/') dir += '/';

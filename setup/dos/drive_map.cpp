@@ -1,10 +1,14 @@
 #include "dos/drive_map.h"
 
 #include <cstdlib>
+#include <filesystem>
+
+#include "dos/dosbox_mounts.h"
 
 namespace {
 
 DriveMapRecord Drives;
+std::string Origin;
 
 int DriveIndex(char drive) {
   if (drive >= 'a' && drive <= 'z') return drive - 'a';
@@ -36,12 +40,35 @@ std::string ParseDriveMap(std::string_view text, DriveMapRecord& map) {
   return {};
 }
 
-std::string SetDriveMap(std::string_view text) { return ParseDriveMap(text, Drives); }
+std::string SetDriveMap(std::string_view text, std::string_view origin) {
+  if (!text.starts_with('@')) {
+    const std::string error = ParseDriveMap(text, Drives);
+    if (error.empty()) Origin = origin;
+    return error;
+  }
+  // Read where the program was started, before a command leaves for the
+  // program's own directory.
+  if (text.size() == 1) return "\"@\" names no DOSBox configuration file";
+  std::error_code ignored;
+  const std::string file = std::filesystem::absolute(std::string(text.substr(1)), ignored).lexically_normal().string();
+  if (const std::string error = ReadDosboxMounts(file, Drives); !error.empty()) return error;
+  Origin = std::string(origin) + ", the mount lines of " + file;
+  return {};
+}
 
 std::string SetDriveMapFromEnvironment() {
   const char* text = std::getenv("IGMSETUP_DRIVES");
-  return SetDriveMap(text ? text : "");
+  return SetDriveMap(text ? text : "", "IGMSETUP_DRIVES");
 }
+
+std::string DriveMapText() {
+  std::string text;
+  for (int index = 0; index < 26; ++index)
+    if (!Drives[index].empty()) text += std::string(text.empty() ? "" : ";") + char('A' + index) + "=" + Drives[index];
+  return text;
+}
+
+std::string DriveMapOrigin() { return DriveMapText().empty() ? std::string() : Origin; }
 
 std::optional<std::string> DriveDirectory(char drive) {
   const int index = DriveIndex(drive);

@@ -6,16 +6,38 @@
 #include <map>
 
 #include "dos/dos_path.h"
+#include "dos/dosbox_mounts.h"
 #include "dos/file_test_fixture.h"
 #include "frame/file_exists.h"
 
 namespace {
 
+struct Case {
+  std::string Text, Error;
+  std::map<char, std::string> Drives;
+};
+
+// Each text read into a map that holds a drive already: the drives it
+// gives, or its error with the map as it was.
+template <size_t N, typename Parse>
+void ExpectMaps(const Case (&cases)[N], Parse parse) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    DriveMapRecord map;
+    map[25] = "untouched";
+    EXPECT_EQ(parse(c.Text, map), c.Error);
+    if (!c.Error.empty()) {
+      EXPECT_EQ(map[25], "untouched") << "a wrong text changes nothing";
+      continue;
+    }
+    for (int index = 0; index < 26; ++index) {
+      const auto drive = c.Drives.find(char('A' + index));
+      EXPECT_EQ(map[index], drive == c.Drives.end() ? "" : drive->second) << char('A' + index);
+    }
+  }
+}
+
 TEST(ParseDriveMap, Texts) {
-  struct Case {
-    std::string Text, Error;
-    std::map<char, std::string> Drives;
-  };
   const Case cases[] = {
       {"", "", {}},
       {"C=/srv/bbs/c;D=/srv/bbs/doors", "", {{'C', "/srv/bbs/c"}, {'D', "/srv/bbs/doors"}}},
@@ -29,20 +51,44 @@ TEST(ParseDriveMap, Texts) {
       {"C=", "\"C=\" names no directory", {}},
       {"C=/a;c=/b", "drive C: is mapped twice", {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Text);
-    DriveMapRecord map;
-    map[25] = "untouched";
-    EXPECT_EQ(ParseDriveMap(c.Text, map), c.Error);
-    if (!c.Error.empty()) {
-      EXPECT_EQ(map[25], "untouched") << "a wrong text changes nothing";
-      continue;
-    }
-    for (int index = 0; index < 26; ++index) {
-      const auto drive = c.Drives.find(char('A' + index));
-      EXPECT_EQ(map[index], drive == c.Drives.end() ? "" : drive->second) << char('A' + index);
-    }
-  }
+  ExpectMaps(cases, ParseDriveMap);
+}
+
+TEST(ParseDosboxMounts, AutoexecMountLines) {
+  const std::string head = "[sdl]\nfullscreen=false\n\n[autoexec]\n";
+  const Case cases[] = {
+      {head + "mount c /srv/bbs\n", "", {{'C', "/srv/bbs"}}},
+      {head + "mount d \"/srv/bbs/doors\"\n", "", {{'D', "/srv/bbs/doors"}}},
+      {head + "MOUNT C: \"/srv/my bbs\" -t dir -freesize 1024\r\n", "", {{'C', "/srv/my bbs"}}},
+      {head + "@mount -t dir c /srv/bbs -label BBS\n  mount e /srv/e -ro -nocachedir\n",
+       "",
+       {{'C', "/srv/bbs"}, {'E', "/srv/e"}}},
+      {head + "mount c ~/dos\nmount d ~\n", "", {{'C', "/home/bbs/dos"}, {'D', "/home/bbs"}}},
+      {head + "# mount c /commented\nrem mount d /remark\necho mount e /echoed\nmount\nc:\ncd doors\n"
+              "mount c /srv/bbs\n",
+       "",
+       {{'C', "/srv/bbs"}}},
+      // As in DOSBox: a second mount of a drive fails, an unmount frees it.
+      {head + "mount c /first\nmount c /second\nmount d /old\nmount -u d\nmount d /new\n",
+       "",
+       {{'C', "/first"}, {'D', "/new"}}},
+      // Only the [autoexec] section's lines are run.
+      {"[dosbox]\nmount c /not/run\n" + head + "mount d /srv/d\n[serial]\nmount e /not/run\n", "", {{'D', "/srv/d"}}},
+      {"[AutoExec]\nmount c /srv/bbs\n", "", {{'C', "/srv/bbs"}}},
+      {head + "mount c\n", "line 5 \"mount c\" names no directory", {}},
+      {head + "\nmount c \"/srv/bbs\n", "line 6 \"mount c \"/srv/bbs\" has a quote that does not end", {}},
+      {head + "mount c /srv/my bbs\n",
+       "line 5 \"mount c /srv/my bbs\" has more than a drive and a directory (a directory with spaces needs quotes)",
+       {}},
+      {head + "mount cd /srv/bbs\n", "line 5 \"mount cd /srv/bbs\" names no drive letter", {}},
+      {head + "mount 1 /srv/bbs\n", "line 5 \"mount 1 /srv/bbs\" names no drive letter", {}},
+      {head + "mount c dos\n", "line 5 \"mount c dos\" names a directory that does not start at /", {}},
+      {head + "mount -u\n", "line 5 \"mount -u\" names no drive letter", {}},
+      {head + "c:\n", "no mount line in its [autoexec] section", {}},
+      {"mount c /srv/bbs\n", "no mount line in its [autoexec] section", {}},
+  };
+  ExpectMaps(cases,
+             [](std::string_view text, DriveMapRecord& map) { return ParseDosboxMounts(text, "/home/bbs", map); });
 }
 
 class DriveMapTest : public FileTestFixture {

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "dos/dos_error.h"
+
 namespace {
 
 struct Fault {
@@ -22,6 +24,14 @@ bool Fails(FileOp op) {
   return true;
 }
 
+// A failed call names its file for the run-time error's report; errno
+// stays as the failure left it.
+void NoteFailure(const std::string& name) {
+  const int err = errno;
+  NoteFailedFile(name, err);
+  errno = err;
+}
+
 }  // namespace
 
 void InjectFileFault(FileOp op, int nth, int err) { Faults[static_cast<int>(op)] = Fault{nth, err}; }
@@ -31,24 +41,29 @@ void ClearFileFaults() {
 }
 
 int SysOpen(const char* path, int flags, mode_t mode) {
-  if (Fails(FileOp::Open)) return -1;
-  int fd;
-  do fd = open(path, flags | O_CLOEXEC, mode);
-  while (fd < 0 && errno == EINTR);
+  int fd = -1;
+  if (!Fails(FileOp::Open)) {
+    do fd = open(path, flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+  }
+  if (fd < 0) NoteFailure(path);
   return fd;
 }
 
 ssize_t SysRead(int fd, void* buffer, size_t count) {
-  if (Fails(FileOp::Read)) return -1;
-  ssize_t n;
-  do n = read(fd, buffer, count);
-  while (n < 0 && errno == EINTR);
+  ssize_t n = -1;
+  if (!Fails(FileOp::Read)) {
+    do n = read(fd, buffer, count);
+    while (n < 0 && errno == EINTR);
+  }
+  if (n < 0) NoteFailure(OpenFileName(fd));
   return n;
 }
 
-bool SysWriteAll(int fd, const void* buffer, size_t count) {
+namespace {
+
+bool WriteAll(int fd, const char* bytes, size_t count) {
   if (Fails(FileOp::Write)) return false;
-  auto bytes = static_cast<const char*>(buffer);
   while (count > 0) {
     const ssize_t n = write(fd, bytes, count);
     if (n < 0 && errno == EINTR) continue;
@@ -63,27 +78,41 @@ bool SysWriteAll(int fd, const void* buffer, size_t count) {
   return true;
 }
 
+}  // namespace
+
+bool SysWriteAll(int fd, const void* buffer, size_t count) {
+  const bool written = WriteAll(fd, static_cast<const char*>(buffer), count);
+  if (!written) NoteFailure(OpenFileName(fd));
+  return written;
+}
+
 int SysFsync(int fd) {
-  if (Fails(FileOp::Flush)) return -1;
-  return fsync(fd);
+  const int result = Fails(FileOp::Flush) ? -1 : fsync(fd);
+  if (result != 0) NoteFailure(OpenFileName(fd));
+  return result;
 }
 
 int SysClose(int fd) {
-  if (Fails(FileOp::Close)) {
-    const int err = errno;
-    close(fd);  // the descriptor is gone either way
-    errno = err;
-    return -1;
-  }
-  return close(fd);
+  // Named while the descriptor still stands for the file: it is gone after
+  // close, failed or not.
+  const std::string name = OpenFileName(fd);
+  const bool injected = Fails(FileOp::Close);
+  const int err = errno;
+  const int result = close(fd);
+  if (!injected && result == 0) return 0;
+  if (injected) errno = err;
+  NoteFailure(name);
+  return -1;
 }
 
 int SysRename(const char* from, const char* to) {
-  if (Fails(FileOp::Rename)) return -1;
-  return rename(from, to);
+  const int result = Fails(FileOp::Rename) ? -1 : rename(from, to);
+  if (result != 0) NoteFailure(to);
+  return result;
 }
 
 int SysTruncate(int fd, off_t length) {
-  if (Fails(FileOp::Truncate)) return -1;
-  return ftruncate(fd, length);
+  const int result = Fails(FileOp::Truncate) ? -1 : ftruncate(fd, length);
+  if (result != 0) NoteFailure(OpenFileName(fd));
+  return result;
 }

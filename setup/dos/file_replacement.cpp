@@ -65,7 +65,9 @@ int ReplacementTarget(std::string_view dosPath, std::string& target, BoardIdenti
     identity = IdentityForPath(target);
     if (stat(real, &info) != 0) return DosErrorOfOpen(errno, target, IoDirection::Writing);
   }
-  return S_ISREG(info.st_mode) ? 0 : AccessDenied;
+  if (S_ISREG(info.st_mode)) return 0;
+  NoteNotRegularFile(target, info.st_mode);
+  return AccessDenied;
 }
 
 // The temporary file beside the target, under the name tempDosPath gives

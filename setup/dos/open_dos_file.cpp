@@ -22,7 +22,9 @@ int OpenDosFile(const DosFileName& name, int flags, IoDirection direction, int& 
 
 int KeepOnlyRegularFile(int& fd) {
   struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return 0;
+  const bool known = fstat(fd, &info) == 0;
+  if (known && S_ISREG(info.st_mode)) return 0;
+  if (known) NoteNotRegularFile(OpenFileName(fd), info.st_mode);
   close(fd);
   fd = -1;
   return AccessDenied;

@@ -75,14 +75,11 @@ void CreateEmptyList() {
 // mounted): only a list that is really missing is created.
 bool ListPresent() { return DosNameExists(InLord(ListName)); }
 
-// The entry is known by its bare command line or by its display name. A
-// line too long to be held whole is neither.
-bool IsEntryLine(std::string_view line, const std::string& commandLine, const std::string& displayName) {
+// Install knows the entry by its bare command line or by its display name.
+// A line too long to be held whole is neither.
+bool IsInstalledLine(std::string_view line, const std::string& commandLine, const std::string& displayName) {
   return line == commandLine || line == displayName;
 }
-
-// Removal's match: the command line with the module's directory.
-bool IsEntryCommandLine(std::string_view line, const std::string& matchLine) { return line == matchLine; }
 
 // One pass over the list: the entry is looked for while the copy for the
 // append is made. When the entry is there the copy is abandoned and the
@@ -99,7 +96,7 @@ bool AppendEntryUnlessListed(const std::string& commandLine, const std::string& 
   std::string_view piece;
   while (!TextEof(list)) {
     InOutCheck(ReadLinePiece(list, piece, lineEnded), InstallLocation);
-    if (lineStart && lineEnded && IsEntryLine(piece, commandLine, displayName)) {
+    if (lineStart && lineEnded && IsInstalledLine(piece, commandLine, displayName)) {
       AbandonReplacement(copy.File);
       InOutCheck(CloseText(list), InstallLocation);
       return true;
@@ -114,6 +111,9 @@ bool AppendEntryUnlessListed(const std::string& commandLine, const std::string& 
   InOutCheck(FinishAppendCopy(copy, {ModuleConfig.ModuleDir + commandLine, displayName}), InstallLocation);
   return false;
 }
+
+// The line that uninstall takes for this module directory's entry.
+bool IsEntryLine(std::string_view line, std::string_view matchLine) { return line == matchLine; }
 
 void AnnounceInNews() {
   // The news are Lord's: appending never creates the file, and one that
@@ -136,7 +136,7 @@ bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string
     lineStart = lineEnded;
     if (dropLine) {
       dropLine = !lineEnded;
-    } else if (wasLineStart && lineEnded && IsEntryCommandLine(piece, matchLine)) {
+    } else if (wasLineStart && lineEnded && IsEntryLine(piece, matchLine)) {
       dropLine = true;  // and the display-name line after it
       removed = true;
     } else {
@@ -234,6 +234,26 @@ ListOutcome RemoveModule(const std::string& commandLine, const std::string&) {
                        : "`2   Tamberlyncitadel has not yet been installed.");
   ConsoleOut << LineEnd << LineEnd;
   return removed ? ListOutcome::Removed : ListOutcome::NotInstalled;
+}
+
+ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& moduleDir) {
+  ModuleEntries found;
+  const std::string matchLine = WithBackslash(moduleDir) + CommandLine;
+  TextReader list;
+  std::string line, before;
+  found.Error = OpenTextForReading(list, WithBackslash(lordDir) + ListName);
+  while (found.Error == 0 && !TextEof(list)) {
+    if ((found.Error = ReadTextLine(list, line)) != 0) break;
+    const bool entry = IsEntryLine(line, matchLine);
+    found.Entries += entry;
+    if (line == DisplayName) {
+      ++found.Names;
+      if (!IsEntryLine(before, matchLine)) found.OtherEntries.push_back(before.empty() ? line : before);
+    }
+    before = line;
+  }
+  if (const int error = CloseText(list); found.Error == 0) found.Error = error;
+  return found;
 }
 
 ListOutcome InstallCommand() {

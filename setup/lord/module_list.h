@@ -5,6 +5,7 @@
 // main menu and return; a failed removal ends the program.
 #include <string>
 #include <string_view>
+#include <vector>
 
 // How a call ended, for callers that report more than the screen shows.
 // PathRefused: a directory setting holds a control character.
@@ -26,6 +27,18 @@ ListOutcome RemoveModule(const std::string& commandLine, const std::string& disp
 ListOutcome InstallCommand();
 // Removal only when TC.Cfg is in the current directory.
 ListOutcome UninstallCommand();
+
+// What Lord's list holds of the module, for reports beyond the screen's:
+// the entries that uninstall removes for this module directory, and the
+// module's display-name lines, with the line before each that is not such
+// an entry (the entry of another directory, as uninstall leaves it).
+struct ModuleEntries {
+  int Error = 0;  // the DOS error of reading the list
+  size_t Entries = 0, Names = 0;
+  std::vector<std::string> OtherEntries;
+};
+// Both directories as the configuration holds them.
+ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& moduleDir);
 
 // Writes the message in the current colour and ends the program with 1.
 [[noreturn]] void FatalError(std::string_view message);

@@ -99,7 +99,9 @@ TEST_F(ModuleListDrives, UnmappedDriveIsNamed) {
        "C:\\LORD\\",
        "C:\\DOORS\\TC\\",
        3,
-       {{13, "Runtime error 003 at InstallModule."}, {14, ""}}},
+       {{13, "Runtime error 003 at InstallModule."},
+        {14, "/nonexistent/c/LORD/igmsetup.lck: No such file or directory"},
+        {15, ""}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

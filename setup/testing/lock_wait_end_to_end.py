@@ -6,6 +6,7 @@ goes on.
 Usage: lock_wait_end_to_end.py PATH_TO_IGMSETUP"""
 import fcntl
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -24,13 +25,16 @@ class LockWaitTest(unittest.TestCase):
         self.lock = os.path.join(self.dir, "igmsetup.lck")
         with open(os.path.join(self.dir, "TC.Cfg"), "wb") as config:
             config.write(CONFIG)
+        # A command works in its program's directory, beside TC.Cfg.
+        shutil.copy(PROGRAM, self.dir)
         # Another run's hold: the lock file it made, locked.
         self.holder = os.open(self.lock, os.O_RDWR | os.O_CREAT, 0o644)
         self.addCleanup(os.close, self.holder)
         fcntl.flock(self.holder, fcntl.LOCK_EX)
 
     def start(self, *arguments):
-        process = subprocess.Popen([PROGRAM] + list(arguments), cwd=self.dir, stdin=subprocess.DEVNULL,
+        process = subprocess.Popen([os.path.join(self.dir, os.path.basename(PROGRAM))] + list(arguments), cwd=self.dir,
+                                   stdin=subprocess.DEVNULL,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.addCleanup(process.kill)
         return process
