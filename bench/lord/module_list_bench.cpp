@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "config/module_config.h"
 #include "config/module_names.h"
 
 extern char** environ;
@@ -131,7 +132,7 @@ int PeakOf(char** argv) {
 }
 
 void Measure(const Bench& bench, long lines) {
-  const std::string entry = (bench.Dir / "mod").string() + "\\" + CommandLine + "\r\n" + DisplayName + "\r\n";
+  const std::string entry = (bench.Dir / "mod").string() + "\\" + ModuleCommand + "\r\n" + DisplayName + "\r\n";
   const std::string without = OtherModules(lines), with = without + entry;
   const fs::path list = bench.Lord / "3rdparty.dat", copy = bench.Dir / "copy.dat", grepOut = bench.Dir / "grep.out",
                  sedList = bench.Dir / "sed.dat", patterns = bench.Dir / "patterns";
@@ -205,7 +206,7 @@ int main(int argc, char** argv) {
   bench.Program = bench.Dir / "prog/igmsetup";
   fs::copy_file(IGMSETUP_PROGRAM, bench.Program);
   std::string config = bench.Lord.string() + "\r\n" + (bench.Dir / "mod").string() + "\r\n";
-  for (int line = 3; line <= 22; ++line) config += "0\r\n";
+  for (size_t line = 3; line <= ModuleConfigLines().size(); ++line) config += "0\r\n";
   WriteBytes(bench.Dir / "prog/TC.Cfg", config);
   fs::current_path(bench.Dir / "prog");
   std::printf(

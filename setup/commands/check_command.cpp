@@ -12,6 +12,7 @@
 #include "config/bank_config.h"
 #include "config/module_config.h"
 #include "config/module_names.h"
+#include "dos/dos_error.h"
 #include "dos/dos_path.h"
 #include "dos/drive_map.h"
 #include "dos/text_reader.h"
@@ -24,11 +25,6 @@
 namespace {
 
 using enum FindingLevel;
-
-constexpr size_t ConfigLines = 22;
-constexpr const char* ProgramName = "TC.EXE";
-constexpr const char* ListName = "3rdparty.dat";
-constexpr const char* NewsName = "Lognow.txt";
 
 std::string FindingLine(const Finding& finding) {
   static constexpr const char* Levels[] = {"OK", "WARNING", "ERROR"};
@@ -102,11 +98,12 @@ bool CheckModuleConfig(Report& report) {
   }
   const size_t lines = file.Lines.size();
   const std::string count = std::to_string(lines) + (lines == 1 ? " line" : " lines");
-  if (lines == ConfigLines)
+  if (lines == ModuleConfigLines().size())
     report.Add({Ok, std::string(ConfigFileName) + " found" + where + ", " + count});
   else
-    report.Add({Warning, std::string(ConfigFileName) + where + " has " + count + ", not 22"});
-  report.Add(LineEndFinding(file, ConfigFileName, "TC.EXE"));
+    report.Add({Warning, std::string(ConfigFileName) + where + " has " + count + ", not " +
+                             std::to_string(ModuleConfigLines().size())});
+  report.Add(LineEndFinding(file, ConfigFileName, ProgramFileName));
   LoadModuleConfig(path);
   return true;
 }
@@ -124,7 +121,7 @@ void CheckBankConfig(Report& report) {
     report.Add({Error, std::string(BankFileName) + " cannot be read: DOS error " + std::to_string(file.Error)});
     return;
   }
-  report.Add(LineEndFinding(file, BankFileName, "TC.EXE"));
+  report.Add(LineEndFinding(file, BankFileName, ProgramFileName));
   LoadBankConfig();
   std::string unset;
   for (const BankItem& item : BankItems()) {
@@ -162,7 +159,7 @@ FoundDirectory FindSettingDirectory(const std::string& value) {
   FoundDirectory dir;
   const std::optional<std::string> path = ResolveDosPath(WithBackslash(value));
   if (!path) {
-    dir.UnmappedDrive = UnmappedDriveOfLastPath();
+    dir.UnmappedDrive = UnmappedDriveOfFailure();
     return dir;
   }
   dir.LinuxPath = Absolute(*path);
@@ -221,11 +218,11 @@ void CheckCaseTwins(Report& report, const char* where, const DosFileName& file) 
 }
 
 void CheckProgram(Report& report, const std::string& moduleDir) {
-  if (FileExists(moduleDir + ProgramName))
-    report.Add({Ok, std::string(ProgramName) + " found in the module directory"});
+  if (FileExists(moduleDir + ProgramFileName))
+    report.Add({Ok, std::string(ProgramFileName) + " found in the module directory"});
   else
-    report.Add({Error, std::string(ProgramName) + " not found in the module directory: install stops there"});
-  CheckCaseTwins(report, "the module directory", moduleDir + ProgramName);
+    report.Add({Error, std::string(ProgramFileName) + " not found in the module directory: install stops there"});
+  CheckCaseTwins(report, "the module directory", moduleDir + ProgramFileName);
 }
 
 std::string Times(size_t n) { return n == 1 ? "once" : std::to_string(n) + " times"; }

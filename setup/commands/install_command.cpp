@@ -1,6 +1,7 @@
 #include "commands/commands.h"
 #include "commands/settings.h"
 #include "config/module_config.h"
+#include "dos/dos_error.h"
 #include "dos/dos_path.h"
 #include "dos/drive_map.h"
 #include "frame/file_exists.h"
@@ -17,8 +18,8 @@ constexpr const char* SetLordsDirectory = "set it to Lord's directory, e.g. igms
 bool RefusedAsNotLords(PlainLines& output) {
   const std::string& dir = ModuleConfig.RedDragonDir;
   const std::string lordDir = WithBackslash(dir);
-  if (!dir.empty() && (FileExists(lordDir + "3rdparty.dat") || FileExists(lordDir + "Lognow.txt"))) return false;
-  const char drive = dir.empty() ? 0 : UnmappedDriveOfLastPath();
+  if (!dir.empty() && (FileExists(lordDir + ListName) || FileExists(lordDir + NewsName))) return false;
+  const char drive = dir.empty() ? 0 : UnmappedDriveOfFailure();
   output.ErrorLine("igmsetup: red-dragon-dir " +
                    (dir.empty() ? "is empty" : dir + " holds neither 3RDPARTY.DAT nor Lognow.txt") + ": " +
                    SetLordsDirectory);

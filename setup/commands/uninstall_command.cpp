@@ -16,7 +16,7 @@ bool RefusedAsInstalledElsewhere(PlainLines& output) {
   if (found.Error != 0 || found.Entries != 0 || found.OtherEntries.empty()) return false;
   // The list's line is another program's text: shown, never sent as it is.
   output.ErrorLine("igmsetup: 3RDPARTY.DAT holds the module as \"" + VisibleText(found.OtherEntries.front()) +
-                   "\", not as \"" + WithBackslash(ModuleConfig.ModuleDir) + CommandLine + "\": nothing removed");
+                   "\", not as \"" + WithBackslash(ModuleConfig.ModuleDir) + ModuleCommand + "\": nothing removed");
   output.ErrorLine("igmsetup: set module-dir to the directory it was installed from, then uninstall");
   return true;
 }

@@ -5,5 +5,7 @@
 constexpr const char* ConfigFileName = "TC.Cfg";
 // The module's entry in Lord's module list: the command line, after the
 // module's directory, and the name Lord shows for it.
-constexpr const char* CommandLine = "TC.EXE *";
+constexpr const char* ModuleCommand = "TC.EXE *";
+// The module's game program, which that command line starts.
+constexpr const char* ProgramFileName = "TC.EXE";
 constexpr const char* DisplayName = "`0Tamberlyncitadel!";

@@ -16,14 +16,20 @@
 
 namespace {
 
-std::string FailedFileLine;
+// What the latest failure left to say: its file and reason, or the drive
+// its path is on when that drive is not mapped.
+struct FailureNote {
+  std::string FileLine;
+  char UnmappedDrive = 0;
+};
+FailureNote Failure;
 
 }  // namespace
 
 void NoteFailedFile(const std::string& path, const std::string& reason) {
   std::error_code ignored;
   const std::filesystem::path full = std::filesystem::absolute(path, ignored);
-  FailedFileLine = (path.empty() ? path : full.lexically_normal().string()) + ": " + reason;
+  Failure.FileLine = (path.empty() ? path : full.lexically_normal().string()) + ": " + reason;
 }
 
 void NoteFailedFile(const std::string& path, int err) { NoteFailedFile(path, std::strerror(err)); }
@@ -40,7 +46,11 @@ void NoteNotRegularFile(const std::string& path, mode_t mode) {
   NoteFailedFile(path, std::string("Is ") + kind + ", not a regular file");
 }
 
-void ClearFailedFile() { FailedFileLine.clear(); }
+void NoteUnmappedDrive(char drive) { Failure.UnmappedDrive = drive; }
+
+char UnmappedDriveOfFailure() { return Failure.UnmappedDrive; }
+
+void ClearFailedFile() { Failure = FailureNote{}; }
 
 int DosErrorFromErrno(int err, IoDirection direction) {
   switch (err) {
@@ -89,13 +99,13 @@ void RunTimeError(int dosError, std::string_view location) {
   std::snprintf(number, sizeof number, "%03d", dosError % 1000);
   StartErrorMessage();
   ConsoleOut << LineEnd << "Runtime error " << number << " at " << location << "." << LineEnd;
-  if (!FailedFileLine.empty()) ConsoleOut << FailedFileLine << LineEnd;
+  if (!Failure.FileLine.empty()) ConsoleOut << Failure.FileLine << LineEnd;
   WriteUnmappedDriveHint();
   EndProgram(dosError);
 }
 
 void WriteUnmappedDriveHint() {
-  if (const char drive = UnmappedDriveOfLastPath()) ConsoleOut << UnmappedDriveHint(drive) << LineEnd;
+  if (const char drive = Failure.UnmappedDrive) ConsoleOut << UnmappedDriveHint(drive) << LineEnd;
 }
 
 void InOutCheck(int dosError, std::string_view location) {

@@ -26,6 +26,10 @@ std::string OpenFileName(int fd);
 // A device, a FIFO, a socket or a directory where a file is meant.
 void NoteNotRegularFile(const std::string& path, mode_t mode);
 void ClearFailedFile();
+// A path on a drive that is not mapped: a failure on it is reported with
+// the way to map the drive. 0 when the latest path was resolved.
+void NoteUnmappedDrive(char drive);
+char UnmappedDriveOfFailure();
 
 // Writes "Runtime error NNN at LOCATION." and the failed file's line, and
 // ends the program with NNN.

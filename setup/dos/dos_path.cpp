@@ -12,8 +12,6 @@
 
 namespace {
 
-char LastUnmappedDrive = 0;
-
 bool Exists(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0;
@@ -100,7 +98,6 @@ std::string WithinDrive(std::string_view path) {
 }  // namespace
 
 std::optional<std::string> ResolveDosPath(const DosFileName& name) {
-  LastUnmappedDrive = 0;
   ClearFailedFile();
   if (!name.LinuxDir.empty()) {
     std::string dir = name.LinuxDir;
@@ -113,7 +110,7 @@ std::optional<std::string> ResolveDosPath(const DosFileName& name) {
     // starts at the drive's root.
     std::optional<std::string> dir = DriveDirectory(path[0]);
     if (!dir) {
-      LastUnmappedDrive = UpCase(path[0]);
+      NoteUnmappedDrive(UpCase(path[0]));
       return std::nullopt;
     }
     if (dir->back() != '/') *dir += '/';
@@ -133,5 +130,3 @@ bool DosNameExists(const DosFileName& name) {
   const WorkingAs board(IdentityForPath(*path));
   return board.Error == 0 && Exists(*path);
 }
-
-char UnmappedDriveOfLastPath() { return LastUnmappedDrive; }

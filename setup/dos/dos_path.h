@@ -28,7 +28,3 @@ std::optional<std::string> ResolveDosPath(const DosFileName& name);
 // True when the name is on disk at all, also as a symbolic link whose
 // target is missing: such a name is not a missing file.
 bool DosNameExists(const DosFileName& name);
-
-// The drive of the path resolved last when that drive is not mapped,
-// otherwise 0: a failure on that path is reported with the way to map it.
-char UnmappedDriveOfLastPath();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "dos/dos_error.h"
 #include "dos/dos_path.h"
 #include "dos/dosbox_mounts.h"
 #include "dos/file_test_fixture.h"
@@ -136,7 +137,7 @@ TEST_F(DriveMapTest, PathsThroughTheMap) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.DosPath);
     EXPECT_EQ(ResolveDosPath(c.DosPath), c.LinuxPath);
-    EXPECT_EQ(UnmappedDriveOfLastPath(), c.Unmapped);
+    EXPECT_EQ(UnmappedDriveOfFailure(), c.Unmapped);
   }
   EXPECT_TRUE(FileExists("c:\\lord"));
   EXPECT_FALSE(FileExists("E:\\"));

@@ -21,9 +21,7 @@
 
 namespace {
 
-constexpr const char* ListName = "3rdparty.dat";
 constexpr const char* TempListName = "3rdparty.tmp";
-constexpr const char* NewsName = "Lognow.txt";
 constexpr const char* InstallLocation = "InstallModule";
 constexpr const char* CopyFailed = "  Error deleting 3RDPARTY.DAT.";
 constexpr const char* RenameFailed = "  Error in configuration.";
@@ -238,7 +236,7 @@ ListOutcome RemoveModule(const std::string& commandLine, const std::string&) {
 
 ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& moduleDir) {
   ModuleEntries found;
-  const std::string matchLine = WithBackslash(moduleDir) + CommandLine;
+  const std::string matchLine = WithBackslash(moduleDir) + ModuleCommand;
   TextReader list;
   std::string line, before;
   found.Error = OpenTextForReading(list, WithBackslash(lordDir) + ListName);
@@ -257,7 +255,7 @@ ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& m
 }
 
 ListOutcome InstallCommand() {
-  const ListOutcome outcome = InstallModule(CommandLine, DisplayName);
+  const ListOutcome outcome = InstallModule(ModuleCommand, DisplayName);
   ConsoleOut << LineEnd;
   return outcome;
 }
@@ -269,5 +267,5 @@ ListOutcome UninstallCommand() {
     return ListOutcome::NotInstalled;
   }
   ConsoleOut << LineEnd;
-  return RemoveModule(CommandLine, DisplayName);
+  return RemoveModule(ModuleCommand, DisplayName);
 }

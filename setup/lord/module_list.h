@@ -7,6 +7,11 @@
 #include <string_view>
 #include <vector>
 
+// Lord's list and news, created under these names where missing; an
+// existing one is found whatever its letter case.
+constexpr const char* ListName = "3rdparty.dat";
+constexpr const char* NewsName = "Lognow.txt";
+
 // How a call ended, for callers that report more than the screen shows.
 // PathRefused: a directory setting holds a control character.
 enum class ListOutcome {
