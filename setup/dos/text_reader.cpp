@@ -101,21 +101,30 @@ bool ReadOn(TextReader& reader, std::string& kept, size_t keep, bool skipRest) {
 
 }  // namespace
 
+namespace {
+
+// A line whose end and the byte after it are buffered is taken where it
+// lies, as most lines are: no copy, and no read that could move it. False,
+// with nothing read, for any other line.
+bool TakeBufferedLine(TextReader& reader, std::string_view& line) {
+  if (!Fill(reader)) return false;
+  const char* start = reader.Buffer.data() + reader.Pos;
+  const size_t available = reader.End - reader.Pos;
+  const char* lineEnd = FindLineEnd(start, available);
+  if (!lineEnd || lineEnd + 1 == start + available) return false;
+  line = std::string_view(start, static_cast<size_t>(lineEnd - start));
+  reader.Pos += line.size();
+  SkipLineEnd(reader);
+  return true;
+}
+
+}  // namespace
+
 int ReadLinePiece(TextReader& reader, std::string_view& piece, bool& lineEnded) {
   static_assert(ReadChunk <= MaxLinePiece, "a line whole in the buffer is one piece");
-  // A line whose end and the byte after it are buffered is handed out where
-  // it lies, as most lines are: no copy, and no read that could move it.
-  if (Fill(reader)) {
-    const char* start = reader.Buffer.data() + reader.Pos;
-    const size_t available = reader.End - reader.Pos;
-    const char* lineEnd = FindLineEnd(start, available);
-    if (lineEnd && lineEnd + 1 < start + available) {
-      piece = std::string_view(start, static_cast<size_t>(lineEnd - start));
-      reader.Pos += piece.size();
-      SkipLineEnd(reader);
-      lineEnded = true;
-      return reader.Error;
-    }
+  if (TakeBufferedLine(reader, piece)) {
+    lineEnded = true;
+    return reader.Error;
   }
   reader.Piece.clear();
   lineEnded = ReadOn(reader, reader.Piece, MaxLinePiece, false);
@@ -124,6 +133,11 @@ int ReadLinePiece(TextReader& reader, std::string_view& piece, bool& lineEnded) 
 }
 
 int ReadTextLine(TextReader& reader, std::string& line) {
+  std::string_view whole;
+  if (TakeBufferedLine(reader, whole)) {
+    line.assign(whole.substr(0, MaxTextLine));
+    return reader.Error;
+  }
   line.clear();
   ReadOn(reader, line, MaxTextLine, true);
   return reader.Error;
