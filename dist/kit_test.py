@@ -359,7 +359,7 @@ class KitDocumentsTest(ScratchTest):
                                os.path.join(SOURCE, "setup", "igmsetup.1")],
                               capture_output=True, check=True, text=True).stdout
         page = re.sub(r"\s+", " ", page)
-        options = re.findall(r"^  (-\w), (--[\w-]+)", help_text, re.M)
+        options = re.findall(r"^  (?:(-\w), |    )(--[\w-]+)", help_text, re.M)
         variables = re.findall(r"^  ([A-Z_]+)(?:, ([A-Z_]+))? ", help_text.split("Environment:")[1], re.M)
         codes = re.findall(r"^  (\d+) ", help_text.split("Exit status:")[1], re.M)
         commands = re.findall(r"^  ([a-z]+)\b", help_text.split("Commands:")[1].split("\n\n")[0], re.M)

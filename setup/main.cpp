@@ -11,6 +11,7 @@
 #include "console/bbs/bbs_display.h"
 #include "console/terminal/terminal_display.h"
 #include "console/terminal/terminal_facts.h"
+#include "console/tty/terminal_signals.h"
 #include "dos/directory_lock.h"
 #include "dos/drive_map.h"
 #include "screen/program.h"
@@ -63,8 +64,8 @@ int RunScreen(const OutputChoice& choice) {
   }
   std::unique_ptr<Display> display;
   if (choice.Output == TerminalOutput::Direct)
-    display =
-        std::make_unique<BbsDisplay>(AnsiLook{choice.Chars, choice.Colour, choice.DelIsBackspace, choice.ScrollRegion});
+    display = std::make_unique<BbsDisplay>(
+        AnsiLook{choice.Chars, choice.Colour, choice.DelIsBackspace, choice.ScrollRegion, choice.ReaderCursor});
   else
     display = std::make_unique<TerminalDisplay>(choice);
   return RunIgmsetup(*display, OwnExecutable());
@@ -76,13 +77,17 @@ int main(int argc, char** argv) {
   const CommandLine line = ParseCommandLine({argv + 1, argv + argc}, SettingsHelp());
   if (line.Action == CommandAction::PrintAndEnd) return WriteAndEnd(line.Out, line.Err, line.ExitCode);
   if (!SetDriveMaps(line)) return UsageExitCode;
-  const OutputChoice choice = ChooseOutputHere(line);
+  OutputChoice choice = ChooseOutputHere(line);
+  choice.ReaderCursor = line.Cursor;
   // A script must not hang on another run; the sysop at the screen sees the
   // note and can break.
   const bool command = line.Action == CommandAction::RunCommand;
   LockWait = {command ? line.WaitSeconds.value_or(DefaultCommandWaitSeconds) : line.WaitSeconds, command};
   if (command) {
+    InstallCommandSignalHandlers();
     const CommandResult result = RunCommand(line.Command, line.Arguments, OwnExecutable(), &choice);
+    // Nothing is left to clean up: the output is written as any program's.
+    RemoveSignalHandlers();
     return WriteAndEnd(result.Out, result.Err, result.ExitCode);
   }
   return RunScreen(choice);

@@ -4,11 +4,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "options.h"
 #include "psf_font.h"
 #include "teaser_frame.h"
 #include "terminal_output.h"
+#include "terminal_refusal.h"
+#include "terminal_session.h"
 #include "window_output.h"
 
 namespace {
@@ -40,6 +43,10 @@ int main(int argc, char* argv[]) {
   auto teaser = std::make_unique<TeaserState>();
   StartTeaser(*teaser, font.Font);
   if (StartWindowVideo()) return RunTeaserWindow(*teaser, parsed.Options.FullScreen) ? 0 : 1;
+  if (const std::string refusal = TerminalThere() ? TerminalRefusalHere() : ""; !refusal.empty()) {
+    std::fprintf(stderr, "teaser: %s\n", refusal.c_str());
+    return 1;
+  }
   if (!RunTeaserTerminal(*teaser, parsed.Options)) {
     std::fprintf(stderr, "teaser: no display to open a window on, and no terminal to play in\n");
     return 1;

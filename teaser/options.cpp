@@ -18,14 +18,16 @@ const char* const HelpText =
     "Environment:\n"
     "  DISPLAY, WAYLAND_DISPLAY  the display to open the window on\n"
     "  SDL_VIDEODRIVER        SDL's video driver, instead of the teaser's choice\n"
-    "  TERM                   the terminal, for its colours and picture protocols\n"
+    "  TERM                   the terminal, for its colours and picture protocols;\n"
+    "                         a BBS terminal (syncterm, pc3 ...) shows code page 437\n"
     "  COLORTERM              truecolor or 24bit: the terminal shows any colour\n"
     "  MM_CHARSET             the terminal's character set, over the locale's\n"
     "  LC_ALL, LC_CTYPE, LANG the locale, whose character set the terminal uses\n"
     "\n"
     "Exit status:\n"
     "  0   ended by a key or by closing the window\n"
-    "  1   no console font, no window and no terminal, or the window failed\n"
+    "  1   no console font, no window and no terminal, a terminal that cannot place\n"
+    "      the cursor (TERM unset or dumb), or the window failed\n"
     "  64  wrong command line\n";
 
 const char* const UsageHint = "(try 'teaser --help')";

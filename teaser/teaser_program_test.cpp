@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -86,13 +87,15 @@ struct PtyTeaser {
   pid_t Child = -1;
   std::string Output, SlavePath, SettingsBefore;
 
+  // `program`: what runs in the terminal instead of the teaser, with its arguments.
   explicit PtyTeaser(const Environment& environment = {}, std::vector<const char*> args = {}, int cols = 80,
-                     int rows = 25) {
+                     int rows = 25, std::vector<const char*> program = {}) {
     winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
     if (openpty(&Master, &Slave, nullptr, nullptr, &size) != 0) return;
     SlavePath = ttyname(Slave);
     SettingsBefore = SttySettings(SlavePath);
     args.insert(args.begin(), "teaser");
+    if (!program.empty()) args = program;
     args.push_back(nullptr);
     Child = fork();
     if (Child == 0) {
@@ -109,6 +112,13 @@ struct PtyTeaser {
       setenv("TERM", "xterm-256color", 1);
       setenv("LANG", "C.UTF-8", 1);
       for (const auto& [name, value] : environment) value ? setenv(name, value, 1) : unsetenv(name);
+      if (!program.empty()) {
+        for (const auto& [name, value] :
+             Environment{{"PS1", "$ "}, {"HISTFILE", "/dev/null"}, {"INPUTRC", "/dev/null"}})
+          setenv(name, value, 1);
+        execvp(args[0], const_cast<char* const*>(args.data()));
+        _exit(127);
+      }
       execv(TEASER_PROGRAM, const_cast<char* const*>(args.data()));
       _exit(127);
     }
@@ -268,23 +278,34 @@ bool WaitForState(pid_t pid, char state) {
   return false;
 }
 
-// A stop gives the terminal back; continuing takes it again and redraws.
-TEST(TeaserProgram, StopAndContinueGiveAndTakeTheTerminal) {
+// The teaser leads a session of its own, as in a door's terminal or a tmux
+// pane: a stop would hang it for good, so the stop key does nothing.
+TEST(TeaserProgram, StopKeyWithoutAShellDoesNothing) {
   PtyTeaser teaser;
   ASSERT_GT(teaser.Child, 0);
   ASSERT_TRUE(teaser.ReadUntilPicture(0));
-  // The stop key of the terminal, as a user presses it.
   ASSERT_EQ(write(teaser.Master, "\x1a", 1), 1);
-  ASSERT_TRUE(teaser.ReadUntilText(0, "\x1b[?1049l"));
-  ASSERT_TRUE(WaitForState(teaser.Child, 'T')) << "not stopped";
-  EXPECT_EQ(SttySettings(teaser.SlavePath), teaser.SettingsBefore);
+  // Frames go on coming after it, and the terminal stays the teaser's.
+  size_t before = teaser.Output.size();
+  ASSERT_TRUE(teaser.ReadUntil(before, [](std::string_view got) { return got.size() > 20'000; }));
+  EXPECT_NE(ProcessState(teaser.Child), 'T');
+  EXPECT_EQ(teaser.Output.find("\x1b[?1049l"), std::string::npos);
+  ASSERT_EQ(write(teaser.Master, "q", 1), 1);
+  int status = teaser.WaitForStatus();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 
+TEST(TeaserProgram, StoppedWithoutAWordItRedrawsOnceContinued) {
+  PtyTeaser teaser;
+  ASSERT_GT(teaser.Child, 0);
+  ASSERT_TRUE(teaser.ReadUntilPicture(0));
+  kill(teaser.Child, SIGSTOP);
+  ASSERT_TRUE(WaitForState(teaser.Child, 'T')) << "not stopped";
   size_t before = teaser.Output.size();
   kill(teaser.Child, SIGCONT);
-  ASSERT_TRUE(teaser.ReadUntilText(before, "\x1b[?1049h")) << "not taken again";
+  ASSERT_TRUE(teaser.ReadUntilText(before, "\x1b[2J")) << "not laid out again";
   ASSERT_TRUE(teaser.ReadUntilPicture(before)) << "not redrawn";
-  EXPECT_NE(SttySettings(teaser.SlavePath), teaser.SettingsBefore) << "keys not one by one again";
-  // One key, with no Enter, still ends it.
   ASSERT_EQ(write(teaser.Master, "x", 1), 1);
   int status = teaser.WaitForStatus();
   ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -292,21 +313,90 @@ TEST(TeaserProgram, StopAndContinueGiveAndTakeTheTerminal) {
   EXPECT_EQ(SttySettings(teaser.SlavePath), teaser.SettingsBefore);
 }
 
+// The process that `parent` runs now; -1 when none.
+pid_t ChildOf(pid_t parent) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    size_t close = line.rfind(')');
+    int ppid = 0;
+    char state = 0;
+    if (close != std::string::npos && std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 &&
+        ppid == parent) {
+      return static_cast<pid_t>(std::stoi(entry.path().filename().string()));
+    }
+  }
+  return -1;
+}
+
+// An interactive bash with job control, in a pseudo-terminal of its own.
+struct PtyShell : PtyTeaser {
+  PtyShell() : PtyTeaser({}, {}, 80, 25, ShellArgs()) {}
+  static std::vector<const char*> ShellArgs() { return {"bash", "--norc", "--noprofile", "-i"}; }
+  bool Type(std::string_view line) {
+    std::string bytes = std::string(line) + "\r";
+    return write(Master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  }
+};
+
+TEST(TeaserProgram, StopKeyUnderAJobControlShellStopsUntilFg) {
+  PtyShell shell;
+  ASSERT_GT(shell.Child, 0);
+  ASSERT_TRUE(shell.ReadUntilText(0, "$ "));
+  ASSERT_TRUE(shell.Type(TEASER_PROGRAM));
+  ASSERT_TRUE(shell.ReadUntilPicture(0));
+  pid_t teaser = ChildOf(shell.Child);
+  ASSERT_GT(teaser, 0);
+  size_t before = shell.Output.size();
+  ASSERT_EQ(write(shell.Master, "\x1a", 1), 1);
+  ASSERT_TRUE(shell.ReadUntilText(before, "\x1b[?1049l")) << "not given back";
+  ASSERT_TRUE(shell.ReadUntilText(before, "Stopped"));
+  ASSERT_TRUE(WaitForState(teaser, 'T')) << "not stopped";
+
+  before = shell.Output.size();
+  ASSERT_TRUE(shell.Type("fg"));
+  ASSERT_TRUE(shell.ReadUntilText(before, "\x1b[?1049h")) << "not taken again";
+  ASSERT_TRUE(shell.ReadUntilPicture(before)) << "not redrawn";
+  // One key, with no Enter, still ends it; the shell then reads the key.
+  ASSERT_EQ(write(shell.Master, "x", 1), 1);
+  before = shell.Output.size();
+  ASSERT_TRUE(shell.ReadUntilText(before, "$ x"));
+  ASSERT_TRUE(
+      shell.Type("\x15"
+                 "echo EXIT=$((6*7+$?))"));
+  EXPECT_TRUE(shell.ReadUntilText(before, "EXIT=42")) << "not ended with status 0";
+}
+
+// A move with a count of 0 moves one place, as with no count.
+bool HasZeroCountMove(std::string_view output) {
+  for (size_t at = output.find("\x1b[0"); at != std::string_view::npos; at = output.find("\x1b[0", at + 1)) {
+    if (at + 4 < output.size() && std::strchr("ABCDEFG", output[at + 4]) && output[at + 4] != '\0') return true;
+  }
+  return false;
+}
+
 // The terminal's characters and colours follow TERM, the locale and --charset.
 TEST(TeaserProgram, CharsAndColoursFollowTermAndLocale) {
   struct Case {
     Environment Settings;
+    std::vector<const char*> Args;
     bool Utf8Allowed, Colours256Allowed, HighBytes;
   };
   const Case cases[] = {
       // A code page 437 terminal: its own block characters, eight colours.
-      {{{"TERM", "pc3"}, {"LANG", "C"}, {"MM_CHARSET", "CP437"}}, false, false, true},
+      {{{"TERM", "pc3"}, {"LANG", "C"}, {"MM_CHARSET", "CP437"}}, {}, false, false, true},
+      // A BBS terminal shows the PC's font whatever the login's locale says, as igmsetup takes it.
+      {{{"TERM", "pc3"}, {"LANG", "C.UTF-8"}}, {}, false, false, true},
+      // As the manual page's example asks for it.
+      {{{"TERM", "xterm-256color"}}, {"--charset=cp437", "--colors=16"}, false, false, true},
       // Nothing known of the character set: ASCII only.
-      {{{"TERM", "xterm-256color"}, {"LANG", "C"}}, false, true, false},
+      {{{"TERM", "xterm-256color"}, {"LANG", "C"}}, {}, false, true, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Settings.front().second);
-    PtyTeaser teaser(c.Settings);
+    SCOPED_TRACE(testing::Message() << c.Settings.front().second << " " << c.Settings.back().second << " "
+                                    << (c.Args.empty() ? "" : c.Args[0]));
+    PtyTeaser teaser(c.Settings, c.Args);
     ASSERT_GT(teaser.Child, 0);
     ASSERT_TRUE(teaser.ReadUntil(0, [](std::string_view got) { return got.size() > 20'000; })) << "too few frames";
     ASSERT_EQ(write(teaser.Master, "q", 1), 1);
@@ -327,6 +417,30 @@ TEST(TeaserProgram, CharsAndColoursFollowTermAndLocale) {
       EXPECT_EQ(output.find("8;5;"), std::string::npos) << "a 256-colour sequence";
     }
     EXPECT_EQ(high, c.HighBytes);
+    EXPECT_FALSE(HasZeroCountMove(output));
+  }
+}
+
+// A terminal that cannot place the cursor is refused in one line.
+TEST(TeaserProgram, UnfitTerminalRefusedInOneLine) {
+  struct Case {
+    const char* Term;
+    std::string Line;
+  };
+  const Case cases[] = {
+      {"dumb", "teaser: this terminal cannot place the cursor (TERM=dumb); set TERM to your terminal's type\r\n"},
+      {nullptr, "teaser: TERM is not set; set TERM to your terminal's type\r\n"},
+      {"", "teaser: TERM is not set; set TERM to your terminal's type\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Term ? c.Term : "unset");
+    PtyTeaser teaser(Environment{{"TERM", c.Term}});
+    ASSERT_GT(teaser.Child, 0);
+    int status = teaser.WaitForStatus();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(teaser.Output, c.Line);
+    EXPECT_EQ(SttySettings(teaser.SlavePath), teaser.SettingsBefore);
   }
 }
 

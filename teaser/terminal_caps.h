@@ -2,6 +2,7 @@
 // What the terminal can show: colours, characters and pictures, from the
 // environment and the terminal description unless the command line says.
 #include <optional>
+#include <string>
 
 enum class TerminalColours { Direct, Indexed256, Indexed16, Indexed8 };
 enum class TerminalCharset { Utf8, Cp437, Ascii };
@@ -16,6 +17,14 @@ struct TerminalCaps {
 // COLORTERM names direct colour; otherwise the terminal description's count
 // (0 when there is none, which gets the eight ANSI colours).
 TerminalColours ColoursFrom(const char* colorterm, int terminfoColours);
-// MM_CHARSET wins over the locale's code set; what is neither UTF-8 nor code
-// page 437 gets ASCII.
-TerminalCharset CharsetFrom(const char* mmCharset, const char* localeCodeset);
+// As igmsetup chooses: MM_CHARSET where it names UTF-8 or code page 437;
+// else a code page 437 locale; else code page 437 on a BBS terminal (TERM
+// syncterm, pc3 and their kind), which shows the PC's font whatever the
+// login's locale says; else a UTF-8 locale; else ASCII. Any argument may be
+// null.
+TerminalCharset CharsetFrom(const char* term, const char* mmCharset, const char* localeCodeset);
+
+// Why the picture cannot play in this terminal, in one line, as igmsetup
+// refuses it: TERM unset or empty, dumb, or described without a way to place
+// the cursor. Empty where it can play (an unknown TERM is taken for ANSI).
+std::string TerminalRefusal(const char* term, bool described, bool cursorAddressing);

@@ -140,6 +140,8 @@ int UpDownCost(int dy, TerminalCharset charset) {
 }
 
 void AppendUpDown(std::string& out, int dy, TerminalCharset charset) {
+  // CUD and CUU with 0 move one row, as with no number.
+  if (dy == 0) return;
   int n = dy < 0 ? -dy : dy;
   const int steps = dy < 0 ? 2 * n : n;
   if (charset != TerminalCharset::Cp437 && UpDownCost(dy, charset) == steps) {

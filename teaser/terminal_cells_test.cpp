@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
+
+#include "cp437.h"
 
 namespace {
 
@@ -79,8 +82,11 @@ TEST(TerminalCells, CharactersAndColoursInTheTerminalsOwnForm) {
 // A terminal that knows just the sequences the cells are sent with, strict
 // as a VT100 about the right margin: a cell written in the last column
 // leaves the cursor there until the next character wraps it.
+// Characters arrive in UTF-8, or as code page 437 bytes.
 struct ModelTerminal {
-  int Cols, Rows, X = 0, Y = 0, Fg = -1, Bg = -1;
+  int Cols, Rows;
+  bool Cp437 = false;
+  int X = 0, Y = 0, Fg = -1, Bg = -1;
   bool WrapNext = false;
   std::vector<TerminalCell> Cells = std::vector<TerminalCell>(static_cast<size_t>(Cols * Rows));
 
@@ -111,9 +117,9 @@ struct ModelTerminal {
         X = b == '\r' ? 0 : std::max(0, X - 1);
         WrapNext = false, ++i;
       } else {
-        char32_t c = b < 0x80 ? b : 0;
-        int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        if (b >= 0x80) c = b & (0x3F >> (length - 1));
+        char32_t c = b < 0x80 ? b : Cp437 ? Cp437ToUnicode[b] : 0;
+        int length = b < 0x80 || Cp437 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        if (length > 1) c = b & (0x3F >> (length - 1));
         for (int k = 1; k < length; ++k) c = c << 6 | (bytes[i + k] & 0x3F);
         i += static_cast<size_t>(length);
         if (WrapNext) X = 0, ++Y, WrapNext = false;
@@ -148,9 +154,19 @@ struct ModelTerminal {
         X -= Number(p, 0, 1);
         break;
       case 'm':
-        for (size_t k = 0; k + 2 < p.size(); k += 3) {
-          ASSERT_EQ(p[k + 1], 5);
-          (p[k] == 38 ? Fg : Bg) = p[k + 2];
+        for (size_t k = 0; k < p.size(); ++k) {
+          if (p[k] == 38 || p[k] == 48) {
+            ASSERT_LT(k + 2, p.size());
+            ASSERT_EQ(p[k + 1], 5);
+            (p[k] == 38 ? Fg : Bg) = p[k + 2];
+            k += 2;
+          } else {
+            // The sixteen colours, 8-15 as bright.
+            const int code = p[k], colour = code >= 90 ? code - 90 + 8 : code >= 40 ? code - 40 : code - 30;
+            ASSERT_TRUE((code >= 30 && code <= 47) || (code >= 90 && code <= 107)) << code;
+            const bool background = (code >= 40 && code <= 47) || code >= 100;
+            (background ? Bg : Fg) = background && code >= 100 ? code - 100 + 8 : colour;
+          }
         }
         break;
       default:
@@ -162,20 +178,19 @@ struct ModelTerminal {
 
 // Whatever order and moves the cells go out in, the terminal ends up showing
 // each frame exactly, the colours a cell cannot show aside.
-TEST(TerminalCells, TheTerminalShowsEveryFrame) {
-  TerminalCaps caps{TerminalColours::Indexed256, TerminalCharset::Utf8, TerminalGraphics::Symbols};
-  const char32_t chars[] = {U' ', U'\u2580', U'\u2584', U'\u2588', U'\u259E'};
+void ExpectEveryFrameShown(const TerminalCaps& caps, std::span<const char32_t> chars, std::span<const int> colours,
+                           int black) {
   std::mt19937 random(14);
   constexpr int Cols = 30, Rows = 6, Left = 5, Top = 2;
-  ModelTerminal terminal{Left + Cols, Top + Rows + 1};
+  ModelTerminal terminal{Left + Cols, Top + Rows + 1, caps.Charset == TerminalCharset::Cp437};
   CellGrid shown = Grid(Cols, Rows, TerminalCell{0, 0, 0});
-  CellGrid wanted = Grid(Cols, Rows, TerminalCell{U' ', 16, 16});
+  CellGrid wanted = Grid(Cols, Rows, TerminalCell{U' ', black, black});
   for (int frame = 0; frame < 200; ++frame) {
     for (TerminalCell& cell : wanted.Cells) {
       if (random() % 3 != 0) continue;  // a third of the cells change
-      char32_t c = chars[random() % std::size(chars)];
-      int fg = c == U' ' ? 16 : 196 + static_cast<int>(random() % 4);
-      cell = {c, fg, c == U'\u2588' ? fg : 16};
+      char32_t c = chars[random() % chars.size()];
+      int fg = c == U' ' ? black : colours[random() % colours.size()];
+      cell = {c, fg, c == U'\u2588' ? fg : black};
     }
     std::string out;
     AppendChangedCells(out, shown, wanted, Left, Top, caps);
@@ -195,6 +210,22 @@ TEST(TerminalCells, TheTerminalShowsEveryFrame) {
       }
     }
   }
+}
+
+TEST(TerminalCells, TheTerminalShowsEveryFrame) {
+  const char32_t chars[] = {U' ', U'\u2580', U'\u2584', U'\u2588', U'\u259E'};
+  const int colours[] = {196, 197, 198, 199};
+  ExpectEveryFrameShown({TerminalColours::Indexed256, TerminalCharset::Utf8, TerminalGraphics::Symbols}, chars, colours,
+                        16);
+}
+
+// Where moves up and down take CSI alone, and one whose count is 0 would
+// still move a row.
+TEST(TerminalCells, ACodePage437TerminalShowsEveryFrame) {
+  const char32_t chars[] = {U' ', U'\u2580', U'\u2584', U'\u2588', U'\u258C'};
+  const int colours[] = {9, 10, 12, 14};
+  ExpectEveryFrameShown({TerminalColours::Indexed16, TerminalCharset::Cp437, TerminalGraphics::Symbols}, chars, colours,
+                        0);
 }
 
 }  // namespace

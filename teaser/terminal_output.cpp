@@ -284,7 +284,7 @@ TerminalCaps DetectTerminalCaps(const TeaserOptions& options, ChafaTermInfo* inf
     caps.Charset = *options.Charset;
   } else {
     std::setlocale(LC_CTYPE, "");
-    caps.Charset = CharsetFrom(std::getenv("MM_CHARSET"), nl_langinfo(CODESET));
+    caps.Charset = CharsetFrom(std::getenv("TERM"), std::getenv("MM_CHARSET"), nl_langinfo(CODESET));
   }
   caps.Graphics = options.Graphics ? *options.Graphics : GraphicsOf(info);
   return caps;

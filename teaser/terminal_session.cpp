@@ -1,12 +1,17 @@
 #include "terminal_session.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -54,6 +59,41 @@ void RestoreAndCrash(int signal) {
   raise(signal);
 }
 
+// A process as /proc tells it: its state and its parent, group and session.
+struct ProcessIds {
+  char State = '?';
+  pid_t Parent = 0, Group = 0, Session = 0;
+};
+
+std::optional<ProcessIds> IdsOf(pid_t pid) {
+  std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char text[512];
+  ssize_t got = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (got <= 0) return std::nullopt;
+  text[got] = '\0';
+  // The name in parentheses may hold anything: the fields follow its last ')'.
+  const char* fields = std::strrchr(text, ')');
+  ProcessIds ids;
+  int parent = 0, group = 0, sessionId = 0;
+  if (!fields || std::sscanf(fields + 1, " %c %d %d %d", &ids.State, &parent, &group, &sessionId) != 4) {
+    return std::nullopt;
+  }
+  ids.Parent = parent;
+  ids.Group = group;
+  ids.Session = sessionId;
+  return ids;
+}
+
+// A member whose parent is in another group of the same session.
+bool ContinuableFrom(const ProcessIds& member, pid_t group, pid_t sessionId) {
+  if (member.State == 'Z') return false;
+  std::optional<ProcessIds> parent = IdsOf(member.Parent);
+  return parent && parent->Group != group && parent->Session == sessionId;
+}
+
 void Catch(int signal, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -86,8 +126,13 @@ void Take() {
 
 }  // namespace
 
+bool TerminalThere() {
+  termios modes{};
+  return isatty(STDOUT_FILENO) && tcgetattr(STDIN_FILENO, &modes) == 0;
+}
+
 bool TakeTerminal() {
-  if (!isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &session.Modes) != 0) return false;
+  if (!TerminalThere() || tcgetattr(STDIN_FILENO, &session.Modes) != 0) return false;
   if (pipe2(session.Pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   CatchSignals();
   const char* name = ttyname(STDOUT_FILENO);
@@ -122,17 +167,46 @@ SessionEvent TakeSignals() {
       }
     }
   }
+  // Where no shell can continue the teaser, the stop key does nothing.
+  stopped = stopped && StopCanBeContinued();
   return end ? SessionEvent::End : stopped ? SessionEvent::Stopped : redraw ? SessionEvent::Redraw : SessionEvent::None;
 }
 
 void StopUntilContinued(std::string_view rest) {
   GiveTerminalBack(rest);
-  // SIGSTOP: a stop signal at its default would be dropped in a process group
-  // that no shell watches, and the teaser would take the terminal back at once.
-  raise(SIGSTOP);
+  // As the stop key's default does, with the handler put back once continued.
+  struct sigaction ours = {}, byDefault = {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(SIGTSTP, &byDefault, &ours);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
   // The shell may have changed the modes while the teaser was stopped.
   tcgetattr(STDIN_FILENO, &session.Modes);
   Take();
+}
+
+bool StopCanBeContinued() {
+  const pid_t group = getpgrp(), sessionId = getsid(0);
+  // The usual case first: the teaser started by a shell.
+  const std::optional<ProcessIds> self = IdsOf(getpid());
+  if (self && ContinuableFrom(*self, group, sessionId)) return true;
+  // Any other member of the group may have such a parent (a pipeline).
+  DIR* proc = opendir("/proc");
+  if (!proc) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(proc)) {
+    char* end = nullptr;
+    long pid = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || pid == getpid()) continue;
+    std::optional<ProcessIds> member = IdsOf(static_cast<pid_t>(pid));
+    if (member && member->Group == group && ContinuableFrom(*member, group, sessionId)) {
+      found = true;
+      break;
+    }
+  }
+  closedir(proc);
+  return found;
 }
 
 void EndAsTheSignalAsked() {

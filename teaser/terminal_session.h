@@ -7,6 +7,8 @@
 // Redraw: resized, or continued after someone else stopped the teaser.
 enum class SessionEvent { None, End, Stopped, Redraw };
 
+// Standard input and output are a terminal to play in.
+bool TerminalThere();
 // Catches the signals and takes the terminal; false when standard input or
 // output is not a terminal.
 bool TakeTerminal();
@@ -18,8 +20,13 @@ int SignalFd();
 // What the signals since the last call ask for, the most pressing of them.
 SessionEvent TakeSignals();
 // Gives the terminal back, stops as the stop key asks, and takes it again
-// once continued.
+// once continued. Only where a shell can continue the teaser: elsewhere (a
+// door's terminal, a tmux pane, ssh host teaser) a stop would hang the
+// session for good, and the kernel itself drops the stop key there.
 void StopUntilContinued(std::string_view rest);
+// The process group has a parent in another group of the same session,
+// which job control can continue it from: it is not orphaned.
+bool StopCanBeContinued();
 // After the terminal was given back: ends the process by the signal that
 // ended the teaser, as its default would have, if one did.
 void EndAsTheSignalAsked();

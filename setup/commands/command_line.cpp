@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view ProgramName = "igmsetup";
 
-enum class OptionId { Help, Version, Terminal, Charset, Drives, Wait };
+enum class OptionId { Help, Version, Terminal, Charset, Drives, Wait, Cursor };
 
 struct OptionEntry {
   OptionId Id;
@@ -26,6 +26,7 @@ constexpr OptionEntry Options[] = {
     {OptionId::Charset, "--charset", "", "the character set the terminal shows", "cp437|utf-8|ascii"},
     {OptionId::Drives, "--drives", "", "DOS drives as directories, as IGMSETUP_DRIVES; wins over it", "MAP|@FILE"},
     {OptionId::Wait, "--wait", "", "seconds to wait for another igmsetup here (a command: 60)", "SECONDS"},
+    {OptionId::Cursor, "--cursor", "", "keep the cursor shown on the selection, for screen readers"},
 };
 
 // Seconds as --wait takes them: digits alone, up to a day.
@@ -79,7 +80,9 @@ constexpr std::string_view Environment =
     "  LANG, LC_ALL     the locale, whose character set the output uses\n"
     "  MM_CHARSET       CP437 or IBM437: the terminal shows code page 437 bytes\n"
     "  NO_COLOR         set and not empty: no colours, bold and reverse instead\n"
-    "  ESCDELAY         milliseconds to wait after Escape (default 25)\n"
+    "  ESCDELAY         milliseconds (0 to 10000) to wait after Escape for the rest\n"
+    "                   of a key: default 25, or 150 over SSH and on ANSI-BBS\n"
+    "  SSH_CONNECTION   set by SSH: the session comes over a network\n"
     "  IGMSETUP_DRIVES  DOS drives as directories, e.g. C=/srv/bbs/c;D=/srv/doors,\n"
     "                   or @FILE: the mount lines of a DOSBox configuration file\n"
     "  STY              set by GNU screen: the last screen is reprinted from the top\n";
@@ -216,6 +219,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::str
         break;
       case OptionId::Charset:
         if (!(line.Chars = CharsetNamed(value))) return UsageError(badValue);
+        break;
+      case OptionId::Cursor:
+        line.Cursor = true;
         break;
       case OptionId::Drives:
         if (equals == std::string::npos)

@@ -31,6 +31,7 @@ struct CommandLine {
   std::optional<Charset> Chars;            // --charset=
   std::optional<std::string> Drives;       // --drives=
   std::optional<int> WaitSeconds;          // --wait=
+  bool Cursor = false;                     // --cursor
 };
 
 // arguments are the program's arguments without its own name; settingsHelp

@@ -18,7 +18,9 @@ constexpr const char* SetLordsDirectory = "set it to Lord's directory, e.g. igms
 bool RefusedAsNotLords(PlainLines& output) {
   const std::string& dir = ModuleConfig.RedDragonDir;
   const std::string lordDir = WithBackslash(dir);
-  if (!dir.empty() && (FileExists(lordDir + ListName) || FileExists(lordDir + NewsName))) return false;
+  if (!dir.empty() &&
+      (FileExists(lordDir + ListName, "InstallModule") || FileExists(lordDir + NewsName, "InstallModule")))
+    return false;
   const char drive = dir.empty() ? 0 : UnmappedDriveOfFailure();
   output.ErrorLine("igmsetup: red-dragon-dir " +
                    (dir.empty() ? "is empty" : dir + " holds neither 3RDPARTY.DAT nor Lognow.txt") + ": " +

@@ -187,6 +187,38 @@ TEST(ListCommands, InstallRefusedWithoutLordsDirectory) {
 
 // A run-time error names the file and the system's reason on its second
 // line, where the sysop reads it.
+// A look-up that fails is never a missing file: install and uninstall
+// stop with the run-time error (uninstall's copy with its own message),
+// and install does not refuse Lord's directory as if its list were not
+// there. Every run that meets no fault does what it always does.
+TEST(ListCommands, FailedLookUpIsNoMissingFile) {
+  const std::string list = "OTHER.EXE\r\n`4Other\r\n";
+  for (const CommandId command : {CommandId::Install, CommandId::Uninstall}) {
+    const bool install = command == CommandId::Install;
+    int failures = 0;
+    for (int nth = 1; nth <= 15; ++nth) {
+      SCOPED_TRACE((install ? "install, look-up " : "uninstall, look-up ") + std::to_string(nth));
+      ProgramRun run;
+      run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
+      run.WriteFile("mod/TC.EXE", "");
+      run.WriteFile("lord/3rdparty.dat", install ? list : list + Entry);
+      InjectFileFault(FileOp::LookUp, nth, EIO);
+      const CommandResult result = RunIn(run, command);
+      ClearFileFaults();
+      if (result.ExitCode == 0) {
+        EXPECT_EQ(run.ReadFile("lord/3rdparty.dat"), install ? list + Entry : list);
+        continue;
+      }
+      ++failures;
+      EXPECT_TRUE(result.ExitCode == 100 || result.ExitCode == 101 || result.ExitCode == 1) << result.Err;
+      EXPECT_EQ(result.Err.find("not found"), std::string::npos) << result.Err;
+      EXPECT_EQ(result.Err.find("holds neither"), std::string::npos) << result.Err;
+      EXPECT_EQ(run.ReadFile("lord/3rdparty.dat"), install ? list : list + Entry);
+    }
+    EXPECT_GE(failures, 3);
+  }
+}
+
 TEST(ListCommands, RunTimeErrorNamesTheFileAndTheReason) {
   ProgramRun run;
   run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));

@@ -71,6 +71,7 @@ CommandResult RunCommand(CommandId command, const std::vector<std::string>& argu
   const int endCode = RunWithExitSteps([&] {
     ConsoleStart(display);
     exitCode = Dispatch(command, arguments, output, screen);
+    CheckBreak();  // an end signal that came after the last check
   });
   output.Finish();
   SetConsoleOutSink(nullptr);

@@ -1,6 +1,7 @@
 #include "commands/command_line.h"
 #include "commands/commands.h"
 #include "commands/settings.h"
+#include "console/program_end.h"
 
 namespace {
 
@@ -43,18 +44,25 @@ int RunSetCommand(const std::vector<std::string>& pairs, PlainLines& output) {
     output.ErrorLine("igmsetup: nothing changed");
     return UsageExitCode;
   }
-  if (RefusedWithoutConfig(output)) return MissingFileExitCode;
   // Both files are written here: from the read to the last rename another
   // run waits, so that its change and this one both survive.
-  DirectoryLock lock;
-  LockSettingsFiles(lock);
-  LoadSettings();
-  bool moduleConfig = false, bankConfig = false;
-  for (const Change& change : changes) {
-    *change.Target->Field = change.Value;
-    (change.Target->InBankConfig ? bankConfig : moduleConfig) = true;
+  bool onlyModuleConfigSaved = false;
+  try {
+    if (RefusedWithoutConfig(output)) return MissingFileExitCode;
+    DirectoryLock lock;
+    LockSettingsFiles(lock);
+    LoadSettings();
+    bool moduleConfig = false, bankConfig = false;
+    for (const Change& change : changes) {
+      *change.Target->Field = change.Value;
+      (change.Target->InBankConfig ? bankConfig : moduleConfig) = true;
+    }
+    SaveSettings(moduleConfig, bankConfig, onlyModuleConfigSaved);
+  } catch (const ProgramEnd&) {
+    // After the run-time error's report, or an end signal.
+    output.ErrorLine(onlyModuleConfigSaved ? "igmsetup: only TC.Cfg was changed" : "igmsetup: nothing changed");
+    throw;
   }
-  SaveSettings(moduleConfig, bankConfig);
   // What is now stored, as show prints it.
   for (const Setting& setting : AllSettings())
     for (const Change& change : changes)

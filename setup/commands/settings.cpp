@@ -5,8 +5,10 @@
 #include "config/bank_config.h"
 #include "config/module_config.h"
 #include "config/module_names.h"
+#include "console/console.h"
 #include "dos/dos_error.h"
 #include "dos/file_replacement.h"
+#include "dos/paired_replacement.h"
 #include "frame/file_exists.h"
 #include "frame/number_text.h"
 #include "frame/program_dir.h"
@@ -92,11 +94,11 @@ void LockSettingsFiles(DirectoryLock& lock) { InOutCheck(LockForReplacement(lock
 
 void LoadSettings() {
   LoadModuleConfig({ProgramDir(), ConfigFileName});
-  if (FileExists(BankFileName)) LoadBankConfig();
+  if (FileExists(BankFileName, "LoadBankConfig")) LoadBankConfig();
 }
 
 bool RefusedWithoutConfig(PlainLines& output) {
-  if (FileExists({ProgramDir(), ConfigFileName})) return false;
+  if (FileExists({ProgramDir(), ConfigFileName}, "LoadModuleConfig")) return false;
   output.ErrorLine(std::string("igmsetup: ") + ConfigFileName + " not found in " + ProgramDir() + ": put the kit's " +
                    ConfigFileName + " there first");
   return true;
@@ -107,9 +109,25 @@ bool DirectoryHoldsControlChar() {
          FindControlChar(ModuleConfig.ModuleDir) != std::string::npos;
 }
 
-void SaveSettings(bool moduleConfig, bool bankConfig) {
-  if (moduleConfig) SaveModuleConfig(ConfigFileName);
-  if (bankConfig) SaveBankConfig();
+void SaveSettings(bool moduleConfig, bool bankConfig, bool& onlyModuleConfigSaved) {
+  onlyModuleConfigSaved = false;
+  if (!moduleConfig || !bankConfig) {
+    if (moduleConfig) SaveModuleConfig(ConfigFileName);
+    if (bankConfig) SaveBankConfig();
+    return;
+  }
+  DirectoryLock bankLock;  // the same as the caller's, unless tcbank.cfg leads elsewhere
+  InOutCheck(LockForReplacement(bankLock, BankFileName), "SaveBankConfig");
+  FileReplacement module, bank;
+  InOutCheck(PrepareModuleConfigSave(ConfigFileName, module), "SaveModuleConfig");
+  InOutCheck(PrepareBankConfigSave(bank), "SaveBankConfig");
+  // An end signal from here on waits until both files are in place.
+  CheckBreak();
+  const PairOutcome outcome = PutBothInPlace(module, bank);
+  onlyModuleConfigSaved = outcome.FirstChanged;
+  InOutCheck(outcome.Error, outcome.SecondFailed ? "SaveBankConfig" : "SaveModuleConfig");
+  NoteModuleConfigSaved(ConfigFileName);
+  NoteBankConfigSaved();
 }
 
 std::string SettingsHelp() {

@@ -47,8 +47,10 @@ bool RefusedWithoutConfig(PlainLines& output);
 // uninstall refuse themselves before they look at any file.
 bool DirectoryHoldsControlChar();
 
-// The files saved where and as the screens save them.
-void SaveSettings(bool moduleConfig, bool bankConfig);
+// The files saved where and as the screens save them. Both files are
+// replaced together, both or neither; onlyModuleConfigSaved tells, after a
+// failure, that TC.Cfg could not be put back as it was.
+void SaveSettings(bool moduleConfig, bool bankConfig, bool& onlyModuleConfigSaved);
 
 // The help's list of settings, one line each.
 std::string SettingsHelp();

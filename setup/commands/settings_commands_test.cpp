@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "commands/commands.h"
 #include "commands/settings.h"
 #include "dos/directory_lock.h"
+#include "dos/file_ops.h"
 
 namespace {
 
@@ -211,6 +213,93 @@ TEST(SetCommand, WritesOnlyTheFilesItChanges) {
   EXPECT_EQ(RunIn(run, CommandId::Set, {"max-bank-gems=7"}).ExitCode, 0);
   EXPECT_EQ(run.ReadFile(run.ProgramDir() / "tcbank.cfg"), "\r\n7\r\n\r\n\r\n\r\n\r\n");
   EXPECT_TRUE(std::filesystem::is_empty(run.WorkDir()));
+}
+
+// A look-up that fails (a failing disk, a share gone away) is never a
+// missing file: whichever look-up it is, set stops with the run-time error
+// and no file changes.
+TEST(SetCommand, FailedLookUpChangesNoFile) {
+  int failures = 0;
+  for (int nth = 1; nth <= 20; ++nth) {
+    SCOPED_TRACE("look-up " + std::to_string(nth));
+    ProgramRun run;
+    WriteFixture(run);
+    const std::map<std::string, std::string> before = FilesBelow(run, run.WorkDir());
+    InjectFileFault(FileOp::LookUp, nth, EIO);
+    const CommandResult result = RunIn(run, CommandId::Set, {"inn-cost=5", "max-bank-money=6"});
+    ClearFileFaults();
+    if (result.ExitCode == 0) {  // the fault was not met: the set as without one
+      EXPECT_EQ(run.ReadFile("TC.Cfg"), SavedConfig("C:\\LORD", "D:\\TC\\", {{19, "5"}}));
+      EXPECT_EQ(run.ReadFile("tcbank.cfg"), "6\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
+      break;
+    }
+    ++failures;
+    EXPECT_TRUE(result.ExitCode == 100 || result.ExitCode == 101) << result.ExitCode;
+    EXPECT_TRUE(result.Err.starts_with("Runtime error " + std::to_string(result.ExitCode) + " at ")) << result.Err;
+    EXPECT_TRUE(result.Err.ends_with("\nigmsetup: nothing changed\n")) << result.Err;
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(FilesBelow(run, run.WorkDir()), before);
+  }
+  EXPECT_GE(failures, 6) << "the lock, both reads and both copies look their files up";
+}
+
+TEST(ShowCommand, FailedLookUpIsTheRunTimeError) {
+  ProgramRun run;
+  WriteFixture(run);
+  InjectFileFault(FileOp::LookUp, 1, EIO);
+  const CommandResult result = RunIn(run, CommandId::Show, {"inn-cost"});
+  ClearFileFaults();
+  EXPECT_EQ(result.Out, "");
+  EXPECT_TRUE(result.Err.starts_with("Runtime error 100 at LoadModuleConfig.\n")) << result.Err;
+  EXPECT_EQ(result.ExitCode, 100);
+}
+
+// set changes both files or neither: both copies are written and flushed
+// before either is renamed, and when tcbank.cfg cannot be replaced
+// (immutable, a full disk, a failing flush) TC.Cfg is put back byte for
+// byte, or removed again where it was not there before.
+TEST(SetCommand, BothFilesOrNeither) {
+  const std::string nothing = "igmsetup: nothing changed", onlyTcCfg = "igmsetup: only TC.Cfg was changed";
+  struct Case {
+    const char* Name;
+    FileOp Op;
+    int Nth, Err, Count;
+    std::string Report, Note;
+    bool TcCfgElsewhere = false;  // not yet in the current directory
+  };
+  const Case cases[] = {
+      {"tcbank.cfg's copy meets a full disk", FileOp::Write, 2, ENOSPC, 1, "Runtime error 101 at SaveBankConfig.",
+       nothing},
+      {"tcbank.cfg's copy cannot be flushed", FileOp::Flush, 2, EIO, 1, "Runtime error 101 at SaveBankConfig.",
+       nothing},
+      {"the old TC.Cfg cannot be kept aside", FileOp::Flush, 3, EIO, 1, "Runtime error 101 at SaveModuleConfig.",
+       nothing},
+      {"TC.Cfg cannot be renamed", FileOp::Rename, 1, EACCES, 1, "Runtime error 005 at SaveModuleConfig.", nothing},
+      {"tcbank.cfg cannot be renamed: TC.Cfg is put back", FileOp::Rename, 2, EPERM, 1,
+       "Runtime error 005 at SaveBankConfig.", nothing},
+      {"tcbank.cfg cannot be renamed: the new TC.Cfg is removed", FileOp::Rename, 2, EPERM, 1,
+       "Runtime error 005 at SaveBankConfig.", nothing, true},
+      {"nor can TC.Cfg be put back", FileOp::Rename, 2, EPERM, 2, "Runtime error 005 at SaveBankConfig.", onlyTcCfg},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ProgramRun run;
+    WriteFixture(run);
+    if (c.TcCfgElsewhere) {
+      run.StartFrom("elsewhere");
+      run.WriteFile("tcbank.cfg", Bank);
+    }
+    const std::map<std::string, std::string> before = FilesBelow(run, run.WorkDir());
+    InjectFileFault(c.Op, c.Nth, c.Err, c.Count);
+    const CommandResult result = RunIn(run, CommandId::Set, {"inn-cost=1", "max-bank-money=2"});
+    ClearFileFaults();
+    EXPECT_EQ(result.ExitCode, std::stoi(c.Report.substr(14, 3)));
+    EXPECT_TRUE(result.Err.starts_with(c.Report + "\n")) << result.Err;
+    EXPECT_TRUE(result.Err.ends_with("\n" + c.Note + "\n")) << result.Err;
+    std::map<std::string, std::string> after = before;
+    if (c.Note == onlyTcCfg) after["TC.Cfg"] = SavedConfig("C:\\LORD", "D:\\TC\\", {{19, "1"}});
+    EXPECT_EQ(FilesBelow(run, run.WorkDir()), after) << "a file changed, or a copy or the lock is left";
+  }
 }
 
 // True once the process has the file open, within a deadline.

@@ -11,7 +11,7 @@ namespace {
 // The screen says "not yet installed" when the list names the module only
 // under another module directory; a script is told, and nothing changes.
 bool RefusedAsInstalledElsewhere(PlainLines& output) {
-  if (!FileExists(ConfigFileName)) return false;
+  if (!FileExists(ConfigFileName, "UninstallCommand")) return false;
   const ModuleEntries found = FindModuleEntries(ModuleConfig.RedDragonDir, ModuleConfig.ModuleDir);
   if (found.Error != 0 || found.Entries != 0 || found.OtherEntries.empty()) return false;
   // The list's line is another program's text: shown, never sent as it is.

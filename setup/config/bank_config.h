@@ -3,6 +3,9 @@
 #include <span>
 #include <string>
 
+#include "config/config_lines.h"
+#include "dos/file_replacement.h"
+
 struct BankConfigRecord {
   std::string MaxBankMoney;
   std::string MaxBankGems;
@@ -17,7 +20,15 @@ extern BankConfigRecord BankConfig;
 // The file, always "tcbank.cfg" in the current directory.
 constexpr const char* BankFileName = "tcbank.cfg";
 void LoadBankConfig();
+// Replaces the file under its directory's lock, keeping what others have
+// changed there (config_lines.h); a failure is the run-time error.
 void SaveBankConfig();
+// The record as the run last read or wrote the file.
+extern ConfigFileState BankConfigFile;
+
+// The save in its steps, as for TC.Cfg (module_config.h).
+int PrepareBankConfigSave(FileReplacement& copy);
+void NoteBankConfigSaved();
 
 // Its screen (bank_config_screen.cpp).
 void BankConfigScreen();

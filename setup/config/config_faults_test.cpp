@@ -36,15 +36,22 @@ class ConfigFaults : public ::testing::Test {
 struct SaveFault {
   const char* name;
   FileOp op;
+  int nth;  // the save reads the file again before it writes the copy
   int err;
   int code;
 };
 
 constexpr SaveFault SaveFaults[] = {
-    {"create", FileOp::Open, EACCES, 5},          {"write", FileOp::Write, EIO, 101},
-    {"full disk", FileOp::Write, ENOSPC, 101},    {"flush", FileOp::Flush, EIO, 101},
-    {"close", FileOp::Close, EIO, 101},           {"rename", FileOp::Rename, EACCES, 5},
-    {"read-only disk", FileOp::Open, EROFS, 150},
+    {"look-up before the lock", FileOp::LookUp, 1, EIO, 101},
+    {"look-up of the read", FileOp::LookUp, 2, EIO, 100},
+    {"read", FileOp::Read, 1, EIO, 100},
+    {"create", FileOp::Open, 2, EACCES, 5},
+    {"write", FileOp::Write, 1, EIO, 101},
+    {"full disk", FileOp::Write, 1, ENOSPC, 101},
+    {"flush", FileOp::Flush, 1, EIO, 101},
+    {"close", FileOp::Close, 2, EIO, 101},
+    {"rename", FileOp::Rename, 1, EACCES, 5},
+    {"read-only disk", FileOp::Open, 2, EROFS, 150},
 };
 
 TEST_F(ConfigFaults, FailedModuleConfigSaveStopsAndKeepsTheOldFile) {
@@ -53,7 +60,7 @@ TEST_F(ConfigFaults, FailedModuleConfigSaveStopsAndKeepsTheOldFile) {
     SCOPED_TRACE(fault.name);
     ProgramRun run;
     run.WriteFile("TC.Cfg", old);
-    run.Screen.Type("C").Key(Enter).Then([&] { InjectFileFault(fault.op, 1, fault.err); }).Type("0");
+    run.Screen.Type("C").Key(Enter).Then([&] { InjectFileFault(fault.op, fault.nth, fault.err); }).Type("0");
     run.Run();
     ClearFileFaults();
     char report[64];
@@ -71,7 +78,7 @@ TEST_F(ConfigFaults, FailedBankSaveStopsAndKeepsTheOldFile) {
     SCOPED_TRACE(fault.name);
     ProgramRun run;
     run.WriteFile("tcbank.cfg", old);
-    run.Screen.Type("BA7").Then([&] { InjectFileFault(fault.op, 1, fault.err); }).Key(Enter);
+    run.Screen.Type("BA7").Then([&] { InjectFileFault(fault.op, fault.nth, fault.err); }).Key(Enter);
     run.Run();
     ClearFileFaults();
     char report[64];
@@ -79,6 +86,35 @@ TEST_F(ConfigFaults, FailedBankSaveStopsAndKeepsTheOldFile) {
     ExpectRunTimeError(run, fault.code, report);
     EXPECT_EQ(run.ReadFile("tcbank.cfg"), old);
     EXPECT_EQ(FilesIn(run.WorkDir()), (std::set<std::string>{"tcbank.cfg"}));
+  }
+}
+
+// A failing look-up of either file at start-up (a failing disk, a flaky
+// share) is the run-time error, not a missing file: no empty settings are
+// shown, nothing is created and no file changes.
+TEST_F(ConfigFaults, FailedLookUpAtStartUpIsNoMissingFile) {
+  const std::string config = DosLines({"C:\\LORD\\", "C:\\TC\\", "100"});
+  struct Case {
+    const char* Name;
+    bool BankFile;  // else no tcbank.cfg yet
+    int Nth;
+    const char* Report;
+  };
+  for (const Case& c : {Case{"TC.Cfg", true, 1, "Runtime error 100 at LoadModuleConfig."},
+                        Case{"tcbank.cfg", true, 2, "Runtime error 100 at LoadBankConfig."},
+                        Case{"tcbank.cfg, not there yet", false, 2, "Runtime error 100 at LoadBankConfig."}}) {
+    SCOPED_TRACE(c.Name);
+    ProgramRun run;
+    run.WriteFile("TC.Cfg", config);
+    if (c.BankFile) run.WriteFile("tcbank.cfg", DosLines({"1"}));
+    InjectFileFault(FileOp::LookUp, c.Nth, EIO);
+    run.Screen.Type("C").Key(Enter).Type("0");
+    run.Run();
+    ClearFileFaults();
+    ExpectRunTimeError(run, 100, c.Report);
+    EXPECT_EQ(run.ReadFile("TC.Cfg"), config);
+    const std::set<std::string> files = {"TC.Cfg", "tcbank.cfg"};
+    EXPECT_EQ(FilesIn(run.WorkDir()), c.BankFile ? files : std::set<std::string>{"TC.Cfg"});
   }
 }
 

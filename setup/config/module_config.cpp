@@ -1,16 +1,20 @@
 #include "config/module_config.h"
 
 #include "config/config_lines.h"
+#include "dos/directory_lock.h"
 #include "dos/dos_error.h"
 #include "dos/text_reader.h"
 #include "frame/file_exists.h"
 #include "frame/text_helpers.h"
 
 ModuleConfigRecord ModuleConfig;
+ModuleConfigFileState ModuleConfigFile;
 
 namespace {
 
 using Field = ModuleConfigField;
+
+constexpr const char* SaveLocation = "SaveModuleConfig";
 
 constexpr Field Lines[] = {
     &ModuleConfigRecord::RedDragonDir,     &ModuleConfigRecord::ModuleDir,
@@ -29,25 +33,55 @@ constexpr Field Lines[] = {
 // Lines 3 to 22, read as one group that a longer file repeats.
 constexpr std::span<const Field> ValueFields = std::span(Lines).subspan(2);
 
+std::vector<std::string*> FieldsOf(ModuleConfigRecord& record) {
+  std::vector<std::string*> fields;
+  for (Field field : Lines) fields.push_back(&(record.*field));
+  return fields;
+}
+
+// Fills record from the file as start-up reads it; false, with the record
+// as it was, when there is no file. A failure stops at location.
+bool ReadModuleConfig(const DosFileName& fileName, ModuleConfigRecord& record, std::string_view location) {
+  if (!FileExists(fileName, location)) return false;
+  TextReader reader;
+  InOutCheck(OpenTextForReading(reader, fileName), location);
+  InOutCheck(ReadTextLine(reader, record.RedDragonDir), location);
+  InOutCheck(ReadTextLine(reader, record.ModuleDir), location);
+  while (!TextEof(reader))
+    for (Field field : ValueFields) InOutCheck(ReadTextLine(reader, record.*field), location);
+  InOutCheck(CloseText(reader), location);
+  return true;
+}
+
 }  // namespace
 
 std::span<const ModuleConfigField> ModuleConfigLines() { return Lines; }
 
 void LoadModuleConfig(const DosFileName& fileName) {
-  if (!FileExists(fileName)) return;
-  TextReader reader;
-  InOutCheck(OpenTextForReading(reader, fileName), "LoadModuleConfig");
-  InOutCheck(ReadTextLine(reader, ModuleConfig.RedDragonDir), "LoadModuleConfig");
-  InOutCheck(ReadTextLine(reader, ModuleConfig.ModuleDir), "LoadModuleConfig");
-  while (!TextEof(reader))
-    for (Field field : ValueFields) InOutCheck(ReadTextLine(reader, ModuleConfig.*field), "LoadModuleConfig");
-  InOutCheck(CloseText(reader), "LoadModuleConfig");
+  ReadModuleConfig(fileName, ModuleConfig, "LoadModuleConfig");
+  ModuleConfigFile.Source = fileName;
+  NoteConfigRead(ModuleConfigFile.State, FieldsOf(ModuleConfig));
+}
+
+int PrepareModuleConfigSave(const std::string& fileName, FileReplacement& copy) {
+  ModuleConfigRecord now;
+  if (ReadModuleConfig(ModuleConfigFile.Source, now, SaveLocation))
+    TakeOthersChanges(FieldsOf(ModuleConfig), ModuleConfigFile.State, ValuesOf(FieldsOf(now)));
+  ModuleConfig.RedDragonDir = UpCaseString(ModuleConfig.RedDragonDir);
+  ModuleConfig.ModuleDir = UpCaseString(ModuleConfig.ModuleDir);
+  return WriteConfigCopy(copy, fileName, FieldsOf(ModuleConfig));
+}
+
+void NoteModuleConfigSaved(const std::string& fileName) {
+  ModuleConfigFile.Source = fileName;
+  NoteConfigSaved(ModuleConfigFile.State, FieldsOf(ModuleConfig));
 }
 
 void SaveModuleConfig(const std::string& fileName) {
-  ModuleConfig.RedDragonDir = UpCaseString(ModuleConfig.RedDragonDir);
-  ModuleConfig.ModuleDir = UpCaseString(ModuleConfig.ModuleDir);
-  std::vector<const std::string*> fields;
-  for (Field field : Lines) fields.push_back(&(ModuleConfig.*field));
-  InOutCheck(SaveConfigLines(fileName, fields), "SaveModuleConfig");
+  DirectoryLock lock;
+  InOutCheck(LockForReplacement(lock, fileName), SaveLocation);
+  FileReplacement copy;
+  InOutCheck(PrepareModuleConfigSave(fileName, copy), SaveLocation);
+  InOutCheck(PutReplacementInPlace(copy), SaveLocation);
+  NoteModuleConfigSaved(fileName);
 }

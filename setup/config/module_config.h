@@ -4,7 +4,9 @@
 #include <span>
 #include <string>
 
+#include "config/config_lines.h"
 #include "dos/dos_path.h"
+#include "dos/file_replacement.h"
 
 struct ModuleConfigRecord {
   std::string RedDragonDir;
@@ -37,6 +39,24 @@ extern ModuleConfigRecord ModuleConfig;
 using ModuleConfigField = std::string ModuleConfigRecord::*;
 std::span<const ModuleConfigField> ModuleConfigLines();
 
+// The record as the run last read it from its file or wrote it, and that
+// file: a save reads it again and keeps what others have changed there
+// (config_lines.h).
+struct ModuleConfigFileState {
+  ConfigFileState State;
+  DosFileName Source = "";
+};
+extern ModuleConfigFileState ModuleConfigFile;
+
 // fileName: the program's own directory and "TC.Cfg" at start-up.
 void LoadModuleConfig(const DosFileName& fileName);
+// Replaces the file under its directory's lock; a failure is the
+// run-time error.
 void SaveModuleConfig(const std::string& fileName);
+
+// The save in its steps, for a caller that puts two files in place
+// together and holds the directory's lock: the finished copy (0 or the
+// DOS error; a failing read of the file stops the program), then, once
+// the copy is in place, the record noted as saved.
+int PrepareModuleConfigSave(const std::string& fileName, FileReplacement& copy);
+void NoteModuleConfigSaved(const std::string& fileName);

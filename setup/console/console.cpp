@@ -81,6 +81,7 @@ void ResetConsoleScreen() {
   for (auto& row : Console.Screen)
     for (Cell& cell : row) cell = Cell{};
   Console.CursorX = Console.CursorY = 0;
+  Console.FocusCol = Console.FocusRow = -1;
   RestoreCursor();
 }
 
@@ -108,6 +109,10 @@ void ClearWindow() {
   const auto& w = Console.ConsoleWindow;
   for (int y = w.Top; y <= w.Bottom; ++y) FillRow(y, w.Left, w.Right, Console.CurrentAttr);
   SetCursor(w.Left, w.Top);
+  // A marker in the window is gone with it.
+  if (Console.FocusRow >= w.Top && Console.FocusRow <= w.Bottom && Console.FocusCol >= w.Left &&
+      Console.FocusCol <= w.Right)
+    Console.FocusRow = Console.FocusCol = -1;
 }
 
 void SetForeground(uint8_t colour) {
@@ -168,6 +173,15 @@ void RestoreCursor() {
 }
 
 bool CursorVisible(const ConsoleState& console) { return (console.CursorStart & CursorHiddenBit) == 0; }
+
+TerminalCursor TerminalCursorOf(const ConsoleState& console, bool forScreenReader) {
+  if (!forScreenReader) return {console.CursorY, console.CursorX, CursorVisible(console)};
+  const bool onMarker = console.FocusRow >= 0 && console.FocusRow < ScreenRows && console.FocusCol >= 0 &&
+                        console.FocusCol < ScreenCols &&
+                        console.Screen[console.FocusRow][console.FocusCol].Char == MenuMarker;
+  if (onMarker) return {console.FocusRow, console.FocusCol, true};
+  return {console.CursorY, console.CursorX, true};
+}
 
 void ConsoleWrite(std::string_view piece) {
   PutPiece(piece);

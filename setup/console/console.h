@@ -11,6 +11,9 @@
 constexpr int ScreenCols = 80;
 constexpr int ScreenRows = 25;
 constexpr uint8_t CharHeight = 16;  // the VGA's 16-line font
+// The menus' selection mark in column 1 (a check mark), which a screen
+// reader's cursor follows.
+constexpr uint8_t MenuMarker = 251;
 
 struct Cell {
   uint8_t Char = ' ';
@@ -34,6 +37,9 @@ struct ConsoleState {
   uint8_t CursorX = 0, CursorY = 0;                                  // 0-based screen cell
   uint8_t CursorStart = CharHeight - 2, CursorEnd = CharHeight - 1;  // scan lines; bit 5 of the start hides it
   uint8_t PendingScan = 0;
+  // The menu's marker while one stands on the screen, where a screen
+  // reader's cursor shows the selection; -1 when there is none.
+  int8_t FocusCol = -1, FocusRow = -1;
   uint16_t LineLimit = DefaultLineLimit;
   // ConsoleIn's buffer: the last line entered stays in it for recall.
   char LineBuffer[128] = {};
@@ -66,6 +72,15 @@ void WaitMs(uint16_t ms);
 void HideCursor();
 void RestoreCursor();
 bool CursorVisible(const ConsoleState& console);
+
+// Where the terminal's cursor stands and whether it shows: the console's
+// cursor as the program has it; or, where the user keeps it for a screen
+// reader (--cursor), always shown, on the menu's marker while there is one.
+struct TerminalCursor {
+  int Row, Col;  // 0-based
+  bool Visible;
+};
+TerminalCursor TerminalCursorOf(const ConsoleState& console, bool forScreenReader);
 
 // The write routine behind ConsoleOut: one piece of text by the console's rules.
 void ConsoleWrite(std::string_view piece);

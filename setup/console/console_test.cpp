@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "console/console_streams.h"
 #include "console/memory_display.h"
@@ -185,6 +186,27 @@ TEST_F(ConsoleTest, HideAndRestoreCursorShape) {
   EXPECT_TRUE(CursorVisible(Console));
   EXPECT_EQ(Console.CursorStart, 14);
   EXPECT_EQ(Console.CursorEnd, 15);
+}
+
+// A screen reader's cursor stands on the marker while there is one.
+TEST_F(ConsoleTest, ReaderCursorOnTheMarker) {
+  HideCursor();
+  MoveCursor(5, 7);
+  const TerminalCursor hidden = TerminalCursorOf(Console, false);
+  EXPECT_EQ(std::make_tuple(hidden.Row, hidden.Col, hidden.Visible), std::make_tuple(6, 4, false));
+  Console.Screen[3][0].Char = 251;
+  Console.FocusRow = 3;
+  Console.FocusCol = 0;
+  const TerminalCursor onMarker = TerminalCursorOf(Console, true);
+  EXPECT_EQ(std::make_tuple(onMarker.Row, onMarker.Col, onMarker.Visible), std::make_tuple(3, 0, true));
+  // Where the marker is gone, at the cursor, shown.
+  Console.Screen[3][0].Char = ' ';
+  const TerminalCursor atCursor = TerminalCursorOf(Console, true);
+  EXPECT_EQ(std::make_tuple(atCursor.Row, atCursor.Col, atCursor.Visible), std::make_tuple(6, 4, true));
+  // A cleared window takes the marker with it.
+  Console.Screen[3][0].Char = 251;
+  ClearWindow();
+  EXPECT_EQ(Console.FocusRow, -1);
 }
 
 TEST_F(ConsoleTest, WaitMsSleepsInsteadOfSpinning) {

@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "console/cp437.h"
+#include "console/key_table.h"
 #include "console/pc_keys.h"
 
 namespace {
 
 constexpr char Esc = '\x1b';
 constexpr size_t LongestSequence = 16;
-constexpr int DefaultEscDelayMs = 25;
+constexpr int LocalEscDelayMs = 25, NetworkEscDelayMs = 150, LongestEscDelayMs = 10000;
 
 constexpr KeyPress Extended(uint8_t scan) { return KeyPress{0, scan}; }
 
@@ -110,6 +111,10 @@ void TypedCharacter(char32_t character, std::vector<KeyPress>& keys) {
   if (byte >= 0) keys.push_back(KeyPress{static_cast<uint8_t>(byte), 0});
 }
 
+void AltCharacter(char32_t character, std::vector<KeyPress>& keys) {
+  if (const std::optional<KeyPress> key = AltKeyFor(character)) keys.push_back(*key);
+}
+
 void FirstByte(KeyDecoder& decoder, uint8_t b, std::vector<KeyPress>& keys) {
   if (b == Esc) {
     decoder.Pending = Esc;
@@ -137,6 +142,7 @@ void FirstByte(KeyDecoder& decoder, uint8_t b, std::vector<KeyPress>& keys) {
 void Utf8Byte(KeyDecoder& decoder, uint8_t b, std::vector<KeyPress>& keys) {
   if ((b & 0xC0) != 0x80) {
     decoder.Pending.clear();
+    decoder.AltHeld = false;
     FirstByte(decoder, b, keys);
     return;
   }
@@ -148,7 +154,9 @@ void Utf8Byte(KeyDecoder& decoder, uint8_t b, std::vector<KeyPress>& keys) {
   for (size_t i = 1; i < decoder.Pending.size(); ++i)
     character = (character << 6) | (static_cast<uint8_t>(decoder.Pending[i]) & 0x3F);
   decoder.Pending.clear();
-  TypedCharacter(character, keys);
+  // A character the PC keyboard has no Alt key for, with Alt: nothing.
+  if (!decoder.AltHeld) TypedCharacter(character, keys);
+  decoder.AltHeld = false;
 }
 
 void EscapeByte(KeyDecoder& decoder, uint8_t b, std::vector<KeyPress>& keys) {
@@ -161,8 +169,14 @@ void EscapeByte(KeyDecoder& decoder, uint8_t b, std::vector<KeyPress>& keys) {
     decoder.Pending.clear();
     FirstByte(decoder, b, keys);
   } else {
-    // Escape and a character: an Alt key, which the program has no use for.
+    // Escape and a character at once: that key with Alt, as the PC gives it.
     decoder.Pending.clear();
+    if (b < 0x80) {
+      AltCharacter(b, keys);
+    } else if (decoder.Typed == Charset::Utf8 && Utf8Length(b) > 0) {
+      decoder.Pending.assign(1, static_cast<char>(b));
+      decoder.AltHeld = true;
+    }
   }
 }
 
@@ -209,19 +223,24 @@ void DecodeKeys(KeyDecoder& decoder, std::string_view bytes, std::vector<KeyPres
   for (const char byte : bytes) TakeByte(decoder, static_cast<uint8_t>(byte), keys);
 }
 
-bool AwaitsEscapeDelay(const KeyDecoder& decoder) { return decoder.Pending.size() == 1 && decoder.Pending[0] == Esc; }
+bool AwaitsEscapeDelay(const KeyDecoder& decoder) { return !decoder.Pending.empty() && decoder.Pending[0] == Esc; }
 
 void EndEscapeDelay(KeyDecoder& decoder, std::vector<KeyPress>& keys) {
   if (!AwaitsEscapeDelay(decoder)) return;
+  if (decoder.Pending.size() == 1)
+    keys.push_back(Escape);
+  else if (decoder.Pending.size() == 2)
+    AltCharacter(static_cast<uint8_t>(decoder.Pending[1]), keys);
   decoder.Pending.clear();
-  keys.push_back(Escape);
+  decoder.Skipping = false;
 }
 
-int EscapeDelayMs(const char* escdelay) {
-  if (escdelay == nullptr) return DefaultEscDelayMs;
+int EscapeDelayMs(const char* escdelay, bool overNetwork) {
+  const int fallback = overNetwork ? NetworkEscDelayMs : LocalEscDelayMs;
+  if (escdelay == nullptr || *escdelay == '\0') return fallback;
   int ms = 0;
   const char* end = escdelay + std::strlen(escdelay);
   const auto [rest, error] = std::from_chars(escdelay, end, ms);
-  if (error != std::errc() || rest != end || ms < 0 || escdelay == end) return DefaultEscDelayMs;
+  if (error != std::errc() || rest != end || ms < 0 || ms > LongestEscDelayMs) return fallback;
   return ms;
 }

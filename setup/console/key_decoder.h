@@ -24,17 +24,22 @@ struct KeyDecoder {
   std::string Pending;             // an escape sequence or a UTF-8 character begun
   bool Skipping = false;           // the rest of an overlong sequence is dropped
   bool DelIsBackspace = false;     // DEL is Backspace, as terminal emulators send it, not Delete
+  bool AltHeld = false;            // the character begun came right after an Escape
 };
 
 // Appends the keys that the bytes complete. An unknown sequence is dropped
 // whole; a sequence begun stays pending until its last byte.
 void DecodeKeys(KeyDecoder& decoder, std::string_view bytes, std::vector<KeyPress>& keys);
 
-// A lone Escape waits: the escape delay decides whether it is a key.
+// An escape sequence is begun: the escape delay after its last byte decides
+// what it is.
 bool AwaitsEscapeDelay(const KeyDecoder& decoder);
-// The delay passed with no byte after the Escape: it is the Escape key.
+// The delay passed with no byte after the sequence's last: a lone Escape is
+// the Escape key, Escape and "[" or "O" that key with Alt; anything longer
+// is a sequence cut short, and dropped.
 void EndEscapeDelay(KeyDecoder& decoder, std::vector<KeyPress>& keys);
 
 // The escape delay in milliseconds: ESCDELAY's value (nullptr when unset)
-// where it is a number, else 25.
-int EscapeDelayMs(const char* escdelay);
+// where it is a whole number from 0 to 10000, else 25, or 150 where the
+// session comes over a network, whose packets may split a key's sequence.
+int EscapeDelayMs(const char* escdelay, bool overNetwork);

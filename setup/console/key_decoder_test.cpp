@@ -82,29 +82,75 @@ TEST(KeyDecoderTest, DelIsBackspaceOnATerminalEmulator) {
   EXPECT_EQ(Shown(keys), Shown({KeyPress{8, 0}, KeyPress{8, 0}, KeyPress{0, 0x53}}));
 }
 
-TEST(KeyDecoderTest, TheEscapeDelayEndsOnlyALoneEscape) {
-  // A sequence that a slow line splits after its first bytes still comes out
-  // whole: only a lone Escape can be a key by itself.
+// A slow line splits a key's bytes: each piece keeps the delay waiting,
+// and the sequence comes out whole.
+TEST(KeyDecoderTest, SplitSequencesComeOutWhole) {
   for (const KeySequence& sequence : KeySequences()) {
     if (sequence.Bytes.size() < 2) continue;
     SCOPED_TRACE(testing::PrintToString(std::string(sequence.Bytes)));
-    for (size_t split = 1; split < sequence.Bytes.size(); ++split) {
-      KeyDecoder decoder;
-      std::vector<KeyPress> keys;
-      DecodeKeys(decoder, sequence.Bytes.substr(0, split), keys);
-      EXPECT_EQ(AwaitsEscapeDelay(decoder), split == 1);
-      EndEscapeDelay(decoder, keys);
-      DecodeKeys(decoder, sequence.Bytes.substr(split), keys);
-      const std::vector<KeyPress> expected =
-          split == 1 ? std::vector<KeyPress>{Escape} : std::vector<KeyPress>{sequence.Key};
-      if (split == 1) {
-        // The rest then arrives as typed bytes, which is what the user typed after Escape.
-        ASSERT_FALSE(keys.empty());
-        EXPECT_EQ(Shown({keys.front()}), Shown(expected));
-      } else {
-        EXPECT_EQ(Shown(keys), Shown(expected));
-      }
+    KeyDecoder decoder;
+    std::vector<KeyPress> keys;
+    for (size_t i = 0; i + 1 < sequence.Bytes.size(); ++i) {
+      DecodeKeys(decoder, sequence.Bytes.substr(i, 1), keys);
+      EXPECT_TRUE(AwaitsEscapeDelay(decoder));
     }
+    DecodeKeys(decoder, sequence.Bytes.substr(sequence.Bytes.size() - 1), keys);
+    EXPECT_FALSE(AwaitsEscapeDelay(decoder));
+    EXPECT_EQ(Shown(keys), Shown({sequence.Key}));
+  }
+}
+
+TEST(KeyDecoderTest, WhatTheEscapeDelayEnds) {
+  const std::pair<std::string, std::vector<KeyPress>> cases[] = {
+      {"\x1b", {Escape}},
+      {"\x1b[", {KeyPress{0, 0x1A}}},  // Alt+[
+      {"\x1bO", {KeyPress{0, 0x18}}},  // Alt+O
+      {"\x1b[1", {}},                  // a sequence cut short
+      {"\x1b[" + std::string(20, '1'), {}},
+      {"\x1b[[", {}},
+  };
+  for (const auto& [bytes, expected] : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
+    KeyDecoder decoder;
+    std::vector<KeyPress> keys;
+    DecodeKeys(decoder, bytes, keys);
+    EXPECT_TRUE(AwaitsEscapeDelay(decoder));
+    EndEscapeDelay(decoder, keys);
+    EXPECT_FALSE(AwaitsEscapeDelay(decoder));
+    DecodeKeys(decoder, "x", keys);
+    std::vector<KeyPress> then = expected;
+    then.push_back(Letter);
+    EXPECT_EQ(Shown(keys), Shown(then));
+  }
+}
+
+// Escape and a character at once is that key with Alt.
+TEST(KeyDecoderTest, EscapeAndACharacterIsAnAltKey) {
+  struct Case {
+    std::string_view bytes;
+    Charset typed;
+    std::vector<KeyPress> expected;
+  };
+  const Case cases[] = {
+      // Never the plain letter: a menu does nothing with these.
+      {"\x1bi", Charset::Cp437, {{0, 0x17}}},
+      {"\x1bI", Charset::Cp437, {{0, 0x17}}},
+      {"\x1bq", Charset::Utf8, {{0, 0x10}}},
+      {"\x1bm", Charset::Ascii, {{0, 0x32}}},
+      {"\x1b"
+       "1\x1b!",
+       Charset::Cp437,
+       {{0, 0x78}, {0, 0x78}}},
+      {"\x1b=\x1b/\x1b`", Charset::Cp437, {{0, 0x83}, {0, 0x35}, {0, 0x29}}},
+      {"\x1b ", Charset::Cp437, {{' ', 0}}},  // the space bar, as the PC gives it
+      // No Alt key on the PC: nothing, and the next key counts.
+      {"\x1b\xc3\xa9x", Charset::Utf8, {Letter}},
+      {"\x1b\x82x", Charset::Cp437, {Letter}},
+      {"\x1b\xc3\x1b[A", Charset::Utf8, {{0, 0x48}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    EXPECT_EQ(Shown(Decoded(c.bytes, c.typed)), Shown(c.expected));
   }
 }
 
@@ -134,15 +180,12 @@ TEST(KeyDecoderTest, EscapeAloneAndBeforeOtherKeys) {
 
 TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
   const std::string cases[] = {
-      "\x1b[1;5A",         // Ctrl-Up
-      "\x1b[99~",          // a key the PC lacks
-      "\x1b[25~",          // F13
-      "\x1b[?1;2c",        // a terminal's answer
-      "\x1b[=67;84;101c",  // SyncTERM's answer
-      "\x1bx",             // Alt-x
-      "\x1bOx",
-      "\x1b[[Z",
-      "\x1b[" + std::string(40, '1') + "~",  // overlong
+      "\x1b[1;5A",                                                          // Ctrl-Up
+      "\x1b[99~",                                                           // a key the PC lacks
+      "\x1b[25~",                                                           // F13
+      "\x1b[?1;2c",                                                         // a terminal's answer
+      "\x1b[=67;84;101c",                                                   // SyncTERM's answer
+      "\x1bOx",           "\x1b[[Z", "\x1b[" + std::string(40, '1') + "~",  // overlong
   };
   for (const std::string& bytes : cases) {
     SCOPED_TRACE(testing::PrintToString(bytes));
@@ -190,11 +233,18 @@ TEST(KeyDecoderTest, TypedBytesInEachCharacterSet) {
   EXPECT_EQ(Shown(keys), Shown({{0xC4, 0}}));
 }
 
+// A whole number of milliseconds from 0 to 10000; anything else leaves the default.
 TEST(KeyDecoderTest, EscapeDelayFromTheEnvironment) {
   const std::pair<const char*, int> cases[] = {
-      {nullptr, 25}, {"100", 100}, {"0", 0}, {"", 25}, {"abc", 25}, {"10ms", 25}, {"-5", 25},
+      {"100", 100}, {"0", 0},    {"10000", 10000}, {"007", 7},         {nullptr, -1},
+      {"", -1},     {"abc", -1}, {"-1", -1},       {"5ms", -1},        {" 5", -1},
+      {"5 ", -1},   {"+5", -1},  {"10001", -1},    {"4294967296", -1}, {"2.5", -1},
   };
-  for (const auto& [value, ms] : cases) EXPECT_EQ(EscapeDelayMs(value), ms) << (value ? value : "unset");
+  for (const auto& [value, ms] : cases)
+    for (const bool network : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (value ? value : "unset") << " network " << network);
+      EXPECT_EQ(EscapeDelayMs(value, network), ms >= 0 ? ms : network ? 150 : 25);
+    }
 }
 
 }  // namespace

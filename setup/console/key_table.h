@@ -14,3 +14,8 @@ std::optional<KeyPress> KeyFromName(std::string_view name);
 // A character typed, as a Unicode code point. Nothing for characters that
 // code page 437 lacks.
 std::optional<KeyPress> KeyFromCharacter(char32_t character);
+
+// A character typed with Alt (Escape and the character at once), as the PC
+// keyboard gives it: the Alt scan code of its key, whatever the Shift, or a
+// space for the space bar. Nothing where the PC has no such key.
+std::optional<KeyPress> AltKeyFor(char32_t character);

@@ -49,3 +49,22 @@ PromptPlace PromptPlaceBelow(const ConsoleState& console, int terminalRows) {
   if (row < terminalRows) return {row, false};
   return {terminalRows - 1, true};
 }
+
+std::string KeptRowsText(const ConsoleState& console, int width, const RowBytes& bytes) {
+  std::string out;
+  const int margin = LeftColumnsToDrop(console, width);
+  for (int y = 0; y < RowsToKeep(console); ++y) {
+    const int used = UsedColumns(console.Screen[y]);
+    for (const auto& [first, end] : RowPieces(console.Screen[y], margin, used, width)) {
+      if (first > margin) out += bytes.Reset + bytes.LineEnd;
+      for (int x = first; x < end; ++x) {
+        const Cell& cell = console.Screen[y][x];
+        if (x == first || cell.Attr != console.Screen[y][x - 1].Attr) out += bytes.Colours(cell.Attr);
+        out += bytes.Glyph(cell.Char);
+      }
+    }
+    if (used > 0) out += bytes.Reset;
+    out += bytes.LineEnd;
+  }
+  return out;
+}

@@ -2,6 +2,9 @@
 // What stays in the terminal after the program, as after a DOS program:
 // the last screen's rows down to the cursor, where the shell's prompt
 // follows, as DOS's would.
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,3 +36,16 @@ int LeftColumnsToDrop(const ConsoleState& console, int width);
 // The columns [first, end) of a row's cells from..used, in pieces of at most
 // width, each broken after a space where one is, as a text is wrapped.
 std::vector<std::pair<int, int>> RowPieces(const Cell (&row)[ScreenCols], int from, int used, int width);
+
+// How a terminal output writes the kept rows out again.
+struct RowBytes {
+  std::function<std::string(uint8_t attr)> Colours;  // from the terminal's own colours to attr's
+  std::function<std::string(uint8_t character)> Glyph;
+  std::string Reset;    // back to the terminal's own colours
+  std::string LineEnd;  // after each row
+};
+
+// The rows RowsToKeep names, each ending in bytes.LineEnd, fitted to a
+// terminal of width columns: the shared margin dropped where needed, a row
+// still too wide broken into pieces, never by the terminal's own wrap.
+std::string KeptRowsText(const ConsoleState& console, int width, const RowBytes& bytes);

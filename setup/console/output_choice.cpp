@@ -19,6 +19,9 @@ constexpr std::string_view WrapUnsureTerminals[] = {"ansi"};
 // Terminals known to keep a scrolling region (CSI top ; bottom r).
 constexpr std::string_view ScrollRegionTerminals[] = {"syncterm"};
 
+// SyncTERM sends BS for Backspace and DEL for Delete, by its own convention.
+constexpr std::string_view DelIsDeleteTerminals[] = {"syncterm"};
+
 // A name counts with its variants: "pcansi-25", "cons25-debian".
 template <size_t N>
 bool Names(const std::string_view (&names)[N], std::string_view term) {
@@ -41,7 +44,8 @@ std::string Normalised(std::string_view name) {
 
 std::optional<Charset> CharsetOfName(std::string_view name) {
   const std::string normalised = Normalised(name);
-  if (normalised == "CP437" || normalised == "IBM437") return Charset::Cp437;
+  if (normalised == "CP437" || normalised == "IBM437" || normalised == "437" || normalised == "CSPC8CODEPAGE437")
+    return Charset::Cp437;
   if (normalised == "UTF8") return Charset::Utf8;
   return std::nullopt;
 }
@@ -55,6 +59,15 @@ Charset ChooseCharset(const TerminalFacts& facts, TerminalOutput output) {
   // A BBS terminal shows the PC's font, whatever the login's locale says.
   if (output == TerminalOutput::Direct && facts.Term && IsBbsTerminal(*facts.Term)) return Charset::Cp437;
   return locale == Charset::Utf8 ? Charset::Utf8 : Charset::Ascii;
+}
+
+// Terminal emulators send DEL for Backspace. The other BBS terminals' names
+// stand for terminals of either kind: a Backspace sent as BS leaves DEL to
+// Delete, which the terminal's erase character tells.
+bool DelIsBackspace(const TerminalFacts& facts, const std::string& term) {
+  constexpr uint8_t Backspace = 8;
+  if (Names(DelIsDeleteTerminals, term)) return false;
+  return !IsBbsTerminal(term) || facts.EraseChar != Backspace;
 }
 
 OutputChoice Refuse(std::string why) {
@@ -96,8 +109,8 @@ OutputChoice ChooseOutput(const TerminalFacts& facts) {
   choice.Output = output;
   choice.Chars = ChooseCharset(facts, output);
   choice.Colour = !facts.NoColour;
-  // SyncTERM and its kind send DEL for Delete; terminal emulators send it for Backspace.
-  choice.DelIsBackspace = output == TerminalOutput::Direct && !IsBbsTerminal(term);
+  // The terminal library's output takes DEL as Backspace itself.
+  choice.DelIsBackspace = output == TerminalOutput::Direct && DelIsBackspace(facts, term);
   choice.ScrollRegion = output == TerminalOutput::Direct && Names(ScrollRegionTerminals, term);
   return choice;
 }

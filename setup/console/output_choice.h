@@ -1,6 +1,7 @@
 #pragma once
 // Which terminal output and character set the program uses, from what the
 // environment says of the terminal and what the user asked for.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@ struct TerminalFacts {
   std::optional<std::string> MmCharset;       // MM_CHARSET
   std::string LocaleCharset;                  // nl_langinfo(CODESET)
   bool NoColour = false;                      // NO_COLOR is set and not empty
+  std::optional<uint8_t> EraseChar;           // the terminal's erase character (stty erase)
   std::optional<TerminalOutput> AskedOutput;  // --terminal=
   std::optional<Charset> AskedCharset;        // --charset=
 };
@@ -30,6 +32,7 @@ struct OutputChoice {
   bool Colour = true;
   bool DelIsBackspace = false;  // the direct output on a terminal that is no BBS terminal
   bool ScrollRegion = false;    // the direct output on SyncTERM
+  bool ReaderCursor = false;    // --cursor: the cursor stays shown at the user's place
   std::string Refusal;          // one line, for Refused
 };
 

@@ -26,6 +26,8 @@ TEST(OutputChoiceTest, OutputAndCharacterSetFollowTheTerminal) {
   mmCharset.MmCharset = "CP437";
   TerminalFacts xtermCp437 = Facts("xterm");
   xtermCp437.MmCharset = "ibm437";
+  TerminalFacts ianaCp437 = Facts("xterm");
+  ianaCp437.MmCharset = "csPC8CodePage437";
   TerminalFacts mmUtf8 = Facts("pc3", "ANSI_X3.4-1968", false);
   mmUtf8.MmCharset = "UTF-8";
   TerminalFacts askedBoth = Facts("xterm-256color");
@@ -49,6 +51,7 @@ TEST(OutputChoiceTest, OutputAndCharacterSetFollowTheTerminal) {
       {"unknown TERM, C locale", Facts("foot", "ANSI_X3.4-1968", false), Direct, Charset::Ascii},
       {"CP437 locale", Facts("xterm", "IBM437"), Direct, Charset::Cp437},
       {"MM_CHARSET", xtermCp437, Direct, Charset::Cp437},
+      {"MM_CHARSET, IANA's alias", ianaCp437, Direct, Charset::Cp437},
       {"ansi in xterm keeps the login's characters", Facts("ansi"), Direct, Charset::Utf8},
       {"screen, C locale", Facts("screen", "ANSI_X3.4-1968"), Terminfo, Charset::Ascii},
       {"MM_CHARSET says UTF-8", mmUtf8, Direct, Charset::Utf8},
@@ -96,12 +99,37 @@ TEST(OutputChoiceTest, UnfitTerminalsRefusedInOneLine) {
   }
 }
 
-// DEL is Backspace only on the direct output of a terminal emulator.
-TEST(OutputChoiceTest, DelIsBackspaceOnEmulatorsDirectOutput) {
-  EXPECT_FALSE(ChooseOutput(Facts("syncterm", "UTF-8", false)).DelIsBackspace);
-  EXPECT_FALSE(ChooseOutput(Facts("pc3")).DelIsBackspace);
-  EXPECT_TRUE(ChooseOutput(Facts("xterm-kitty", "UTF-8", false)).DelIsBackspace);
-  EXPECT_TRUE(ChooseOutput(Facts("ansi")).DelIsBackspace);
+// DEL is Delete only where the terminal sends BS for Backspace.
+TEST(OutputChoiceTest, DelIsDeleteWhereBackspaceIsBs) {
+  struct Case {
+    const char* term;
+    bool described;
+    std::optional<uint8_t> erase;  // stty erase
+    bool delIsBackspace;
+  };
+  const Case cases[] = {
+      // SyncTERM's own convention, whatever the terminal's settings say.
+      {"syncterm", false, std::nullopt, false},
+      {"syncterm", false, 0x7F, false},
+      // Other BBS names: the erase character tells which kind of terminal it is.
+      {"pc3", true, 0x7F, true},
+      {"pc3", true, std::nullopt, true},
+      {"pc3", true, 8, false},
+      {"cons25", true, 8, false},
+      {"ansi-bbs", false, 0x7F, true},
+      // Terminal emulators on the direct output.
+      {"xterm-kitty", false, 8, true},
+      {"ansi", true, 0x7F, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.term << " erase " << (c.erase ? int{*c.erase} : -1));
+    TerminalFacts facts = Facts(c.term, "UTF-8", c.described);
+    facts.EraseChar = c.erase;
+    const OutputChoice choice = ChooseOutput(facts);
+    ASSERT_EQ(choice.Output, TerminalOutput::Direct);
+    EXPECT_EQ(choice.DelIsBackspace, c.delIsBackspace);
+  }
+  // The terminal library's output maps DEL itself.
   EXPECT_FALSE(ChooseOutput(Facts("xterm")).DelIsBackspace);
 }
 

@@ -19,14 +19,12 @@ void Copy(AppendCopy& copy, std::string_view bytes) {
 }  // namespace
 
 void CopyEnd::Add(std::string_view bytes) {
-  for (const char c : bytes.substr(bytes.size() > 2 ? bytes.size() - 2 : 0)) {
-    BeforeLast = Last;
-    Last = c;
-  }
-  Any = Any || !bytes.empty();
+  if (bytes.empty()) return;
+  Last = bytes.back();
+  Any = true;
 }
 
-bool CopyEnd::EndsWithLineEnd() const { return Last == '\r' || (Last == '\n' && BeforeLast == '\r'); }
+bool CopyEnd::EndsWithLineEnd() const { return Last == '\r' || Last == '\n'; }
 
 int BeginAppendCopy(AppendCopy& copy, std::string_view dosPath, std::string_view tempDosPath) {
   copy.Held.clear();

@@ -4,9 +4,10 @@
 // flushed and renamed over the file. The old bytes are kept exactly, apart
 // from what an append itself changes: the file is cut at the first
 // character 26 in its last 128 bytes, and a last line without a line end
-// gets one, so that the first new line does not join it. The caller reads
-// the file and hands its bytes on as they come, so that however long it is
-// only a read's worth is held at once, and holds the replacement's lock
+// gets one, so that the first new line does not join it (a lone line feed
+// counts as a line end, as Linux writes it). The caller reads the file and
+// hands its bytes on as they come, so that however long it is only a
+// read's worth is held at once, and holds the replacement's lock
 // (file_replacement.h).
 #include <string>
 #include <string_view>
@@ -14,9 +15,10 @@
 
 #include "dos/file_replacement.h"
 
-// What has gone into the copy last, to tell whether it ends a line.
+// What has gone into the copy last, to tell whether it ends a line. A lone
+// line feed ends one too, as in a list saved with Linux line ends.
 struct CopyEnd {
-  char Last = 0, BeforeLast = 0;
+  char Last = 0;
   bool Any = false;
   void Add(std::string_view bytes);
   bool EndsWithLineEnd() const;

@@ -1,6 +1,7 @@
 #include "dos/append_in_place.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,10 +31,22 @@ bool ReadFileEnd(int fd, FileEnd& end) {
   return true;
 }
 
-// After a failed append: the file as it was, with its end mark.
-void PutBack(int fd, const FileEnd& end) {
-  if (ftruncate(fd, end.Kept) != 0) return;
-  [[maybe_unused]] const ssize_t written = pwrite(fd, end.CutBytes.data(), end.CutBytes.size(), end.Kept);
+off_t SizeOf(int fd) {
+  struct stat info;
+  return fstat(fd, &info) == 0 ? info.st_size : -1;
+}
+
+// After a failed append: the bytes that went out taken back and the end
+// mark put back in its place, unless another program has appended behind
+// them (then everything stays, its lines first of all).
+void PutBack(int fd, const FileEnd& end, size_t written) {
+  // In append mode the offset is behind the bytes this append wrote.
+  const off_t after = written > 0 ? lseek(fd, 0, SEEK_CUR) : end.Kept;
+  const off_t start = after - off_t(written);
+  if (after < 0 || SizeOf(fd) != after) return;
+  if (written > 0 && ftruncate(fd, start) != 0) return;
+  if (start != end.Kept) return;  // another program's lines came between
+  [[maybe_unused]] const ssize_t putBack = write(fd, end.CutBytes.data(), end.CutBytes.size());
 }
 
 // Closes fd after a failure, keeping the failure's error.
@@ -45,16 +58,19 @@ int FailAndClose(int fd, int err) {
 }  // namespace
 
 int AppendTextLines(std::string_view dosPath, const std::vector<std::string>& lines) {
+  // Append mode: the lines go to the true end of the file, behind whatever
+  // another program (the game) has appended since the end was looked at.
   int fd;
-  if (const int error = OpenDosFile(dosPath, O_RDWR, IoDirection::Writing, fd)) return error;
+  if (const int error = OpenDosFile(dosPath, O_RDWR | O_APPEND, IoDirection::Writing, fd)) return error;
   FileEnd end;
   if (!ReadFileEnd(fd, end)) return FailAndClose(fd, errno);
   if (end.Kept < end.Size && SysTruncate(fd, end.Kept) != 0) return FailAndClose(fd, errno);
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
-  if (lseek(fd, end.Kept, SEEK_SET) < 0 || !SysWriteAll(fd, bytes.data(), bytes.size())) {
+  size_t written = 0;
+  if (!SysWriteAll(fd, bytes.data(), bytes.size(), &written)) {
     const int err = errno;
-    PutBack(fd, end);
+    PutBack(fd, end, written);
     return FailAndClose(fd, err);
   }
   if (SysClose(fd) != 0) return DosErrorFromErrno(errno, IoDirection::Writing);

@@ -1,6 +1,10 @@
 #include "dos/append_in_place.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -47,6 +51,27 @@ TEST_F(AppendInPlaceTest, FailedCutLeavesTheFileAsItWas) {
   EXPECT_EQ(AppendTextLines(Path("Lognow.txt"), {"new"}), 101);
   ClearFileFaults();
   EXPECT_EQ(Read("Lognow.txt"), "old\r\n\x1a");
+}
+
+// A write that the file-size limit cuts short (a full disk the same) takes
+// the bytes that went out back out and puts the end mark back.
+TEST_F(AppendInPlaceTest, ShortWriteLeavesTheFileAsItWas) {
+  for (const std::string before : {"old\r\n\x1a", "old\r\n"}) {
+    SCOPED_TRACE(before.size());
+    Write("Lognow.txt", before);
+    const pid_t child = fork();
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit = {9, 9};  // room for part of the line
+      setrlimit(RLIMIT_FSIZE, &limit);
+      _exit(AppendTextLines(Path("Lognow.txt"), {"a line of news"}));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 101);
+    EXPECT_EQ(Read("Lognow.txt"), before);
+  }
 }
 
 }  // namespace

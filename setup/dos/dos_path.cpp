@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "dos/board_identity.h"
 #include "dos/dos_error.h"
 #include "dos/drive_map.h"
 
@@ -122,11 +121,4 @@ std::optional<std::string> ResolveDosPath(const DosFileName& name) {
     return ResolveBelow(root, path.substr(1));
   }
   return ResolveBelow({}, path);
-}
-
-bool DosNameExists(const DosFileName& name) {
-  const std::optional<std::string> path = ResolveDosPath(name);
-  if (!path) return false;
-  const WorkingAs board(IdentityForPath(*path));
-  return board.Error == 0 && Exists(*path);
 }

@@ -24,7 +24,3 @@ struct DosFileName {
 // disk (an exact match first); the first part that does not exist, and
 // everything after it, is kept as the program built it.
 std::optional<std::string> ResolveDosPath(const DosFileName& name);
-
-// True when the name is on disk at all, also as a symbolic link whose
-// target is missing: such a name is not a missing file.
-bool DosNameExists(const DosFileName& name);

@@ -13,6 +13,7 @@ namespace {
 struct Fault {
   int Countdown = 0;  // 0: none planned
   int Err = 0;
+  int Count = 0;  // the failing calls from the planned one on
 };
 
 Fault Faults[static_cast<int>(FileOp::Count)];
@@ -20,6 +21,7 @@ Fault Faults[static_cast<int>(FileOp::Count)];
 bool Fails(FileOp op) {
   Fault& fault = Faults[static_cast<int>(op)];
   if (fault.Countdown == 0 || --fault.Countdown != 0) return false;
+  if (--fault.Count > 0) fault.Countdown = 1;
   errno = fault.Err;
   return true;
 }
@@ -34,7 +36,7 @@ void NoteFailure(const std::string& name) {
 
 }  // namespace
 
-void InjectFileFault(FileOp op, int nth, int err) { Faults[static_cast<int>(op)] = Fault{nth, err}; }
+void InjectFileFault(FileOp op, int nth, int err, int count) { Faults[static_cast<int>(op)] = Fault{nth, err, count}; }
 
 void ClearFileFaults() {
   for (Fault& fault : Faults) fault = Fault{};
@@ -62,7 +64,8 @@ ssize_t SysRead(int fd, void* buffer, size_t count) {
 
 namespace {
 
-bool WriteAll(int fd, const char* bytes, size_t count) {
+bool WriteAll(int fd, const char* bytes, size_t count, size_t* written) {
+  if (written) *written = 0;
   if (Fails(FileOp::Write)) return false;
   while (count > 0) {
     const ssize_t n = write(fd, bytes, count);
@@ -74,16 +77,17 @@ bool WriteAll(int fd, const char* bytes, size_t count) {
     }
     bytes += n;
     count -= static_cast<size_t>(n);
+    if (written) *written += static_cast<size_t>(n);
   }
   return true;
 }
 
 }  // namespace
 
-bool SysWriteAll(int fd, const void* buffer, size_t count) {
-  const bool written = WriteAll(fd, static_cast<const char*>(buffer), count);
-  if (!written) NoteFailure(OpenFileName(fd));
-  return written;
+bool SysWriteAll(int fd, const void* buffer, size_t count, size_t* written) {
+  const bool whole = WriteAll(fd, static_cast<const char*>(buffer), count, written);
+  if (!whole) NoteFailure(OpenFileName(fd));
+  return whole;
 }
 
 int SysFsync(int fd) {
@@ -115,4 +119,14 @@ int SysTruncate(int fd, off_t length) {
   const int result = Fails(FileOp::Truncate) ? -1 : ftruncate(fd, length);
   if (result != 0) NoteFailure(OpenFileName(fd));
   return result;
+}
+
+int SysStat(const char* path, struct stat& info) {
+  if (Fails(FileOp::LookUp)) return -1;
+  return stat(path, &info);
+}
+
+int SysLstat(const char* path, struct stat& info) {
+  if (Fails(FileOp::LookUp)) return -1;
+  return lstat(path, &info);
 }

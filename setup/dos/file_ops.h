@@ -2,19 +2,25 @@
 // The system calls behind every file operation of the program, in one place
 // so that tests can make any one of them fail (root ignores permission bits,
 // so failures cannot be staged on disk).
+#include <sys/stat.h>
 #include <sys/types.h>
 
-enum class FileOp { Open, Read, Write, Flush, Close, Rename, Truncate, Count };
+// LookUp: the attributes of a name (stat, lstat).
+enum class FileOp { Open, Read, Write, Flush, Close, Rename, Truncate, LookUp, Count };
 
-// The nth call (1 = the next one) of op from now on fails with err.
-void InjectFileFault(FileOp op, int nth, int err);
+// The nth call (1 = the next one) of op from now on fails with err, and
+// so do the count - 1 calls after it.
+void InjectFileFault(FileOp op, int nth, int err, int count = 1);
 void ClearFileFaults();
 
 int SysOpen(const char* path, int flags, mode_t mode = 0);
 ssize_t SysRead(int fd, void* buffer, size_t count);
 // Writes all of count bytes or fails; a short write counts as a full disk.
-bool SysWriteAll(int fd, const void* buffer, size_t count);
+// written, when given, tells how many bytes went out before a failure.
+bool SysWriteAll(int fd, const void* buffer, size_t count, size_t* written = nullptr);
 int SysFsync(int fd);
 int SysClose(int fd);
 int SysRename(const char* from, const char* to);
 int SysTruncate(int fd, off_t length);
+int SysStat(const char* path, struct stat& info);
+int SysLstat(const char* path, struct stat& info);

@@ -12,8 +12,10 @@
 #include "dos/board_identity.h"
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
+#include "dos/file_lookup.h"
 #include "dos/file_ops.h"
 #include "dos/open_dos_file.h"
+#include "dos/run_copies.h"
 
 namespace {
 
@@ -48,15 +50,16 @@ std::string LinkTarget(const std::string& link) {
 // replaced. The identity is the one the named directory is worked in with,
 // which a link from there keeps; from a directory of root's, a link leads
 // to the identity of its target's directory.
-int ReplacementTarget(std::string_view dosPath, std::string& target, BoardIdentity& identity) {
-  const std::optional<std::string> path = ResolveDosPath(dosPath);
+int ReplacementTarget(const DosFileName& name, std::string& target, BoardIdentity& identity) {
+  const std::optional<std::string> path = ResolveDosPath(name);
   if (!path) return PathNotFound;
   target = *path;
   WorkingAs board(IdentityForPath(*path));
   if (board.Error) return board.Error;
   identity = IdentityForPath(target);
   struct stat info;
-  if (lstat(path->c_str(), &info) != 0) return 0;
+  if (SysLstat(path->c_str(), info) != 0)
+    return IsMissingNameError(errno) ? 0 : DosErrorOfOpen(errno, *path, IoDirection::Writing);
   if (S_ISLNK(info.st_mode)) {
     char real[PATH_MAX];
     // A link to nothing (a share not mounted now) is not a missing file.
@@ -74,7 +77,7 @@ int ReplacementTarget(std::string_view dosPath, std::string& target, BoardIdenti
 // it (found whatever its case there) or one of the process's own.
 std::string TemporaryPath(const std::string& target, std::string_view tempDosPath) {
   const std::string dir = DirectoryOf(target);
-  if (tempDosPath.empty()) return target + ".new-" + std::to_string(getpid());
+  if (tempDosPath.empty()) return RunCopyPath(target, RunCopy::New);
   const std::optional<std::string> temp = ResolveDosPath(tempDosPath);
   const std::string name = std::filesystem::path(temp ? *temp : std::string(tempDosPath)).filename().string();
   return ResolveDosPath(DosFileName(dir, name)).value_or(dir + "/" + name);
@@ -144,10 +147,10 @@ int LockForReplacement(DirectoryLock& lock, std::string_view dosPath) {
   return LockDirectory(lock, DirectoryOf(target), identity);
 }
 
-int BeginReplacement(FileReplacement& file, std::string_view dosPath, std::string_view tempDosPath) {
+int BeginReplacement(FileReplacement& file, const DosFileName& name, std::string_view tempDosPath) {
   file.Pending.clear();
   file.Written = file.WritebackFrom = 0;
-  if (const int error = ReplacementTarget(dosPath, file.TargetPath, file.Identity)) {
+  if (const int error = ReplacementTarget(name, file.TargetPath, file.Identity)) {
     Note(file, error);
     return file.Error;
   }
@@ -158,6 +161,7 @@ int BeginReplacement(FileReplacement& file, std::string_view dosPath, std::strin
   }
   TakeOverFileIdentity(file);
   file.TempPath = TemporaryPath(file.TargetPath, tempDosPath);
+  RemoveCopiesOfDeadRuns(file.TargetPath);
   // A leftover is replaced, never written through: a symbolic link under
   // the temporary name must not lead the copy into another file.
   unlink(file.TempPath.c_str());

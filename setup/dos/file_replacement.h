@@ -14,7 +14,8 @@
 // The temporary file is made beside the file that is replaced (a link's
 // target), where the rename can work, under the lock of that directory
 // (directory_lock.h), which the caller holds: no other live run can hold
-// the temporary name then, and a leftover of a dead run is replaced.
+// the temporary name then, and the copies of runs that died are removed
+// (run_copies.h).
 //
 // Every operation returns 0 or the DOS error of the replacement's first
 // failure; after a failure the old file is as it was and the temporary file
@@ -28,6 +29,7 @@
 
 #include "dos/board_identity.h"
 #include "dos/directory_lock.h"
+#include "dos/dos_path.h"
 #include "dos/file_owner.h"
 
 struct FileReplacement {
@@ -52,7 +54,7 @@ int LockForReplacement(DirectoryLock& lock, std::string_view dosPath);
 
 // tempDosPath's file name names the temporary file; empty picks one of the
 // process's own.
-int BeginReplacement(FileReplacement& file, std::string_view dosPath, std::string_view tempDosPath = {});
+int BeginReplacement(FileReplacement& file, const DosFileName& name, std::string_view tempDosPath = {});
 int WriteTextLine(FileReplacement& file, std::string_view line);
 // Writes raw bytes, for lines carried through whole.
 int WriteTextBytes(FileReplacement& file, std::string_view bytes);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <set>
+#include <vector>
 
 #include "console/program_end.h"
 #include "dos/create_file.h"
@@ -116,6 +119,26 @@ TEST_F(FileReplacementTest, AbandonedWhenTheProgramEnds) {
   EXPECT_EQ(tempPath, Path("list.tmp"));
   EXPECT_EQ(Read("list.dat"), "old\r\n");
   EXPECT_EQ(FileCount(), 1) << "temporary file left";
+}
+
+// The copies that runs which died left beside a file go with its next
+// replacement; a live run's copy, another file's and every other name stay.
+TEST_F(FileReplacementTest, CopiesOfDeadRunsGo) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  const std::string dead = std::to_string(child), alive = std::to_string(getppid());
+  const std::vector<std::string> gone = {"TC.Cfg.new-" + dead, "TC.Cfg.old-" + dead};
+  const std::vector<std::string> kept = {
+      "TC.Cfg",      "TC.Cfg.new-" + alive, "tcbank.cfg.new-" + dead, "TC.Cfg.new-" + dead + "x",
+      "TC.Cfg.new-", "TC.Cfg.bak-" + dead,  "TC.Cfg.new--" + dead};
+  for (const std::string& name : gone) Write(name, "left\r\n");
+  for (const std::string& name : kept) Write(name, "kept\r\n");
+  EXPECT_EQ(ReplaceTextFile(Path("TC.Cfg"), {"new"}), 0);
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Dir)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, std::set<std::string>(kept.begin(), kept.end()));
+  EXPECT_EQ(Read("TC.Cfg"), "new\r\n");
 }
 
 }  // namespace

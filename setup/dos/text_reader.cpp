@@ -40,20 +40,34 @@ bool Fill(TextReader& reader) {
   const size_t length = static_cast<size_t>(n);
   if (reader.RawCopy) reader.RawCopy->append(data, length);
   const void* mark = std::memchr(data, EndOfFileMark, length);
-  reader.Pos = 0;
+  reader.Pos = reader.NextCr = 0;
   reader.End = mark ? static_cast<size_t>(static_cast<const char*>(mark) - data) : length;
   reader.Ended = mark != nullptr;
   return reader.End > 0;
 }
 
-// The carriage return that ends the line in the bytes from start, or null.
-const char* FindLineEnd(const char* start, size_t length) {
-  return static_cast<const char*>(std::memchr(start, '\r', length));
+// The byte that ends the line from Pos in the buffer, or null: a carriage
+// return, or a line feed where one ends a line too. The carriage return
+// found last is kept, so that a file of lone line feeds is not searched
+// to the buffer's end for one at every line.
+const char* FindLineEnd(TextReader& reader) {
+  const char* data = reader.Buffer.data();
+  const char* start = data + reader.Pos;
+  const size_t available = reader.End - reader.Pos;
+  if (!reader.LineFeedEndsLine) return static_cast<const char*>(std::memchr(start, '\r', available));
+  if (reader.NextCr <= reader.Pos) {
+    const void* cr = std::memchr(start, '\r', available);
+    reader.NextCr = cr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : reader.End;
+  }
+  const void* lf = std::memchr(start, '\n', reader.NextCr - reader.Pos);
+  if (lf) return static_cast<const char*>(lf);
+  return reader.NextCr < reader.End ? data + reader.NextCr : nullptr;
 }
 
-// Past the carriage return at Pos and a line feed right after it.
+// Past the line end at Pos: a carriage return and a line feed right after
+// it, or a lone line feed.
 void SkipLineEnd(TextReader& reader) {
-  ++reader.Pos;
+  if (reader.Buffer[reader.Pos++] == '\n') return;
   if (Fill(reader) && reader.Buffer[reader.Pos] == '\n') ++reader.Pos;
 }
 
@@ -82,7 +96,7 @@ bool ReadOn(TextReader& reader, std::string& kept, size_t keep, bool skipRest) {
   while (Fill(reader)) {
     const char* start = reader.Buffer.data() + reader.Pos;
     const size_t available = reader.End - reader.Pos;
-    const char* lineEnd = FindLineEnd(start, available);
+    const char* lineEnd = FindLineEnd(reader);
     const size_t length = lineEnd ? static_cast<size_t>(lineEnd - start) : available;
     const size_t taken = std::min(length, keep - std::min(keep, kept.size()));
     kept.append(start, taken);
@@ -109,9 +123,8 @@ namespace {
 bool TakeBufferedLine(TextReader& reader, std::string_view& line) {
   if (!Fill(reader)) return false;
   const char* start = reader.Buffer.data() + reader.Pos;
-  const size_t available = reader.End - reader.Pos;
-  const char* lineEnd = FindLineEnd(start, available);
-  if (!lineEnd || lineEnd + 1 == start + available) return false;
+  const char* lineEnd = FindLineEnd(reader);
+  if (!lineEnd || lineEnd + 1 == reader.Buffer.data() + reader.End) return false;
   line = std::string_view(start, static_cast<size_t>(lineEnd - start));
   reader.Pos += line.size();
   SkipLineEnd(reader);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -31,8 +32,10 @@ int ReadWholeLine(TextReader& reader, std::string& line) {
 
 class TextReaderTest : public FileTestFixture {
  protected:
-  std::vector<std::string> ReadAll(const std::string& name, LineReader read = ReadTextLine) const {
+  std::vector<std::string> ReadAll(const std::string& name, LineReader read = ReadTextLine,
+                                   bool lineFeedEndsLine = false) const {
     TextReader reader;
+    reader.LineFeedEndsLine = lineFeedEndsLine;
     EXPECT_EQ(OpenTextForReading(reader, Path(name)), 0);
     std::vector<std::string> lines;
     std::string line;
@@ -87,6 +90,39 @@ TEST_F(TextReaderTest, LineEndsAndEndMarksAcrossTheReadBuffer) {
   EXPECT_EQ(ReadAll("split"), (std::vector<std::string>{std::string(255, 'a'), "b"}));
   Write("mark", std::string(65536, 'a') + "\x1a" + "more\r\n");
   EXPECT_EQ(ReadAll("mark"), (std::vector<std::string>{std::string(255, 'a')}));
+}
+
+// Where a lone line feed ends a line too, every line end is found, also a
+// carriage return after many line feeds and line ends across the buffer.
+TEST_F(TextReaderTest, LoneLineFeedsEndLinesWhereAsked) {
+  constexpr size_t Chunk = 64 * 1024;  // the reader's buffer
+  const std::string a(Chunk - 1, 'a');
+  std::string many;
+  std::vector<std::string> manyLines;
+  for (int i = 0; many.size() < 3 * Chunk; ++i) {
+    manyLines.push_back("line " + std::to_string(i));
+    many += manyLines.back() + (i % 1000 == 999 ? "\r\n" : "\n");
+  }
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::vector<std::string> Lines;
+  };
+  const Case cases[] = {
+      {"every kind of line end", "1\n2\r\n3\r4\n\n5", {"1", "2", "3", "4", "", "5"}},
+      {"a carriage return after line feeds", "x\ny\nz\r\nw\rv\n", {"x", "y", "z", "w", "v"}},
+      {"a line feed as the buffer's last byte", a + "\nz", {a, "z"}},
+      {"CR at the end of one buffer, LF at the start of the next", a + "\r\nz", {a, "z"}},
+      {"short lines over several buffers", many, manyLines},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Write("lines", c.Bytes);
+    EXPECT_EQ(ReadAll("lines", ReadWholeLine, true), c.Lines);
+    std::vector<std::string> cut = c.Lines;
+    for (std::string& line : cut) line.resize(std::min<size_t>(line.size(), 255));
+    EXPECT_EQ(ReadAll("lines", ReadTextLine, true), cut);
+  }
 }
 
 // A copy made on the way takes the bytes as they were read: line ends as

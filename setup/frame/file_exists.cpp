@@ -1,14 +1,16 @@
 #include "frame/file_exists.h"
 
-#include <sys/stat.h>
+#include "dos/dos_error.h"
+#include "dos/file_lookup.h"
 
-#include "dos/board_identity.h"
+bool FileExists(const DosFileName& name, std::string_view location) {
+  if (name.Path.empty()) return false;
+  bool exists = false;
+  InOutCheck(LookUpDosName(name, exists), location);
+  return exists;
+}
 
 bool FileExists(const DosFileName& name) {
-  if (name.Path.empty()) return false;
-  const std::optional<std::string> resolved = ResolveDosPath(name);
-  if (!resolved) return false;
-  const WorkingAs board(IdentityForPath(*resolved));
-  struct stat info;
-  return board.Error == 0 && stat(resolved->c_str(), &info) == 0;
+  bool exists = false;
+  return !name.Path.empty() && LookUpDosName(name, exists) == 0 && exists;
 }

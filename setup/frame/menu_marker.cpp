@@ -5,12 +5,14 @@
 #include "frame/frame_state.h"
 
 namespace {
-constexpr char MarkerChar = static_cast<char>(251);
+constexpr char MarkerChar = static_cast<char>(MenuMarker);
 
 void WriteMarkerHere() {
   Console.CurrentAttr = 0x0A;
   ConsoleOut << " \r" << MarkerChar;
   Console.CurrentAttr = 0x07;
+  Console.FocusCol = static_cast<int8_t>(Console.ConsoleWindow.Left);
+  Console.FocusRow = static_cast<int8_t>(Console.CursorY);
 }
 }  // namespace
 
@@ -19,7 +21,10 @@ void DrawMarker(int row) {
   WriteMarkerHere();
 }
 
-void EraseMarker() { ConsoleOut << "\r "; }
+void EraseMarker() {
+  ConsoleOut << "\r ";
+  Console.FocusCol = Console.FocusRow = -1;
+}
 
 void MoveMarker(int delta, int firstRow, int lastRow) {
   EraseMarker();

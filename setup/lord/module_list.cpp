@@ -13,6 +13,7 @@
 #include "dos/directory_lock.h"
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
+#include "dos/file_lookup.h"
 #include "dos/file_replacement.h"
 #include "dos/text_reader.h"
 #include "frame/colour_text.h"
@@ -70,8 +71,13 @@ void CreateEmptyList() {
 }
 
 // A name on disk, even a link to a list that is not there now (a share not
-// mounted): only a list that is really missing is created.
-bool ListPresent() { return DosNameExists(InLord(ListName)); }
+// mounted): only a list that is really missing is created. A look-up that
+// fails otherwise stops at location.
+bool ListPresent(std::string_view location) {
+  bool present = false;
+  InOutCheck(LookUpDosName(InLord(ListName), present, LinkLookUp::Name), location);
+  return present;
+}
 
 // Install knows the entry by its bare command line or by its display name.
 // A line too long to be held whole is neither.
@@ -86,6 +92,7 @@ bool IsInstalledLine(std::string_view line, const std::string& commandLine, cons
 // was needed.
 bool AppendEntryUnlessListed(const std::string& commandLine, const std::string& displayName) {
   TextReader list;
+  list.LineFeedEndsLine = true;
   InOutCheck(OpenTextForReading(list, InLord(ListName)), InstallLocation);
   AppendCopy copy;
   BeginAppendCopy(copy, InLord(ListName), InLord(TempListName));
@@ -110,8 +117,11 @@ bool AppendEntryUnlessListed(const std::string& commandLine, const std::string& 
   return false;
 }
 
-// The line that uninstall takes for this module directory's entry.
-bool IsEntryLine(std::string_view line, std::string_view matchLine) { return line == matchLine; }
+// The line that uninstall takes for this module directory's entry: DOS
+// names ignore letter case, and the saves upper-case the directories.
+bool IsEntryLine(std::string_view line, std::string_view matchLine) {
+  return line.size() == matchLine.size() && UpCaseString(line) == UpCaseString(matchLine);
+}
 
 void AnnounceInNews() {
   // The news are Lord's: appending never creates the file, and one that
@@ -156,6 +166,7 @@ bool ReplaceListWithoutEntry(const std::string& matchLine) {
   DirectoryLock lock;
   if (LockForReplacement(lock, InLord(ListName)) != 0) FatalError(CopyFailed);
   TextReader list;
+  list.LineFeedEndsLine = true;
   if (OpenTextForReading(list, InLord(ListName)) != 0) FatalError(CopyFailed);
   FileReplacement copy;
   const bool removed =
@@ -183,12 +194,12 @@ ListOutcome InstallModule(const std::string& commandLine, const std::string& dis
   // From the first look at the list to its replacement, other runs wait.
   DirectoryLock lock;
   InOutCheck(LockForReplacement(lock, InLord(ListName)), InstallLocation);
-  if (!ListPresent()) {
+  if (!ListPresent(InstallLocation)) {
     CreateEmptyList();
     ConsoleOut << "File not found.  Creating it.";
   }
   const std::string program = ModuleConfig.ModuleDir + NthWord(1, commandLine, CharSetOf(" "));
-  if (!FileExists(program)) {
+  if (!FileExists(program, InstallLocation)) {
     StartErrorMessage();
     ConsoleOut << program << " not found." << LineEnd << LineEnd;
     ConsoleOut << "   Please check your paths carefully and try again." << LineEnd;
@@ -216,7 +227,7 @@ ListOutcome RemoveModule(const std::string& commandLine, const std::string&) {
   ShowExamining();
   if (RefuseControlChars()) return ListOutcome::PathRefused;
   const std::string& lordDir = ModuleConfig.RedDragonDir;
-  if (!ListPresent()) {
+  if (!ListPresent("RemoveModule")) {
     StartErrorMessage();
     WriteColored("`5");
     WriteColored(lordDir);
@@ -238,6 +249,7 @@ ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& m
   ModuleEntries found;
   const std::string matchLine = WithBackslash(moduleDir) + ModuleCommand;
   TextReader list;
+  list.LineFeedEndsLine = true;
   std::string line, before;
   found.Error = OpenTextForReading(list, WithBackslash(lordDir) + ListName);
   while (found.Error == 0 && !TextEof(list)) {
@@ -261,7 +273,7 @@ ListOutcome InstallCommand() {
 }
 
 ListOutcome UninstallCommand() {
-  if (!FileExists(ConfigFileName)) {
+  if (!FileExists(ConfigFileName, "UninstallCommand")) {
     WriteColored("`2   Tamberlyncitadel has not yet been installed.");
     ConsoleOut << LineEnd << LineEnd;
     return ListOutcome::NotInstalled;

@@ -1,6 +1,7 @@
 // Two runs at once on Lord's list, as two real processes: the second waits
 // for the first and works on its result, so the list ends holding exactly
-// what both runs leave, at whatever moment the second one starts.
+// what both runs leave, at whatever moment the second one starts. And the
+// game writing its news while installs append theirs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -15,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "config/module_config.h"
@@ -201,6 +204,74 @@ TEST_F(ModuleListConcurrency, WaitingRunShowsItAndEndsOnSignal) {
   EXPECT_EQ(ReadBytes(List()), Before + Alpha);
   close(note[0]);
   close(note[1]);
+}
+
+// The game appends to its news while installs run: each install's news go
+// behind whatever the game has written meanwhile, and every game line
+// stays whole, in its order.
+TEST_F(ModuleListConcurrency, GameNewsWrittenMeanwhileStayWhole) {
+  constexpr int Installs = 300;
+  const fs::path news = Root / "lord/Lognow.txt";
+  std::ofstream(news).flush();
+  std::ofstream(Root / "mod/TC.EXE").put('x');
+  int stop[2];
+  ASSERT_EQ(pipe(stop), 0);
+  const pid_t game = fork();
+  if (game == 0) {
+    // One write a line, in append mode, at a busy game's pace.
+    const int fd = open(news.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    char line[32];
+    pollfd stopped = {stop[0], POLLIN, 0};
+    for (int n = 0; fd >= 0 && poll(&stopped, 1, 0) == 0; ++n) {
+      const int length = std::snprintf(line, sizeof line, "Game line %07d\r\n", n);
+      if (write(fd, line, size_t(length)) != length) _exit(2);
+      const timespec pace = {0, 20000};
+      nanosleep(&pace, nullptr);
+    }
+    _exit(0);
+  }
+  ASSERT_TRUE(WaitFor([&] { return SizeOf(news) > 0; })) << "the game never wrote";
+  MemoryDisplay screen;
+  const fs::path before = fs::current_path();
+  fs::current_path(Root);
+  const int code = RunWithExitSteps([&] {
+    ConsoleStart(screen);
+    for (int round = 0; round < Installs; ++round) {
+      fs::remove(List());
+      ModuleConfig.RedDragonDir = "lord";
+      ModuleConfig.ModuleDir = "mod";
+      InstallModule("TC.EXE *", "`0Tamberlyncitadel!");
+    }
+  });
+  fs::current_path(before);
+  ASSERT_EQ(write(stop[1], "s", 1), 1);
+  EXPECT_EQ(ExitCodeOf(game), 0);
+  EXPECT_EQ(code, 0);
+
+  const std::string text = ReadBytes(news);
+  int gameLines = 0, newsPairs = 0;
+  std::string_view previous;
+  for (size_t start = 0, end; start < text.size(); start = end + 2) {
+    end = text.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos) << "the file ends inside a line";
+    const std::string_view line = std::string_view(text).substr(start, end - start);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "Game line %07d", gameLines);
+    if (line == expected) {
+      ++gameLines;
+    } else if (line.starts_with("`.                                `2-")) {
+      EXPECT_TRUE(previous.starts_with("`.  `!Warriors have spotted ")) << "the news' two lines apart";
+      ++newsPairs;
+    } else if (!line.starts_with("`.  `!Warriors have spotted ")) {
+      ADD_FAILURE() << "a line lost or broken before \"" << line << "\", after game line " << gameLines - 1;
+      break;
+    }
+    previous = line;
+  }
+  EXPECT_EQ(newsPairs, Installs);
+  EXPECT_GT(gameLines, 0);
+  close(stop[0]);
+  close(stop[1]);
 }
 
 }  // namespace

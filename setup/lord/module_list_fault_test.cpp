@@ -28,11 +28,11 @@ using namespace module_list_test_helpers;
 
 constexpr FileOp ListOps[] = {FileOp::Open, FileOp::Read, FileOp::Write, FileOp::Flush, FileOp::Close, FileOp::Rename};
 // The news are cut at their end mark before the append.
-constexpr FileOp InstallOps[] = {FileOp::Open,  FileOp::Read,   FileOp::Write,   FileOp::Flush,
-                                 FileOp::Close, FileOp::Rename, FileOp::Truncate};
+constexpr FileOp InstallOps[] = {FileOp::Open,  FileOp::Read,   FileOp::Write,    FileOp::Flush,
+                                 FileOp::Close, FileOp::Rename, FileOp::Truncate, FileOp::LookUp};
 
 const char* OpName(FileOp op) {
-  static const char* const names[] = {"open", "read", "write", "flush", "close", "rename", "truncate"};
+  static const char* const names[] = {"open", "read", "write", "flush", "close", "rename", "truncate", "look-up"};
   return names[static_cast<int>(op)];
 }
 
@@ -145,6 +145,28 @@ TEST(RemoveModuleFaults, MessageAndListUnchanged) {
     });
     EXPECT_GT(failures, 0) << OpName(op) << " is never used";
   }
+}
+
+// A look-up that fails is never a missing file: removal stops with the
+// run-time error (or its own message once the copy has begun), and
+// nothing is rewritten.
+TEST(RemoveModuleFaults, FailedLookUpIsNoMissingFile) {
+  const std::string old = "A\r\n" + Entry;
+  const int failures = FailEachCallInTurn('U', old, Absent, FileOp::LookUp, [&](const FaultOutcome& r) {
+    EXPECT_EQ(r.Temp, Absent);
+    if (r.ExitCode == ScriptExhausted) {
+      EXPECT_EQ(r.List, "A\r\n");
+      return true;
+    }
+    EXPECT_EQ(r.List, old);
+    EXPECT_EQ(r.Screen.find("not found"), std::string::npos) << r.Screen;
+    EXPECT_EQ(r.Screen.find("not yet been installed"), std::string::npos) << r.Screen;
+    const bool report = r.Screen.find("Runtime error 100 at ") != std::string::npos ||
+                        r.Screen.find("Runtime error 101 at ") != std::string::npos;
+    EXPECT_TRUE(r.ExitCode == 1 || (report && (r.ExitCode == 100 || r.ExitCode == 101))) << r.Screen;
+    return false;
+  });
+  EXPECT_GE(failures, 3) << "TC.Cfg, the list and the copy's look-ups";
 }
 
 // ---- Killed in the middle ----

@@ -131,13 +131,22 @@ TEST(InstallModule, FixtureDirectories) {
        {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat", "OTHER.EXE\r\n`4Other"}, {"lord/Lognow.txt", "n"}},
        {{14, Installed}},
        {{"lord/3rdparty.dat", "OTHER.EXE\r\n`4Other\r\n" + Entry}, {"lord/Lognow.txt", "n" + News}}},
-      {"a last line ended by a lone line feed is still open under the DOS rules",
+      {"a lone line feed ends the last line, as Linux saves a list: no empty line before the entry",
        'I',
        "lord",
        "mod",
        {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat", "A\n"}},
        {{14, Installed}},
-       {{"lord/3rdparty.dat", "A\n\r\n" + Entry}}},
+       {{"lord/3rdparty.dat", "A\n" + Entry}}},
+      {"a list with Linux line ends that holds the entry: already installed",
+       'I',
+       "lord",
+       "mod",
+       {{"mod/TC.EXE", ""},
+        {"lord/3rdparty.dat", "A\nmod\\TC.EXE *\n`0Tamberlyncitadel!\n"},
+        {"lord/Lognow.txt", "n\r\n"}},
+       {{14, "   Tamberlyncitadel has already been installed.  Please use the Uninstall"}},
+       {{"lord/3rdparty.dat", "A\nmod\\TC.EXE *\n`0Tamberlyncitadel!\n"}, {"lord/Lognow.txt", "n\r\n"}}},
       {"an end-of-file mark near the end is replaced by the entry",
        'I',
        "lord",
@@ -274,13 +283,27 @@ TEST(RemoveModule, FixtureDirectories) {
        {},
        {{12, Examining + "3RDPARTY.DAT not found."}, {14, Prompt}},
        {{"3rdparty.dat", Absent}}},
-      {"another letter case of the module directory is not the entry; the list is still rewritten",
+      {"another module directory is not the entry; the list is still rewritten",
        'U',
        "lord",
        "mod",
-       {{"lord/3rdparty.dat", "A\rB\r\nMOD\\TC.EXE *\r\n`0Tamberlyncitadel!\r\nC"}},
+       {{"lord/3rdparty.dat", "A\rB\r\nMOD2\\TC.EXE *\r\n`0Tamberlyncitadel!\r\nC"}},
        {{12, Examining}, {14, NotInstalled}, {16, Prompt}},
-       {{"lord/3rdparty.dat", "A\r\nB\r\nMOD\\TC.EXE *\r\n`0Tamberlyncitadel!\r\nC\r\n"}}},
+       {{"lord/3rdparty.dat", "A\r\nB\r\nMOD2\\TC.EXE *\r\n`0Tamberlyncitadel!\r\nC\r\n"}}},
+      {"the entry written in other letters is the entry: DOS names ignore case",
+       'U',
+       "lord",
+       "C:\\DOORS\\TC\\",
+       {{"lord/3rdparty.dat", "A\r\nc:\\doors\\tc\\TC.EXE *\r\n`0Tamberlyncitadel!\r\nB\r\n"}},
+       {{14, Removed}},
+       {{"lord/3rdparty.dat", "A\r\nB\r\n"}}},
+      {"a list with Linux line ends: the entry found, every line rewritten with CR LF",
+       'U',
+       "lord",
+       "mod",
+       {{"lord/3rdparty.dat", "A\nmod\\TC.EXE *\n`0Tamberlyncitadel!\nB\r\nC\n"}},
+       {{14, Removed}},
+       {{"lord/3rdparty.dat", "A\r\nB\r\nC\r\n"}}},
       {"the command line as the last line",
        'U',
        "lord",
@@ -357,6 +380,26 @@ TEST(RemoveModule, InstallThenRemoveTwice) {
   EXPECT_EQ(run.Run(), ScriptExhausted);
   EXPECT_EQ(TrimmedRow(run.Screen, 14), NotInstalled);
   EXPECT_EQ(run.ReadFile("lord/3rdparty.dat"), list);
+}
+
+// A list saved on Linux: one entry after install, found by a second
+// install, taken out by uninstall, and every line ends in CR LF again.
+TEST(ModuleList, ListWithLinuxLineEndsThroughInstallAndRemoval) {
+  const std::string list = "OTHER.EXE\n`4Other\n";
+  ProgramRun run;
+  run.WriteFile("mod/TC.EXE", "");
+  run.WriteFile("lord/3rdparty.dat", list);
+  PrepareCommand(run, 'I', "lord", "mod");
+  run.Screen.Then([&] { EXPECT_EQ(run.ReadFile("lord/3rdparty.dat"), list + Entry); }).Type("\rI");
+  run.Screen
+      .Then([&] {
+        EXPECT_EQ(TrimmedRow(run.Screen, 14),
+                  "   Tamberlyncitadel has already been installed.  Please use the Uninstall");
+      })
+      .Type("\rU");
+  EXPECT_EQ(run.Run(), ScriptExhausted);
+  EXPECT_EQ(TrimmedRow(run.Screen, 14), Removed);
+  EXPECT_EQ(run.ReadFile("lord/3rdparty.dat"), "OTHER.EXE\r\n`4Other\r\n");
 }
 
 TEST(ModuleList, ALeftoverTemporaryLinkLeadsNoWriteElsewhere) {

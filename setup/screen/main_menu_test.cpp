@@ -43,6 +43,24 @@ TEST(MainMenu, LayoutCellByCell) {
   EXPECT_EQ(s.CursorRow(), 4);
 }
 
+// A screen reader's cursor follows the marker and leaves with it.
+TEST(MainMenu, ReaderCursorFollowsTheMarker) {
+  ProgramRun run;
+  const auto expectCursor = [](int row, int col) {
+    const TerminalCursor cursor = TerminalCursorOf(Console, true);
+    EXPECT_EQ(cursor.Row + 1, row);
+    EXPECT_EQ(cursor.Col + 1, col);
+    EXPECT_TRUE(cursor.Visible);
+  };
+  run.Screen.Then([&] { expectCursor(4, 1); });
+  run.Screen.Type("p").Then([&] { expectCursor(5, 1); });
+  run.Screen.Type("v").Then([&] { expectCursor(4, 1); });
+  run.Screen.Type("p\x1b").Then([&] { expectCursor(5, 1); });
+  // The bank screen has no marker: the cursor stands at its prompt.
+  run.Screen.Type("b").Then([&] { expectCursor(11, 22); });
+  EXPECT_EQ(run.Run(), ScriptExhausted);
+}
+
 TEST(MainMenu, MarkerMovesAndWraps) {
   const struct {
     const char* name;

@@ -19,7 +19,9 @@ void ResetProgramState(const std::string& executablePath) {
   Frame = FrameState{};
   Frame.ExecutablePath = executablePath;
   ModuleConfig = ModuleConfigRecord{};
+  ModuleConfigFile = ModuleConfigFileState{};
   BankConfig = BankConfigRecord{};
+  BankConfigFile = ConfigFileState{};
   Browser = BrowserState{};
 }
 

@@ -52,7 +52,8 @@ class LockWaitTest(unittest.TestCase):
         out, err = process.communicate(timeout=60)
         self.assertGreaterEqual(time.monotonic() - started, 2)
         self.assertEqual(process.returncode, 75)
-        self.assertEqual(err, b"igmsetup: gave up waiting for another igmsetup after 2 seconds: %s\n" % self.lock.encode())
+        self.assertEqual(err, b"igmsetup: gave up waiting for another igmsetup after 2 seconds: %s\n"
+                         b"igmsetup: nothing changed\n" % self.lock.encode())
         self.assertEqual(out, b"")
         self.assertEqual(self.config(), CONFIG)
         self.assertTrue(os.path.exists(self.lock), "another run's lock file removed")

@@ -21,14 +21,31 @@ class XtermScreen(pyte.Screen):
     (private mode 1049), bright colours kept apart from dark ones, the
     cursor held on the last column after it is written (until the next
     character wraps it, or a move or erase drops the wrap), where pyte puts
-    it one beyond, and CSI r resetting the scrolling region."""
+    it one beyond, and CSI r resetting the scrolling region.
+
+    Without the alternate screen it is GNU screen with its default
+    "altscreen off", which ignores 1049, and keeps a scrollback as GNU
+    screen does: the rows that scroll off the top, and the whole screen when
+    it is cleared (ED 2, or ED 0 from the top-left corner)."""
 
     def __init__(self, columns, lines, alt_screen=True):
         super().__init__(columns, lines)
         self.saved = None
         self.wrap_pending = False
-        # False: as GNU screen with its default "altscreen off", which ignores 1049.
         self.alt_screen = alt_screen
+        self.scrollback = []
+
+    def index(self):
+        top, bottom = self.margins or pyte.screens.Margins(0, self.lines - 1)
+        if not self.alt_screen and top == 0 and self.cursor.y == bottom:
+            self.scrollback.append(self.display[0])
+        super().index()
+
+    def erase_in_display(self, how=0, *args, **kwargs):
+        if not self.alt_screen and (how == 2 or (how == 0 and (self.cursor.x, self.cursor.y) == (0, 0))):
+            self.scrollback += self.display
+        self.wrap_pending = False
+        super().erase_in_display(how, *args, **kwargs)
 
     def draw(self, data):
         for char in data:
@@ -92,7 +109,7 @@ def _dropping_the_wrap(name):
 
 for _name in ["cursor_position", "cursor_up", "cursor_up1", "cursor_down", "cursor_down1", "cursor_back",
               "cursor_forward", "cursor_to_column", "cursor_to_line", "carriage_return", "linefeed", "index",
-              "reverse_index", "backspace", "tab", "erase_in_line", "erase_in_display", "insert_characters",
+              "reverse_index", "backspace", "tab", "erase_in_line", "insert_characters",
               "delete_characters", "insert_lines", "delete_lines", "restore_cursor"]:
     setattr(XtermScreen, _name, _dropping_the_wrap(_name))
 

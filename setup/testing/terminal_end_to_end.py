@@ -9,6 +9,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -56,6 +57,54 @@ class Run:
     def close(self):
         self.terminal.close()
         self.directory.cleanup()
+
+
+class ShellRun:
+    """An interactive bash with job control in the terminal, in a scratch
+    directory with the program in it."""
+
+    PROMPT = b"$ "
+
+    def __init__(self, test, term):
+        self.directory = tempfile.TemporaryDirectory()
+        test.addCleanup(self.directory.cleanup)
+        shutil.copy(PROGRAM, self.directory.name)
+        self.terminal = Terminal(term=term)
+        test.addCleanup(self.terminal.close)
+        self.terminal.env.update({"PS1": "$ ", "HISTFILE": "/dev/null", "INPUTRC": "/dev/null"})
+        self.terminal.start(["bash", "--norc", "--noprofile", "-i"], self.directory.name)
+        self.wait_for_output(self.PROMPT)
+
+    def wait_for_output(self, text, count=1):
+        self.terminal.wait_for(lambda: self.terminal.output.count(text) >= count)
+
+    def type(self, line):
+        self.terminal.send(line.encode() + b"\r")
+
+    def run(self, command):
+        """The lines a command writes."""
+        start = len(self.terminal.output)
+        # The mark as written differs from the mark as typed, which the shell echoes.
+        self.type(command + "; echo END$((6*7))")
+        self.wait_for_output(b"END42\r\n", self.terminal.output.count(b"END42\r\n") + 1)
+        output = bytes(self.terminal.output[start:])
+        end = output.index(b"END42\r\n")
+        # After the last echo of the line (the terminal may echo it before the shell does).
+        written = output[output.rindex(b"END$((6*7))", 0, end) + len(b"END$((6*7))"):end]
+        written = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]|\r(?!\n)", b"", written)
+        return written.split(b"\r\n")[1:-1]
+
+    def child(self):
+        """The process the shell runs now."""
+        shell = str(self.terminal.process.pid)
+        for pid in os.listdir("/proc"):
+            try:
+                with open(f"/proc/{pid}/stat") as stat:
+                    if pid.isdigit() and stat.read().rsplit(")", 1)[1].split()[1] == shell:
+                        return int(pid)
+            except OSError:
+                pass
+        raise AssertionError("the shell runs nothing")
 
 
 class TerminalEndToEndTest(unittest.TestCase):
@@ -143,6 +192,55 @@ class TerminalEndToEndTest(unittest.TestCase):
         t.wait_for(lambda: run.marker_row() == 5)
         self.assertEqual(t.text(4, 12, 25), "Make your choice, mortal:")
         self.assertNotIn("80 x 25", shown(t))
+
+    def test_small_and_wide_terminals_alike_on_both_outputs(self):
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, lines=20)
+                t = run.terminal
+                t.screen.resize(20, 70)
+                t.resize(70, 20)
+                t.wait_for(lambda: "this one has 70 x 20." in shown(t) and "as soon as it fits" in shown(t))
+                # A resize after which the terminal has moved its text about
+                # (a reflow): the request is drawn whole again.
+                t.screen.reset()
+                t.screen.resize(22, 75)
+                t.resize(75, 22)
+                t.wait_for(lambda: "this one has 75 x 22." in shown(t) and "as soon as it fits" in shown(t))
+                # Wide but short: the request's lines are long ...
+                t.screen.resize(20, 100)
+                t.resize(100, 20)
+                t.wait_for(lambda: "this one has 100 x 20." in shown(t))
+                # ... and nothing of them stays once the screen fits.
+                t.screen.resize(25, 100)
+                t.resize(100, 25)
+                run.wait_for_menu()
+                self.assertNotIn("fits", shown(t))
+                self.assert_nothing_beyond_the_screen(t)
+
+    def assert_nothing_beyond_the_screen(self, t):
+        for row in range(t.screen.lines):
+            for col in range(80 if row < 25 else 0, t.screen.columns):
+                cell = t.screen.buffer[row][col]
+                self.assertEqual((cell.data, cell.bg), (" ", "default"), (row + 1, col + 1))
+
+    def test_nothing_drawn_beyond_the_screen_in_a_larger_terminal(self):
+        # The browser's grey status bar, a full screen of text and its scroll.
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, lines=30, files={"TC.Doc": DOC})
+                t = run.terminal
+                t.screen.resize(30, 100)
+                t.resize(100, 30)
+                t.wait_for(lambda: "mortal:" in t.text(4, 12, 25))
+                TerminalOutputsTest.open_browser(self, run)
+                t.wait_for(lambda: (t.char(1, 1).bg, t.char(80, 25).bg) == ("white", "red"))
+                t.send(b"\x1b[B")
+                t.wait_for(lambda: top_doc_line(t) == 2 and t.text(1, 24, 12) == "doc line 025")
+                self.assert_nothing_beyond_the_screen(t)
+                t.send(b"\x03")
+                self.assertEqual(t.wait_exit(), 255)
+                self.assert_nothing_beyond_the_screen(t)
 
     def test_padding_never_reaches_the_screen(self):
         # vt100's strings carry padding ($<5>); the text left after the end
@@ -282,6 +380,23 @@ class TerminalOutputsTest(unittest.TestCase):
                 self.assertEqual(t.text(1, 9, 80).rstrip(), "   Make your choice, mortal:")
                 self.assertNotIn("Configuration", shown(t))
 
+    def test_the_end_clears_the_old_screen_below_the_prompt(self):
+        # Terminals without a screen of their own for programs still show the
+        # last screen: below the "^C" nothing of it stays for the prompt and
+        # later output to mix with.
+        for term in ["linux", "vt100", "vt220", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term)
+                t = run.terminal
+                run.wait_for_menu()
+                t.send(b"\x03")
+                self.assertEqual(t.wait_exit(), 255)
+                self.assertEqual(t.text(2, 4, 2), "^C")
+                self.assertEqual(t.text(4, 4, 15), "(C)onfiguration")
+                self.assertEqual((t.screen.cursor.y, t.screen.cursor.x), (4, 0))
+                self.assertEqual([line.strip() for line in t.screen.display[4:]], [""] * 21)
+                self.assertEqual(t.stty(), run.settings_before)
+
     def test_closing_line_ends_on_row_2_under_gnu_screen(self):
         # GNU screen (STY set) leaves the alternate screen off by default,
         # and may have it on: the closing line ends on row 2 either way.
@@ -298,6 +413,8 @@ class TerminalOutputsTest(unittest.TestCase):
                 self.assertEqual((t.screen.cursor.y, t.screen.cursor.x), (2, 0))
                 self.assertEqual(shown(t).strip(), "Thank you for using this product.")
                 self.assertEqual(t.stty(), run.settings_before)
+                # Its scrollback gets the closing line once, when it scrolls away later.
+                self.assertNotIn("Thank you", " ".join(t.screen.scrollback))
 
     def test_the_last_screen_reprinted_in_a_narrow_terminal_fits_it(self):
         run = self.run_program()
@@ -360,6 +477,15 @@ class TerminalOutputsTest(unittest.TestCase):
         t.wait_for(lambda: (t.screen.cursor.y, t.screen.cursor.x) == (3, 1))
         t.send(key("vt100", "kcud1"))
         t.wait_for(lambda: run.marker_row() == 5 and (t.screen.cursor.y, t.screen.cursor.x) == (4, 1))
+        # After every screen: the bank's field at column 50, then its prompt, then the menu.
+        t.send(b"b")
+        t.wait_for(lambda: "Select:" in shown(t) and (t.screen.cursor.y, t.screen.cursor.x) == (10, 21))
+        t.send(b"a")
+        t.wait_for(lambda: (t.screen.cursor.y, t.screen.cursor.x) == (3, 49))
+        t.send(b"123\r")
+        t.wait_for(lambda: t.text(50, 4, 3) == "123" and (t.screen.cursor.y, t.screen.cursor.x) == (10, 21))
+        t.send(b"0")
+        t.wait_for(lambda: run.marker_row() == 4 and (t.screen.cursor.y, t.screen.cursor.x) == (3, 1))
 
     def test_signals_whose_default_ends_the_program_end_it_in_order(self):
         for number in [signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU, signal.SIGVTALRM,
@@ -393,32 +519,158 @@ class TerminalOutputsTest(unittest.TestCase):
                 with open(os.path.join(directory, "3RDPARTY.DAT"), "rb") as f:
                     self.assertEqual(f.read(), listing)
 
-    def test_stop_gives_the_terminal_back_and_continue_takes_it_again(self):
+    def expect_no_effect(self, run, *keys):
+        """The keys, each in a write of its own, change nothing: the program
+        is still in its menu and answers the next key."""
+        t = run.terminal
+        run.wait_for_menu()
+        for each in keys:
+            t.send(each)
+        t.send(b"p")
+        t.wait_for(lambda: run.marker_row() == 5)
+        self.assertEqual(t.unread_input(), 0)
+        self.assertNotEqual(process_state(t.process.pid), "T")
+        self.assertIsNone(t.process.poll())
+        self.assertEqual(t.text(4, 12, 25), "Make your choice, mortal:")
+
+    def test_stop_key_does_nothing_where_no_shell_can_continue(self):
+        # The program leads a session of its own, as in a door's terminal or a
+        # tmux pane: a stop would hang it for good.
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term)
+                self.expect_no_effect(run, b"\x1a")
+                self.assertNotIn(b"\x1b[?1049l", run.terminal.output)
+
+    def test_sigstop_and_continue_take_the_terminal_again(self):
+        # Stopped without a word (SIGSTOP), the shell's modes are put back meanwhile.
         for term in ["xterm-256color", "syncterm"]:
             with self.subTest(term=term):
                 run = self.run_program(term=term)
                 t = run.terminal
                 run.wait_for_menu()
                 ours = t.stty()
-                t.process.send_signal(signal.SIGTSTP)
-                t.wait_for(lambda: process_state(t.process.pid) == "T")
-                self.assertEqual(t.stty(), run.settings_before)
-                t.screen.reset()
-                t.process.send_signal(signal.SIGCONT)
-                t.wait_for(lambda: t.stty() == ours and "mortal:" in t.text(4, 12, 25))
-                run.wait_for_menu()
-                # Stopped without a word (SIGSTOP), the shell's modes are put back meanwhile.
                 t.process.send_signal(signal.SIGSTOP)
                 t.wait_for(lambda: process_state(t.process.pid) == "T")
                 subprocess.run(["stty", run.settings_before], stdin=t.slave, check=True)
                 t.screen.reset()
                 t.process.send_signal(signal.SIGCONT)
                 t.wait_for(lambda: t.stty() == ours and "mortal:" in t.text(4, 12, 25))
+                run.wait_for_menu()
                 t.send(b"q")
                 t.wait_for(lambda: t.text(28, 25, 26) == "Press <ENTER> to continue.")
                 t.send(b"\r")
                 self.assertEqual(t.wait_exit(), 0)
                 self.assertEqual(t.stty(), run.settings_before)
+
+    def test_stop_key_under_a_job_control_shell_stops_until_fg(self):
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                shell = ShellRun(self, term)
+                t = shell.terminal
+                modes = shell.run("stty -g")
+                shell.type("./" + os.path.basename(PROGRAM))
+                t.wait_for(lambda: "mortal:" in t.text(4, 12, 25))
+                ours = t.stty()
+                program = shell.child()
+                t.send(b"\x1a")
+                shell.wait_for_output(b"Stopped")
+                t.wait_for(lambda: process_state(program) == "T")
+                t.screen.reset()
+                shell.type("fg")
+                t.wait_for(lambda: t.stty() == ours and "mortal:" in t.text(4, 12, 25)
+                           and "(Q)uit to Dos" in t.text(4, 9, 13))
+                t.send(b"q")
+                t.wait_for(lambda: t.text(28, 25, 26) == "Press <ENTER> to continue.")
+                t.send(b"\r")
+                t.wait_for(lambda: "Thank you for using this product." in shown(t))
+                self.assertEqual(shell.run("echo EXIT=$?"), [b"EXIT=0"])
+                self.assertEqual(shell.run("stty -g"), modes, "the shell's modes not given back")
+
+    def test_alt_keys_are_no_commands(self):
+        # Alt+I as Escape and "i" at once: not (I)nstall, which would write
+        # 3RDPARTY.DAT; Alt+Q not (Q)uit. Alt+P and Alt+H move nothing either,
+        # and Ctrl-Down, which TERM=linux does not know, is not a typed B.
+        for term in ["xterm-256color", "linux", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term)
+                self.expect_no_effect(run, b"\x1bi", b"\x1bQ", b"\x1bp\x1bH", b"\x1b[1;5B")
+                self.assertEqual(sorted(os.listdir(run.directory.name)),
+                                 sorted([os.path.basename(PROGRAM), "tcbank.cfg"]))
+
+    def arrow_split(self, run, gap):
+        """Down, its bytes gap seconds apart; True where it moved the marker,
+        False where it came as Escape, "[" and B, which opens the bank screen."""
+        t = run.terminal
+        run.wait_for_menu()
+        for byte in [b"\x1b", b"[", b"B"]:
+            t.send(byte)
+            time.sleep(gap)  # the bytes' own timing, as a slow line gives it
+        t.wait_for(lambda: run.marker_row() == 5 or "Select:" in shown(t))
+        return run.marker_row() == 5
+
+    def test_escape_delay_from_escdelay_or_the_default(self):
+        # A local terminal's default is 25 ms: bytes 0.4 s apart are keys of
+        # their own. Anything but a whole number from 0 to 10000 leaves it.
+        local_cases = [("", False), ("abc", False), ("-1", False), ("5ms", False), ("4294967296", False),
+                       (" 5", False), ("10001", False), ("2000", True), ("10000", True)]
+        for term in ["xterm-256color", "syncterm"]:
+            for value, whole in local_cases:
+                if term == "syncterm" and value not in ("abc", "2000", "10001"):
+                    continue
+                with self.subTest(term=term, escdelay=value):
+                    run = self.run_program(term=term, env={"ESCDELAY": value})
+                    # The direct output is far away: its default is 150 ms.
+                    self.assertEqual(self.arrow_split(run, 0.4), whole)
+
+    def test_an_arrow_split_by_a_slow_link_stays_one_key(self):
+        # Over SSH, or on the direct output, bytes 80 ms apart are one key.
+        for term, env in [("xterm-256color", {"SSH_CONNECTION": "10.0.0.2 50000 10.0.0.1 22"}), ("syncterm", {})]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, env=env)
+                self.assertTrue(self.arrow_split(run, 0.08))
+        # Locally it is Escape and two typed keys, as the 25 ms default says.
+        run = self.run_program()
+        self.assertFalse(self.arrow_split(run, 0.08))
+
+    def test_backspace_as_del_erases_under_a_bbs_terminal_type(self):
+        # pc3 in a terminal emulator, whose Backspace sends DEL (stty erase ^?).
+        run = self.run_program(term="pc3", files={"tcbank.cfg": b"1000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"})
+        t = run.terminal
+        run.wait_for_menu()
+        t.send(b"b")
+        t.wait_for(lambda: "Select:" in shown(t))
+        t.send(b"a")
+        t.wait_for(lambda: (t.screen.cursor.y, t.screen.cursor.x) == (3, 53))
+        t.send(b"\x7f" * 4 + b"123\r")
+        t.wait_for(lambda: t.text(50, 4, 4) == "123 ")
+        t.send(b"0")
+        run.wait_for_menu()
+        with open(os.path.join(run.directory.name, "tcbank.cfg"), "rb") as f:
+            self.assertEqual(f.read().split(b"\r\n")[0], b"123")
+
+    def test_cursor_option_keeps_the_cursor_on_the_selection(self):
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, args=["--cursor"])
+                t = run.terminal
+                run.wait_for_menu()
+                # On the marker, shown.
+                t.wait_for(lambda: (t.screen.cursor.y, t.screen.cursor.x) == (3, 0) and not t.screen.cursor.hidden)
+                t.send(b"p")
+                t.wait_for(lambda: (t.screen.cursor.y, t.screen.cursor.x) == (4, 0) and run.marker_row() == 5)
+                # In the field, behind what it holds.
+                t.send(b"b")
+                t.wait_for(lambda: "Select:" in shown(t))
+                t.send(b"a12")
+                t.wait_for(lambda: (t.screen.cursor.y, t.screen.cursor.x) == (3, 51))
+                self.assertFalse(t.screen.cursor.hidden)
+        # Without it the cursor stays hidden.
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term, option=False):
+                run = self.run_program(term=term)
+                run.wait_for_menu()
+                run.terminal.wait_for(lambda: run.terminal.screen.cursor.hidden)
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/bbs/bbs_farewell.h"
+#include "console/enlarge_request.h"
 #include "console/tty/terminal_signals.h"
 #include "console/tty/tty_io.h"
 
@@ -43,7 +44,8 @@ void BbsDisplay::Start() {
   SetCrashRestore(TtyFd, std::string(TerminalReset()), Found);
   Keys.Typed = Look.Chars;
   Keys.DelIsBackspace = Look.DelIsBackspace;
-  EscapeDelayNs = static_cast<uint64_t>(EscapeDelayMs(getenv("ESCDELAY"))) * 1'000'000;
+  // A BBS terminal is far away: its keys' bytes may come in several packets.
+  EscapeDelayNs = static_cast<uint64_t>(EscapeDelayMs(getenv("ESCDELAY"), true)) * 1'000'000;
   TakeSize();
 }
 
@@ -52,16 +54,52 @@ void BbsDisplay::TakeSize() {
   const bool told = ioctl(TtyFd, TIOCGWINSZ, &size) == 0;
   Rows = told && size.ws_row > 0 ? size.ws_row : ScreenRows;
   Cols = told && size.ws_col > 0 ? size.ws_col : ScreenCols;
+  Shown.Rows = Rows;
+  Shown.Cols = Cols;
 }
+
+bool BbsDisplay::Fits() const { return Rows >= ScreenRows && Cols >= ScreenCols; }
 
 void BbsDisplay::Write(const std::string& bytes) { WriteAll(TtyFd, bytes); }
 
 void BbsDisplay::Show(const ConsoleState& console) {
   Current = &console;
-  Draw(console);
+  if (!Fits()) {
+    DrawEnlargeRequest();
+    // The program waits here until the terminal is large enough or is told to end.
+    while (!Fits() && !Ending()) WaitForWakeUp(false, nullptr);
+  }
+  if (Fits()) Draw(console);
 }
 
 void BbsDisplay::Draw(const ConsoleState& console) { Write(ScreenUpdate(console, Shown, Look)); }
+
+// Drawn whole each time: the terminal may have moved its text about when it
+// changed size.
+void BbsDisplay::DrawEnlargeRequest() {
+  std::string out = "\x1b[?7l\x1b[0m\x1b[2J";
+  const std::vector<std::string> lines = EnlargeRequest(Cols, Rows);
+  for (int row = 0; row < static_cast<int>(lines.size()) && row < Rows; ++row)
+    out += CursorPosition(row, 0) + lines[static_cast<size_t>(row)];
+  Write(out + "\x1b[?25l");
+  ForgetShown();
+}
+
+void BbsDisplay::ForgetShown() {
+  Shown = ShownTerminal{};
+  Shown.Rows = Rows;
+  Shown.Cols = Cols;
+}
+
+void BbsDisplay::Redraw() {
+  TakeSize();
+  ForgetShown();
+  if (Current == nullptr) return;
+  if (Fits())
+    Draw(*Current);
+  else
+    DrawEnlargeRequest();
+}
 
 void BbsDisplay::ReadAvailable() {
   std::vector<KeyPress> keys;
@@ -73,9 +111,9 @@ void BbsDisplay::ReadAvailable() {
       HangUp();
       break;
     }
-    const bool waited = AwaitsEscapeDelay(Keys);
     DecodeKeys(Keys, std::string_view(bytes, static_cast<size_t>(got)), keys);
-    if (!waited && AwaitsEscapeDelay(Keys)) EscapeSeenNs = NowNs();
+    // The delay runs from the sequence's last byte: a slow line may split it anywhere.
+    if (AwaitsEscapeDelay(Keys)) EscapeSeenNs = NowNs();
   }
   if (AwaitsEscapeDelay(Keys) && NowNs() - EscapeSeenNs >= EscapeDelayNs) EndEscapeDelay(Keys, keys);
   Ready.insert(Ready.end(), keys.begin(), keys.end());
@@ -116,11 +154,7 @@ void BbsDisplay::WaitForWakeUp(bool watchKeys, const timespec* timeout) {
   if (wakeUps.StopAsked) Suspend();
   if (wakeUps.StopAsked || wakeUps.Continued) Resume();
   // What the terminal shows after a resize or a stop is unknown: everything goes out again.
-  if (wakeUps.StopAsked || wakeUps.Continued || wakeUps.Resized) {
-    TakeSize();
-    Shown = ShownTerminal{};
-    if (Current) Draw(*Current);
-  }
+  if (wakeUps.StopAsked || wakeUps.Continued || wakeUps.Resized) Redraw();
   if (wait.Gone) HangUp();
 }
 
@@ -147,9 +181,14 @@ void BbsDisplay::SleepNs(uint64_t ns) {
 
 void BbsDisplay::Finish(const ConsoleState& console) {
   if (TtyFd < 0) return;
-  Draw(console);
   // The terminal has no screen of its own for programs: the last screen
-  // stays as drawn, and the shell goes on below what it holds.
+  // stays as drawn, and the shell goes on below what it holds. Where the
+  // request to enlarge stands instead, the last screen's rows replace it.
+  if (!Fits()) {
+    Stop(FarewellRewritten(console, Look, Cols));
+    return;
+  }
+  Draw(console);
   Stop(FarewellBytes(console, Rows));
 }
 

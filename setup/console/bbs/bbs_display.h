@@ -40,8 +40,14 @@ class BbsDisplay : public Display {
  private:
   void Start();
   void TakeSize();
+  bool Fits() const;
   void Write(const std::string& bytes);
   void Draw(const ConsoleState& console);
+  void DrawEnlargeRequest();
+  // What the terminal shows is unknown from here on.
+  void ForgetShown();
+  // Everything again, at the terminal's size now.
+  void Redraw();
   // Decodes what the terminal has sent so far; never blocks.
   void ReadAvailable();
   // Blocks until a signal arrives, a byte is there (when keys are watched)

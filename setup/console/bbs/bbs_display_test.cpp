@@ -107,7 +107,7 @@ TEST_F(BbsDisplayTest, RawWhileRunningAndGivenBackAsFound) {
   EXPECT_NE(bytes.find("\x1b[1;32m\xfb"), std::string::npos) << testing::PrintToString(bytes);
   // The escape byte shows as a look-alike, and only the output's own sequences start with one.
   EXPECT_NE(bytes.find("\r\n\x1b[0;37;40m<"), std::string::npos) << testing::PrintToString(bytes);
-  const std::string farewell = std::string(TerminalReset()) + "\x1b[3H";
+  const std::string farewell = std::string(TerminalReset()) + "\x1b[3H\x1b[J";
   ASSERT_GE(bytes.size(), farewell.size());
   EXPECT_EQ(bytes.substr(bytes.size() - farewell.size()), farewell);
   close(Slave);

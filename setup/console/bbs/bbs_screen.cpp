@@ -91,6 +91,7 @@ class Updater {
   std::string Run(int scrollBottom);
 
  private:
+  bool Larger() const { return Shown.Rows > ScreenRows || Shown.Cols > ScreenCols; }
   void StartAfresh();
   void ScrollUp(int bottom);
   void DrawRow(int row, const std::vector<CellChange>& changes);
@@ -114,14 +115,15 @@ std::string Updater::Run(int scrollBottom) {
   std::vector<CellChange> changes;
   for (int y = 0; y < ScreenRows; ++y)
     for (int x = 0; x < ScreenCols; ++x)
-      if (!LooksSame(Shown.Screen[y][x], Console.Screen[y][x]))
+      if (!Shown.CellsKnown || !LooksSame(Shown.Screen[y][x], Console.Screen[y][x]))
         changes.push_back(CellChange{y, x, Console.Screen[y][x]});
+  Shown.CellsKnown = true;
   ChooseBlankPens(changes);
   // Rows that empty to the end of the screen go in one erase.
   const int bottom = ErasableBottom();
   size_t end = changes.size();
   while (end > 0 && changes[end - 1].Row >= bottom) --end;
-  const bool eraseBelow = changes.size() - end > EraseBelow.size();
+  const bool eraseBelow = !Larger() && changes.size() - end > EraseBelow.size();
   const size_t drawn = eraseBelow ? end : changes.size();
   for (size_t first = 0; first < drawn;) {
     size_t last = first;
@@ -137,7 +139,15 @@ std::string Updater::Run(int scrollBottom) {
 void Updater::StartAfresh() {
   Out += FirstDraw;
   const Cell blank{' ', 0x07};
-  SetPen(Out, Shown, PenOf(blank.Attr, Look));
+  if (Larger()) {
+    // Beyond the screen the terminal keeps its own colours: each cell of
+    // the screen is then drawn.
+    Out += "\x1b[0m";
+    Shown.Pen.reset();
+    Shown.CellsKnown = false;
+  } else {
+    SetPen(Out, Shown, PenOf(blank.Attr, Look));
+  }
   Out += ClearScreen;
   for (auto& row : Shown.Screen)
     for (Cell& cell : row) cell = blank;
@@ -203,7 +213,7 @@ void Updater::Erase(const CellChange& from, std::string_view erase, int rows) {
 }
 
 void Updater::DrawRow(int row, const std::vector<CellChange>& changes) {
-  const int tail = ErasableTail(row);
+  const int tail = Larger() ? ScreenCols : ErasableTail(row);
   size_t inTail = 0;
   for (const CellChange& change : changes) inTail += change.Col >= tail ? 1 : 0;
   for (const CellChange& change : changes) {
@@ -247,8 +257,9 @@ void Updater::Put(const CellChange& change) {
 
 void Updater::PlaceCursor() {
   // Where the cursor cannot be hidden it still stands at the console's cursor.
-  MoveTo(Console.CursorY, Console.CursorX);
-  const bool visible = CursorVisible(Console);
+  const TerminalCursor cursor = TerminalCursorOf(Console, Look.ReaderCursor);
+  MoveTo(cursor.Row, cursor.Col);
+  const bool visible = cursor.Visible;
   if (visible != Shown.CursorShown) Out += visible ? ShowCursorBytes : HideCursorBytes;
   Shown.CursorShown = visible;
 }
@@ -258,7 +269,10 @@ void Updater::PlaceCursor() {
 std::string ScreenUpdate(const ConsoleState& console, ShownTerminal& shown, const AnsiLook& look) {
   ShownTerminal plain = shown;
   std::string bytes = Updater(console, plain, look).Run(-1);
-  if (!shown.ScreenKnown) {
+  // A scroll moves whole rows of the terminal, and in a taller one the
+  // screen's bottom row is not the terminal's.
+  const bool larger = shown.Rows > ScreenRows || shown.Cols > ScreenCols;
+  if (!shown.ScreenKnown || larger) {
     shown = plain;
     return bytes;
   }
@@ -293,6 +307,8 @@ std::string CellGlyph(uint8_t byte, Charset chars) {
   }
   return out;
 }
+
+std::string PenBytes(uint8_t attr, const AnsiLook& look) { return PenChange(std::nullopt, PenOf(attr, look)); }
 
 std::string CursorPosition(int row, int col) {
   std::string out = "\x1b[";

@@ -20,12 +20,19 @@ struct AnsiLook {
   // and many BBS terminals do not): the browser's Down scrolls above its
   // status bar.
   bool ScrollRegion = false;
+  // The cursor stays shown at the user's place, for a screen reader (--cursor).
+  bool ReaderCursor = false;
 };
 
 // What the terminal shows, as far as the output knows it.
 struct ShownTerminal {
+  // The terminal's size. In one larger than the screen nothing is drawn
+  // beyond the screen's cells: no erase or scroll, which reach the
+  // terminal's edges, and a clear in the terminal's own colours.
+  int Rows = ScreenRows, Cols = ScreenCols;
   Cell Screen[ScreenRows][ScreenCols];
   bool ScreenKnown = false;            // false: the next update clears and draws everything
+  bool CellsKnown = true;              // false: every cell is drawn, whatever Screen says
   int Row = -1, Col = -1;              // the terminal's cursor, 0-based; -1 when unknown
   std::optional<TerminalColours> Pen;  // the colours in force; none when unknown
   bool CursorShown = true;
@@ -37,6 +44,9 @@ std::string ScreenUpdate(const ConsoleState& console, ShownTerminal& shown, cons
 
 // The bytes of a cell's character: never a control byte.
 std::string CellGlyph(uint8_t byte, Charset chars);
+
+// The bytes that set an attribute's colours from any colours in force.
+std::string PenBytes(uint8_t attr, const AnsiLook& look);
 
 // Cursor position, 0-based row and column in, 1-based sequence out.
 std::string CursorPosition(int row, int col);

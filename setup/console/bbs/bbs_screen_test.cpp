@@ -185,6 +185,47 @@ TEST_F(BbsScreenTest, TheCursorIsShownWhereTheConsoleHasIt) {
   EXPECT_EQ(Printed(Update()), Printed("\x1b[?25l"));
 }
 
+TEST_F(BbsScreenTest, ALargerTerminalGetsNothingBeyondTheScreen) {
+  // Erases and scrolls reach the terminal's edges, and its clear paints the
+  // background in force: in a larger terminal there is none of them.
+  ShownTerminal larger;
+  larger.Cols = 100;
+  larger.Rows = 30;
+  const auto page = [this](int top) {
+    for (int row = 0; row < 24; ++row) {
+      const std::string text = "line " + std::to_string(top + row);
+      Put(row, 0, text + std::string(80 - text.size(), ' '), 0x70);
+    }
+  };
+  page(0);
+  Put(24, 0, std::string(80, ' '), 0x4E);
+  const std::string first = ScreenUpdate(*Console, larger, Look);
+  EXPECT_EQ(first.rfind("\x1b[?7l\x1b[0m\x1b[2J", 0), 0u) << Printed(first);
+  // Every cell is drawn, the blank ones too.
+  EXPECT_NE(first.find("line 0" + std::string(74, ' ')), std::string::npos) << Printed(first);
+  EXPECT_NE(first.find(std::string(80, ' ')), std::string::npos) << Printed(first);
+  // The browser's Down: rows drawn again, not scrolled.
+  page(1);
+  const std::string next = ScreenUpdate(*Console, larger, Look);
+  for (const std::string& bytes : {first, next})
+    for (const char* erase : {"\x1b[K", "\x1b[J", "\x1b[25H\n", "\x1b[1;24r"})
+      EXPECT_EQ(bytes.find(erase), std::string::npos) << erase;
+  EXPECT_EQ(ScreenUpdate(*Console, larger, Look), "");
+}
+
+TEST_F(BbsScreenTest, ForAScreenReaderTheCursorShowsOnTheMarker) {
+  Look.ReaderCursor = true;
+  Put(5, 0, "\xfb", 0x0A);
+  Console->CursorY = 5;
+  Console->CursorX = 1;
+  Console->FocusRow = 5;
+  Console->FocusCol = 0;
+  EXPECT_EQ(Printed(Update()), Printed("\x1b[6H\x1b[1;32m\xfb\r\x1b[?25h"));
+  // Without a marker there, at the cursor.
+  Put(5, 0, " ", 0x07);
+  EXPECT_EQ(Printed(Update()), Printed("\x1b[0;37;40m "));
+}
+
 TEST(BbsGlyphTest, NoByteOfContentIsAControlByte) {
   for (int byte = 0; byte < 256; ++byte) {
     SCOPED_TRACE(byte);

@@ -21,7 +21,8 @@
 #include "console/tty/terminal_signals.h"
 #include "console/tty/tty_io.h"
 
-TerminalDisplay::TerminalDisplay(const OutputChoice& choice) : Colour(choice.Colour) {
+TerminalDisplay::TerminalDisplay(const OutputChoice& choice)
+    : Colour(choice.Colour), ReaderCursor(choice.ReaderCursor) {
   // Before the terminal library starts, so that it installs none of its own.
   InstallSignalHandlers();
   TtyFd = OpenTerminal();
@@ -35,8 +36,10 @@ TerminalDisplay::TerminalDisplay(const OutputChoice& choice) : Colour(choice.Col
     const char* term = getenv("TERM");
     FailToStart("cannot use this terminal (TERM=" + std::string(term ? term : "") + ")");
   }
-  // Escape is a key of its own here: answer it at once unless the user says otherwise.
-  if (getenv("ESCDELAY") == nullptr) set_escdelay(EscapeDelayMs(nullptr));
+  // Escape is a key of its own here: answer it at once unless the user says
+  // otherwise; over a network, wait for a key's sequence that packets split.
+  // The library's own reading of ESCDELAY is replaced by ours.
+  set_escdelay(EscapeDelayMs(getenv("ESCDELAY"), getenv("SSH_CONNECTION") != nullptr));
   SetUpModes();
   DefineMissingKeys();
   SetUpColours();
@@ -44,6 +47,7 @@ TerminalDisplay::TerminalDisplay(const OutputChoice& choice) : Colour(choice.Col
   Kind.LineDrawing = !Capability("acsc").empty();
   Kind.AltScreen = !Capability("smcup").empty();
   Kind.AltScreenUnsure = getenv("STY") != nullptr;
+  Kind.CursorHides = !Capability("civis").empty();
   const std::string reset = Capability("rmkx") + Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
   SetCrashRestore(TtyFd, Padded(reset), Found);
 }
@@ -110,6 +114,9 @@ void TerminalDisplay::Show(const ConsoleState& console) {
 }
 
 void TerminalDisplay::Draw(const ConsoleState& console) {
+  // Whatever else the library's screen holds (the request to enlarge, in a
+  // wider terminal) goes.
+  if (!ShownValid) werase(stdscr);
   std::vector<CellChange> changes;
   for (int y = 0; y < ScreenRows; ++y)
     for (int x = 0; x < ScreenCols; ++x) {
@@ -124,12 +131,13 @@ void TerminalDisplay::Draw(const ConsoleState& console) {
     const cchar_t glyph = GlyphOf(change.Look, Kind);
     mvwadd_wch(stdscr, change.Row, change.Col, &glyph);
   }
-  const bool visible = CursorVisible(console);
+  const TerminalCursor cursor = TerminalCursorOf(console, ReaderCursor);
+  curs_set(cursor.Visible ? 1 : 0);
   // A hidden cursor need not be carried along; one the terminal cannot
-  // hide stands at the console's cursor.
-  const bool hidden = curs_set(visible ? 1 : 0) != ERR && !visible;
-  leaveok(stdscr, hidden ? TRUE : FALSE);
-  wmove(stdscr, console.CursorY, console.CursorX);
+  // hide stands at the console's cursor. (curs_set cannot tell: it fails
+  // only the first time.)
+  leaveok(stdscr, !cursor.Visible && Kind.CursorHides ? TRUE : FALSE);
+  wmove(stdscr, cursor.Row, cursor.Col);
   wrefresh(stdscr);
 }
 
@@ -194,7 +202,7 @@ void TerminalDisplay::Finish(const ConsoleState& console) {
   // otherwise, or when it showed the request to enlarge, the last screen's
   // rows are written out again once the library has let go.
   if (Kind.AltScreenUnsure)
-    Stop(Padded(Capability("clear")) + LastScreenText(console, Kind, COLS));
+    Stop(LastScreenOverwritten(console, Kind, COLS, LINES));
   else
     Stop(Kind.AltScreen || !fits ? LastScreenText(console, Kind, COLS) : CursorBelowLastScreen(console, LINES));
 }

@@ -56,6 +56,7 @@ class TerminalDisplay : public Display {
   termios Found = {};
   TerminalKind Kind;
   bool Colour = true;
+  bool ReaderCursor = false;
   Cell Shown[ScreenRows][ScreenCols];
   bool ShownValid = false;
   const ConsoleState* Current = nullptr;

@@ -1,6 +1,8 @@
 #include "console/terminal/terminal_facts.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -15,6 +17,16 @@ std::optional<std::string> Variable(const char* name) {
   const char* value = getenv(name);
   return value ? std::optional<std::string>(value) : std::nullopt;
 }
+// The erase character of the controlling terminal, where it has one.
+std::optional<uint8_t> EraseCharacter() {
+  const int fd = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  termios modes = {};
+  const bool told = tcgetattr(fd, &modes) == 0;
+  close(fd);
+  if (!told || modes.c_cc[VERASE] == _POSIX_VDISABLE) return std::nullopt;
+  return modes.c_cc[VERASE];
+}
 }  // namespace
 
 TerminalFacts TerminalFactsHere() {
@@ -25,6 +37,7 @@ TerminalFacts TerminalFactsHere() {
   facts.LocaleCharset = nl_langinfo(CODESET);
   const std::optional<std::string> noColour = Variable("NO_COLOR");
   facts.NoColour = noColour && !noColour->empty();
+  facts.EraseChar = EraseCharacter();
   int error = 0;
   if (facts.Term && !facts.Term->empty() && setupterm(facts.Term->c_str(), -1, &error) == OK) {
     facts.Described = true;

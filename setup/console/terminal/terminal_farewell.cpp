@@ -23,36 +23,53 @@ std::string ColoursFor(uint8_t attr, const TerminalKind& kind) {
   return out;
 }
 
-void AppendGlyph(std::string& out, uint8_t character, const TerminalKind& kind) {
+std::string Glyph(uint8_t character, const TerminalKind& kind) {
+  std::string out;
   if (kind.Utf8)
     AppendUtf8(out, Cp437Glyphs[character]);
   else
     out += NarrowGlyphOf(character).Ascii;
+  return out;
+}
+
+RowBytes RowBytesOf(const TerminalKind& kind, const std::string& lineEnd) {
+  return {[&kind](uint8_t attr) { return ColoursFor(attr, kind); },
+          [&kind](uint8_t character) { return Glyph(character, kind); }, Padded(Capability("sgr0")), lineEnd};
+}
+
+// From the cursor, which stands at the start of a row, to the end of the
+// screen; row by row where the terminal has no erase for it.
+std::string EraseBelow(int row, int terminalRows) {
+  const std::string below = Padded(Capability("ed"));
+  if (!below.empty()) return below;
+  const std::string line = Padded(Capability("el"));
+  if (line.empty()) return {};
+  std::string out;
+  for (int y = row; y < terminalRows; ++y) out += WithNumbers("cup", y, 0) + line;
+  return out + WithNumbers("cup", row, 0);
 }
 
 }  // namespace
 
 std::string LastScreenText(const ConsoleState& console, const TerminalKind& kind, int width) {
-  std::string out;
-  const int margin = LeftColumnsToDrop(console, width);
-  for (int y = 0; y < RowsToKeep(console); ++y) {
-    const int used = UsedColumns(console.Screen[y]);
-    // A row still too wide goes on on the next line, never through the terminal's own wrap.
-    for (const auto& [first, end] : RowPieces(console.Screen[y], margin, used, width)) {
-      if (first > margin) out += Padded(Capability("sgr0")) + "\r\n";
-      for (int x = first; x < end; ++x) {
-        const Cell& cell = console.Screen[y][x];
-        if (x == first || cell.Attr != console.Screen[y][x - 1].Attr) out += ColoursFor(cell.Attr, kind);
-        AppendGlyph(out, cell.Char, kind);
-      }
-    }
-    if (used > 0) out += Padded(Capability("sgr0"));
-    out += "\r\n";
-  }
-  return out;
+  return KeptRowsText(console, width, RowBytesOf(kind, "\r\n"));
 }
 
 std::string CursorBelowLastScreen(const ConsoleState& console, int terminalRows) {
   const PromptPlace place = PromptPlaceBelow(console, terminalRows);
-  return WithNumbers("cup", place.Row, 0) + (place.NewLine ? "\r\n" : "");
+  if (place.NewLine) return WithNumbers("cup", place.Row, 0) + "\r\n";
+  return WithNumbers("cup", place.Row, 0) + Padded(Capability("sgr0")) + EraseBelow(place.Row, terminalRows);
+}
+
+std::string LastScreenOverwritten(const ConsoleState& console, const TerminalKind& kind, int width, int terminalRows) {
+  const std::string line = Padded(Capability("el"));
+  std::string out = WithNumbers("cup", 0, 0) + KeptRowsText(console, width, RowBytesOf(kind, line + "\r\n"));
+  // The rows written, a long row's pieces counted; glyphs and colours hold no line end.
+  int written = 0;
+  for (size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at + 2)) ++written;
+  // Erased row by row: GNU screen copies a screen erased from its top-left
+  // corner into its scrollback as it does a clear.
+  if (line.empty() || written >= terminalRows) return out;
+  for (int y = written; y < terminalRows; ++y) out += WithNumbers("cup", y, 0) + line;
+  return out + WithNumbers("cup", written, 0);
 }

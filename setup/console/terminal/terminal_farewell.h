@@ -11,5 +11,12 @@
 std::string LastScreenText(const ConsoleState& console, const TerminalKind& kind, int width);
 
 // For a terminal that still shows the last screen: the cursor goes to the
-// start of the row after the kept ones.
+// start of the row after the kept ones, and the rows below are cleared, so
+// that what follows never mixes with the old screen.
 std::string CursorBelowLastScreen(const ConsoleState& console, int terminalRows);
+
+// For a terminal that may or may not show the last screen (GNU screen, whose
+// alternate screen may be off): the kept rows written again from the top and
+// every other row erased, without a clear, which GNU screen would copy into
+// its scrollback, where the closing line would then stand twice.
+std::string LastScreenOverwritten(const ConsoleState& console, const TerminalKind& kind, int width, int terminalRows);

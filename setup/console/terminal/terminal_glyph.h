@@ -17,8 +17,9 @@ struct TerminalKind {
   int PairCount = 1;
   bool AltScreen = false;  // the terminal has a screen of its own for full-screen programs
   // Whether it uses it is unknown (GNU screen: "altscreen", off by default):
-  // the last screen is reprinted from the top of a cleared screen.
+  // the last screen is written again over the screen from its top.
   bool AltScreenUnsure = false;
+  bool CursorHides = false;  // the terminal can hide its cursor (vt100 cannot)
 };
 
 cchar_t GlyphOf(const Cell& cell, const TerminalKind& kind);

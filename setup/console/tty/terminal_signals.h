@@ -13,20 +13,35 @@
 // SIGCONT for it to be taken again. SIGXFSZ is ignored: a write past the
 // file-size limit fails as a full disk does.
 void InstallSignalHandlers();
+// For a command, which has no terminal to give back: every signal whose
+// default would end the program (Ctrl-C too) asks for the orderly end
+// with 128 + its number, which removes the copies and locks in the making;
+// the job-control signals and a signal ignored from the start keep what
+// they had, and SIGXFSZ is ignored as by the screen.
+void InstallCommandSignalHandlers();
 void RemoveSignalHandlers();
 
 // Becomes readable when a handled signal has arrived.
 int SignalWakeFd();
 struct SignalWakeUps {
-  bool Resized = false;    // the terminal's size may have changed
-  bool StopAsked = false;  // SIGTSTP: give the terminal back, then stop
+  bool Resized = false;  // the terminal's size may have changed
+  // SIGTSTP where a shell can continue the program: give the terminal back,
+  // then stop. Elsewhere (a door's terminal, a tmux pane, ssh host program)
+  // a stop would hang the session for good: the stop key then does nothing,
+  // as the kernel itself drops it for such a program.
+  bool StopAsked = false;
   bool Continued = false;  // SIGCONT: the shell has had the terminal
 };
 // Empties the wake pipe; what has arrived since the last time.
 SignalWakeUps TakeSignalWakeUps();
 
-// Stops the process as SIGTSTP's default would; returns once continued.
+// Stops the process as SIGTSTP's default does; returns once continued.
 void StopHere();
+
+// The process group has a parent in another group of the same session,
+// which job control can continue it from: it is not orphaned, the kernel's
+// condition for stopping it on the stop key.
+bool StopCanBeContinued();
 
 // What a crash signal puts back before the process dies of it: the bytes
 // that reset the terminal's modes, written to fd, and its settings.

@@ -1,0 +1,26 @@
+#include "dos/file_lookup.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "dos/board_identity.h"
+#include "dos/dos_error.h"
+#include "dos/file_ops.h"
+
+bool IsMissingNameError(int err) { return err == ENOENT || err == ENOTDIR; }
+
+int LookUpDosName(const DosFileName& name, bool& exists, LinkLookUp links) {
+  exists = false;
+  const std::optional<std::string> path = ResolveDosPath(name);
+  if (!path) return 0;
+  const WorkingAs board(IdentityForPath(*path));
+  if (board.Error) return board.Error;
+  struct stat info;
+  const int result = links == LinkLookUp::Target ? SysStat(path->c_str(), info) : SysLstat(path->c_str(), info);
+  if (result == 0) {
+    exists = true;
+    return 0;
+  }
+  return IsMissingNameError(errno) ? 0 : DosErrorOfOpen(errno, *path, IoDirection::Reading);
+}
