@@ -113,13 +113,9 @@ bool ReadOn(TextReader& reader, std::string& kept, size_t keep, bool skipRest) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // A line whose end and the byte after it are buffered is taken where it
 // lies, as most lines are: no copy, and no read that could move it. False,
-// with nothing read, for any other line.
+// with nothing of the line taken, for any other line.
 bool TakeBufferedLine(TextReader& reader, std::string_view& line) {
   if (!Fill(reader)) return false;
   const char* start = reader.Buffer.data() + reader.Pos;
