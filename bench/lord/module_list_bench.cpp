@@ -1,119 +1,223 @@
-// Install and removal on Lord's module list of 1,000, 10,000 and 100,000
-// lines, against grep -vxF doing the same removal on the same file.
-// Prints the median time of each; the wait of 1500 ms costs nothing here,
-// since the console runs on the memory display's virtual clock.
+// `igmsetup install` and `igmsetup uninstall` on Lord's module list of
+// 10,000 to 10,000,000 lines, as whole processes, against the floor of the
+// same work, `cp` of the list and `sync` of the copy, and against
+// `grep -vxF` and `sed -i` doing the removal on the same list. igmsetup
+// flushes the new list to disk before it renames it, so grep's output and
+// sed's file are flushed too (`sync FILE`), and each tool's time is that
+// of its processes together. The rename over the list frees the old list,
+// which cp and sync do not: the `mv` of the copy over the list shows that
+// part apart. The page cache is warm; the rounds run the tools in turn, so
+// that other work on the machine meets all of them alike, and each figure
+// is the median of the rounds.
 //
-// Usage: module_list_bench [directory]   (default: the system's temp dir)
+// Usage: module_list_bench [directory [most lines]]
+//        (default: the system's temp dir, 10000000)
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "config/module_config.h"
 #include "config/module_names.h"
-#include "console/console.h"
-#include "console/memory_display.h"
-#include "console/program_end.h"
-#include "lord/module_list.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr int Rounds = 9;
+namespace fs = std::filesystem;
 
-std::string OtherModules(int lines) {
+constexpr int Rounds = 5;
+
+std::string OtherModules(long lines) {
   std::string list;
-  char line[64];
-  for (int i = 0; i < lines / 2; ++i) {
-    std::snprintf(line, sizeof line, "C:\\IGM%06d\\GAME.EXE *\r\n`%dModule number %d\r\n", i, i % 10, i);
+  char line[96];
+  for (long i = 0; i < lines / 2; ++i) {
+    std::snprintf(line, sizeof line, "C:\\IGM%07ld\\GAME.EXE *\r\n`%ldModule number %ld\r\n", i, i % 10, i);
     list += line;
   }
   return list;
 }
 
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-double MillisecondsOf(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+struct Run {
+  double Ms = 0;
+  bool Ok = true;  // every process ended with 0
+};
 
-double Median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-void RunGrep(const std::filesystem::path& patterns, const std::filesystem::path& list,
-             const std::filesystem::path& out) {
+// Runs the program with its standard output going to out (or nowhere) and
+// waits for it.
+void Spawn(Run& run, std::vector<std::string> args, const fs::path& out = "/dev/null") {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const std::string p = patterns.string(), l = list.string();
-  char* argv[] = {const_cast<char*>("grep"), const_cast<char*>("-vxFf"), const_cast<char*>(p.c_str()),
-                  const_cast<char*>(l.c_str()), nullptr};
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
   pid_t pid;
-  if (posix_spawnp(&pid, "grep", &actions, nullptr, argv, environ) == 0) waitpid(pid, nullptr, 0);
+  int status = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+  run.Ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  run.Ok = run.Ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   posix_spawn_file_actions_destroy(&actions);
 }
 
-void Measure(const std::filesystem::path& dir, int lines) {
-  const std::string without = OtherModules(lines);
-  const std::string with = without + "mod\\" + std::string(ModuleCommand) + "\r\n" + DisplayName + "\r\n";
-  const auto list = dir / "lord/3rdparty.dat";
-  // grep sees the carriage returns as part of the lines.
-  WriteBytes(dir / "patterns", "mod\\" + std::string(ModuleCommand) + "\r\n" + DisplayName + "\r\n");
-
-  std::vector<double> install, remove, grep;
-  WriteBytes(list, without);
-  for (int round = 0; round < Rounds; ++round) {
-    install.push_back(MillisecondsOf([] { InstallModule(ModuleCommand, DisplayName); }));
-    remove.push_back(MillisecondsOf([] { RemoveModule(ModuleCommand, DisplayName); }));
+struct Figures {
+  std::vector<double> Ms;
+  bool Ok = true;
+  void Add(const Run& run) {
+    Ms.push_back(run.Ms);
+    Ok = Ok && run.Ok;
   }
-  std::ifstream in(list, std::ios::binary);
-  const bool sound = std::string(std::istreambuf_iterator<char>(in), {}) == without;
-  WriteBytes(list, with);
-  for (int round = 0; round < Rounds; ++round)
-    grep.push_back(MillisecondsOf([&] { RunGrep(dir / "patterns", list, dir / "grep.out"); }));
+  double Median() const {
+    std::vector<double> sorted = Ms;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 2];
+  }
+};
 
-  const double i = Median(install), r = Median(remove), g = Median(grep);
-  std::printf(
-      "%7d lines %8zu bytes  install %8.3f ms (%5.1f ns/line)  remove %8.3f ms (%5.1f ns/line)  "
-      "grep -vxF %8.3f ms  remove/grep %4.2f%s\n",
-      lines, with.size(), i, i * 1e6 / lines, r, r * 1e6 / lines, g, r / g, sound ? "" : "  LIST WRONG");
+struct Bench {
+  fs::path Dir, Program, Lord;
+};
+
+Run Igmsetup(const Bench& bench, const char* command) {
+  Run run;
+  Spawn(run, {bench.Program.string(), command});
+  return run;
+}
+
+// A child's peak resident size counts the memory of the process it was
+// started from, which holds the lists here: the peak comes from a fresh
+// start of this program that only runs the command (PeakOf).
+long PeakKbOf(const Bench& bench, const char* command) {
+  Run run;
+  const fs::path out = bench.Dir / "peak";
+  Spawn(run, {"/proc/self/exe", "--peak", bench.Program.string(), command}, out);
+  long kb = 0;
+  std::ifstream(out) >> kb;
+  return kb;
+}
+
+// Runs the command and prints its peak resident size in KB.
+int PeakOf(char** argv) {
+  pid_t pid;
+  int status = -1;
+  rusage usage = {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return 127;
+  wait4(pid, &status, 0, &usage);
+  std::printf("%ld\n", usage.ru_maxrss);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+void Measure(const Bench& bench, long lines) {
+  const std::string entry = (bench.Dir / "mod").string() + "\\" + ModuleCommand + "\r\n" + DisplayName + "\r\n";
+  const std::string without = OtherModules(lines), with = without + entry;
+  const fs::path list = bench.Lord / "3rdparty.dat", copy = bench.Dir / "copy.dat", grepOut = bench.Dir / "grep.out",
+                 sedList = bench.Dir / "sed.dat", patterns = bench.Dir / "patterns";
+  WriteBytes(list, without);
+  WriteBytes(sedList, with);
+  // grep and sed see the carriage returns as part of the lines.
+  WriteBytes(patterns, entry);
+  std::string sedScript = "/^";
+  for (char c : entry.substr(0, entry.find('\r')))
+    sedScript += std::string(c == '\\' || c == '/' || c == '.' || c == '*', '\\') + c;
+  sedScript += "\r$/,+1d";
+  Run flushed;
+  Spawn(flushed, {"sync", list.string(), sedList.string()});
+
+  Figures floor, rename, install, already, uninstall, grep, sed;
+  bool listsRight = true;
+  for (int round = 0; round < Rounds; ++round) {
+    Run cp;
+    Spawn(cp, {"cp", list.string(), copy.string()});
+    Spawn(cp, {"sync", copy.string()});
+    floor.Add(cp);
+    Run mv;
+    Spawn(mv, {"mv", copy.string(), list.string()});
+    rename.Add(mv);
+
+    install.Add(Igmsetup(bench, "install"));
+    if (round == 0) listsRight = listsRight && ReadBytes(list) == with;
+    already.Add(Igmsetup(bench, "install"));
+
+    Run g;
+    Spawn(g, {"grep", "-vxFf", patterns.string(), list.string()}, grepOut);
+    Spawn(g, {"sync", grepOut.string()});
+    grep.Add(g);
+    fs::remove(grepOut);
+
+    uninstall.Add(Igmsetup(bench, "uninstall"));
+
+    Run s;
+    Spawn(s, {"sed", "-i", "-e", sedScript, sedList.string()});
+    Spawn(s, {"sync", sedList.string()});
+    sed.Add(s);
+  }
+  listsRight = listsRight && ReadBytes(list) == without && ReadBytes(sedList) == without;
+  const long peakKb = std::max({PeakKbOf(bench, "install"), PeakKbOf(bench, "install"), PeakKbOf(bench, "uninstall")});
+
+  const double f = floor.Median(), m = rename.Median(), i = install.Median(), a = already.Median(),
+               u = uninstall.Median(), g = grep.Median(), s = sed.Median();
+  const bool ok = listsRight && floor.Ok && rename.Ok && install.Ok && already.Ok && uninstall.Ok && sed.Ok;
+  std::printf("%9ld %8.1f %9.1f %7.1f %9.1f %5.2f %9.1f %5.2f %9.1f %5.2f %9.1f %5.2f %9.1f %5.2f %7ld%s\n", lines,
+              static_cast<double>(with.size()) / 1e6, f, m, i, i / f, a, a / f, u, u / f, g, u / g, s, u / s, peakKb,
+              ok ? "" : "  WRONG");
+  std::fflush(stdout);
+  fs::remove(sedList);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path base = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
-  const auto dir = base / ("module-list-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir / "lord");
-  std::filesystem::create_directories(dir / "mod");
-  WriteBytes(dir / "mod/TC.EXE", "");
-  std::filesystem::current_path(dir);
-  std::printf("in %s, median of %d rounds\n", dir.c_str(), Rounds);
-
-  MemoryDisplay screen;
-  const int code = RunWithExitSteps([&] {
-    ConsoleStart(screen);
-    ModuleConfig.RedDragonDir = "lord";
-    ModuleConfig.ModuleDir = "mod";
-    for (int lines : {1000, 10000, 100000}) Measure(dir, lines);
-  });
-  std::filesystem::current_path(base);
-  std::filesystem::remove_all(dir);
-  return code;
+  if (argc > 2 && std::string(argv[1]) == "--peak") return PeakOf(argv + 2);
+  const fs::path base = argc > 1 ? argv[1] : fs::temp_directory_path().string();
+  const long mostLines = argc > 2 ? std::atol(argv[2]) : 10'000'000;
+  Bench bench;
+  bench.Dir = fs::absolute(base / ("module-list-bench-" + std::to_string(getpid())));
+  bench.Lord = bench.Dir / "lord";
+  fs::create_directories(bench.Lord);
+  fs::create_directories(bench.Dir / "mod");
+  fs::create_directories(bench.Dir / "prog");
+  WriteBytes(bench.Dir / "mod/TC.EXE", "");
+  // The program reads TC.Cfg beside itself; uninstall looks for it in the
+  // current directory too.
+  bench.Program = bench.Dir / "prog/igmsetup";
+  fs::copy_file(IGMSETUP_PROGRAM, bench.Program);
+  std::string config = bench.Lord.string() + "\r\n" + (bench.Dir / "mod").string() + "\r\n";
+  for (size_t line = 3; line <= ModuleConfigLines().size(); ++line) config += "0\r\n";
+  WriteBytes(bench.Dir / "prog/TC.Cfg", config);
+  fs::current_path(bench.Dir / "prog");
+  std::printf(
+      "in %s, whole processes, median of %d rounds, times in ms; x: to cp+sync (goal: install and uninstall\n"
+      "at most 1.5x); u/: uninstall to it; mv: the copy renamed over the list, which frees the old list as\n"
+      "every replacement does (cp+sync does not); already: install when the entry is there\n",
+      bench.Dir.c_str(), Rounds);
+  std::printf("%9s %8s %9s %7s %9s %5s %9s %5s %9s %5s %9s %5s %9s %5s %7s\n", "lines", "MB", "cp+sync", "mv",
+              "install", "x", "already", "x", "uninstall", "x", "grep -vxF", "u/", "sed -i", "u/", "peak KB");
+  for (long lines = 10'000; lines <= mostLines; lines *= 10) Measure(bench, lines);
+  fs::current_path(base);
+  fs::remove_all(bench.Dir);
+  return 0;
 }

@@ -62,14 +62,14 @@ TextFile ReadText(const DosFileName& dosPath) {
   TextFile file;
   TextReader reader;
   file.Error = OpenTextForReading(reader, dosPath);
-  std::string piece;
+  std::string_view piece;
   bool lineStart = true, lineEnded = true;
   while (file.Error == 0 && !TextEof(reader)) {
     if ((file.Error = ReadLinePiece(reader, piece, lineEnded)) != 0) break;
     // The line feed after a carriage return is read past; one left in a
     // line ends no line for DOS.
-    file.LinuxLineEnds = file.LinuxLineEnds || piece.find('\n') != std::string::npos;
-    if (lineStart) file.Lines.push_back(piece.substr(0, MaxTextLength));
+    file.LinuxLineEnds = file.LinuxLineEnds || piece.find('\n') != std::string_view::npos;
+    if (lineStart) file.Lines.emplace_back(piece.substr(0, MaxTextLength));
     lineStart = lineEnded;
   }
   if (const int error = CloseText(reader); file.Error == 0) file.Error = error;

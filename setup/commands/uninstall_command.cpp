@@ -25,6 +25,12 @@ bool RefusedAsInstalledElsewhere(PlainLines& output) {
 
 int RunUninstallCommand(PlainLines& output) {
   LoadSettings();
-  if (!DirectoryHoldsControlChar() && RefusedAsInstalledElsewhere(output)) return InstalledElsewhereExitCode;
-  return ListExitCode(UninstallCommand());
+  const ListOutcome outcome = UninstallCommand();
+  // The list is read a second time only when the removal found nothing, and
+  // a refusal replaces what the removal said.
+  if (outcome == ListOutcome::NotInstalled && RefusedAsInstalledElsewhere(output)) {
+    output.Out.clear();
+    return InstalledElsewhereExitCode;
+  }
+  return ListExitCode(outcome);
 }

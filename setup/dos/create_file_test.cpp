@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "dos/append_by_replacement.h"
 #include "dos/append_in_place.h"
 #include "dos/file_replacement.h"
 #include "dos/file_test_fixture.h"
@@ -35,8 +34,6 @@ TEST_F(CreateFileTest, MissingDirectoryIsPathNotFound) {
       {"create", [](const std::string& path) { return CreateFileIfMissing(path); }},
       {"replace", [](const std::string& path) { return ReplaceTextFile(path, {"x"}); }},
       {"append in place", [](const std::string& path) { return AppendTextLines(path, {"x"}); }},
-      {"append by replacement",
-       [](const std::string& path) { return AppendLinesByReplacement(path, path + ".tmp", {"x"}); }},
       {"read",
        [](const std::string& path) {
          TextReader reader;

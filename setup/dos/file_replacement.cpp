@@ -20,6 +20,7 @@
 namespace {
 
 constexpr size_t WriteChunk = 64 * 1024;
+constexpr size_t WritebackChunk = 4 << 20;
 
 // Records the first failure as its DOS error.
 void Note(FileReplacement& file, int error) {
@@ -97,6 +98,20 @@ void TakeOverFileIdentity(FileReplacement& file) {
   file.Owner = OwnerOfNewFile(file.TargetPath);
 }
 
+// Writes the bytes out. A long copy goes to disk while it is being written,
+// so that the flush at its end waits for little of it; how the disk writes
+// went, the flush tells.
+bool WriteOut(FileReplacement& file, std::string_view bytes) {
+  if (!SysWriteAll(file.Fd, bytes.data(), bytes.size())) return false;
+  file.Written += bytes.size();
+  if (file.Written - file.WritebackFrom >= WritebackChunk) {
+    sync_file_range(file.Fd, static_cast<off_t>(file.WritebackFrom),
+                    static_cast<off_t>(file.Written - file.WritebackFrom), SYNC_FILE_RANGE_WRITE);
+    file.WritebackFrom = file.Written;
+  }
+  return true;
+}
+
 // The old file's mode; a set-user-ID or set-group-ID bit only on a file
 // that stays the board identity's own, where that identity could set it.
 mode_t KeptMode(const FileReplacement& file) {
@@ -108,7 +123,7 @@ mode_t KeptMode(const FileReplacement& file) {
 
 bool FlushPending(FileReplacement& file) {
   if (file.Pending.empty()) return true;
-  const bool written = SysWriteAll(file.Fd, file.Pending.data(), file.Pending.size());
+  const bool written = WriteOut(file, file.Pending);
   file.Pending.clear();
   if (!written) NoteErrno(file);
   return written;
@@ -134,6 +149,7 @@ int LockForReplacement(DirectoryLock& lock, std::string_view dosPath) {
 
 int BeginReplacement(FileReplacement& file, const DosFileName& name, std::string_view tempDosPath) {
   file.Pending.clear();
+  file.Written = file.WritebackFrom = 0;
   if (const int error = ReplacementTarget(name, file.TargetPath, file.Identity)) {
     Note(file, error);
     return file.Error;
@@ -161,6 +177,12 @@ int BeginReplacement(FileReplacement& file, const DosFileName& name, std::string
 
 int WriteTextBytes(FileReplacement& file, std::string_view bytes) {
   if (file.Fd < 0 || file.Error != 0) return file.Error;
+  if (file.Pending.empty() && bytes.size() >= WriteChunk) {
+    // A whole chunk goes out as it is, without a copy.
+    if (WriteOut(file, bytes)) return 0;
+    NoteErrno(file);
+    return Discard(file);
+  }
   file.Pending += bytes;
   if (file.Pending.size() >= WriteChunk && !FlushPending(file)) return Discard(file);
   return 0;

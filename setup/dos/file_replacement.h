@@ -43,7 +43,8 @@ struct FileReplacement {
   std::string TempPath;
   int Fd = -1;
   std::string Pending;
-  mode_t Mode = 0;  // the new file's, given when the copy is complete
+  size_t Written = 0, WritebackFrom = 0;  // bytes written; where the disk writes not yet asked for start
+  mode_t Mode = 0;                        // the new file's, given when the copy is complete
   std::optional<FileOwner> Owner;
   BoardIdentity Identity;  // the one the replacement is done with
 };

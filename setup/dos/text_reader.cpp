@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "console/console.h"
 #include "dos/dos_error.h"
@@ -23,20 +24,51 @@ int Fail(TextReader& reader, int error) {
   return reader.Error;
 }
 
-// Makes sure a byte is buffered; false at the end of the data.
+// Makes sure a byte is buffered; false at the end of the data. Character
+// 26 ends the data where it stands: End stops there, nothing more is read.
 bool Fill(TextReader& reader) {
   if (reader.Pos < reader.End) return true;
   if (reader.Ended || reader.Fd < 0) return false;
   CheckBreak();
-  const ssize_t n = SysRead(reader.Fd, reader.Buffer.data(), reader.Buffer.size());
+  char* data = reader.Buffer.data();
+  const ssize_t n = SysRead(reader.Fd, data, reader.Buffer.size());
   if (n <= 0) {
     if (n < 0) Fail(reader, DosErrorFromErrno(errno, IoDirection::Reading));
     reader.Ended = true;
     return false;
   }
-  reader.Pos = 0;
-  reader.End = static_cast<size_t>(n);
-  return true;
+  const size_t length = static_cast<size_t>(n);
+  if (reader.RawCopy) reader.RawCopy->append(data, length);
+  const void* mark = std::memchr(data, EndOfFileMark, length);
+  reader.Pos = reader.NextCr = 0;
+  reader.End = mark ? static_cast<size_t>(static_cast<const char*>(mark) - data) : length;
+  reader.Ended = mark != nullptr;
+  return reader.End > 0;
+}
+
+// The byte that ends the line from Pos in the buffer, or null: a carriage
+// return, or a line feed where one ends a line too. The carriage return
+// found last is kept, so that a file of lone line feeds is not searched
+// to the buffer's end for one at every line.
+const char* FindLineEnd(TextReader& reader) {
+  const char* data = reader.Buffer.data();
+  const char* start = data + reader.Pos;
+  const size_t available = reader.End - reader.Pos;
+  if (!reader.LineFeedEndsLine) return static_cast<const char*>(std::memchr(start, '\r', available));
+  if (reader.NextCr <= reader.Pos) {
+    const void* cr = std::memchr(start, '\r', available);
+    reader.NextCr = cr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : reader.End;
+  }
+  const void* lf = std::memchr(start, '\n', reader.NextCr - reader.Pos);
+  if (lf) return static_cast<const char*>(lf);
+  return reader.NextCr < reader.End ? data + reader.NextCr : nullptr;
+}
+
+// Past the line end at Pos: a carriage return and a line feed right after
+// it, or a lone line feed.
+void SkipLineEnd(TextReader& reader) {
+  if (reader.Buffer[reader.Pos++] == '\n') return;
+  if (Fill(reader) && reader.Buffer[reader.Pos] == '\n') ++reader.Pos;
 }
 
 }  // namespace
@@ -53,13 +85,7 @@ int OpenTextForReading(TextReader& reader, const DosFileName& name) {
   return 0;
 }
 
-bool TextEof(TextReader& reader) {
-  if (!Fill(reader)) return true;
-  if (reader.Buffer[reader.Pos] != EndOfFileMark) return false;
-  reader.Ended = true;
-  reader.Pos = reader.End;
-  return true;
-}
+bool TextEof(TextReader& reader) { return !Fill(reader); }
 
 namespace {
 
@@ -67,13 +93,11 @@ namespace {
 // kept. With skipRest the rest of the line is read past; otherwise the
 // reading stops where kept is full. True when the line's end came.
 bool ReadOn(TextReader& reader, std::string& kept, size_t keep, bool skipRest) {
-  // TextEof fills the buffer and stops at an end-of-file mark under Pos.
-  while (!TextEof(reader)) {
+  while (Fill(reader)) {
     const char* start = reader.Buffer.data() + reader.Pos;
-    const char* end = reader.Buffer.data() + reader.End;
-    const char* stop = std::find_if(
-        start, end, [&](char c) { return c == '\r' || c == EndOfFileMark || (c == '\n' && reader.LineFeedEndsLine); });
-    const size_t length = static_cast<size_t>(stop - start);
+    const size_t available = reader.End - reader.Pos;
+    const char* lineEnd = FindLineEnd(reader);
+    const size_t length = lineEnd ? static_cast<size_t>(lineEnd - start) : available;
     const size_t taken = std::min(length, keep - std::min(keep, kept.size()));
     kept.append(start, taken);
     if (!skipRest && taken < length) {
@@ -81,28 +105,48 @@ bool ReadOn(TextReader& reader, std::string& kept, size_t keep, bool skipRest) {
       return false;
     }
     reader.Pos += length;
-    if (stop != end && *stop == '\n') {
-      ++reader.Pos;
-      return true;
-    }
-    if (stop != end && *stop == '\r') {
-      ++reader.Pos;
-      if (!TextEof(reader) && reader.Buffer[reader.Pos] == '\n') ++reader.Pos;
+    if (lineEnd) {
+      SkipLineEnd(reader);
       return true;
     }
   }
   return true;
 }
 
+// A line whose end and the byte after it are buffered is taken where it
+// lies, as most lines are: no copy, and no read that could move it. False,
+// with nothing of the line taken, for any other line.
+bool TakeBufferedLine(TextReader& reader, std::string_view& line) {
+  if (!Fill(reader)) return false;
+  const char* start = reader.Buffer.data() + reader.Pos;
+  const char* lineEnd = FindLineEnd(reader);
+  if (!lineEnd || lineEnd + 1 == reader.Buffer.data() + reader.End) return false;
+  line = std::string_view(start, static_cast<size_t>(lineEnd - start));
+  reader.Pos += line.size();
+  SkipLineEnd(reader);
+  return true;
+}
+
 }  // namespace
 
-int ReadLinePiece(TextReader& reader, std::string& piece, bool& lineEnded) {
-  piece.clear();
-  lineEnded = ReadOn(reader, piece, MaxLinePiece, false);
+int ReadLinePiece(TextReader& reader, std::string_view& piece, bool& lineEnded) {
+  static_assert(ReadChunk <= MaxLinePiece, "a line whole in the buffer is one piece");
+  if (TakeBufferedLine(reader, piece)) {
+    lineEnded = true;
+    return reader.Error;
+  }
+  reader.Piece.clear();
+  lineEnded = ReadOn(reader, reader.Piece, MaxLinePiece, false);
+  piece = reader.Piece;
   return reader.Error;
 }
 
 int ReadTextLine(TextReader& reader, std::string& line) {
+  std::string_view whole;
+  if (TakeBufferedLine(reader, whole)) {
+    line.assign(whole.substr(0, MaxTextLine));
+    return reader.Error;
+  }
   line.clear();
   ReadOn(reader, line, MaxTextLine, true);
   return reader.Error;

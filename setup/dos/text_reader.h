@@ -21,11 +21,16 @@ struct TextReader {
   int Error = 0;
   int Fd = -1;
   std::string Buffer;
-  size_t Pos = 0, End = 0;
-  bool Ended = false;  // physical end, character 26 or a failure reached
+  size_t Pos = 0, End = 0;  // End stops at a character 26
+  bool Ended = false;       // nothing more to read: physical end, character 26 or a failure
   // A lone line feed ends a line too, as in a list another program saved
   // with Linux line ends.
   bool LineFeedEndsLine = false;
+  size_t NextCr = 0;  // then: the next carriage return in the buffer (End: none), if past Pos
+  std::string Piece;  // a piece that does not lie whole in the buffer
+  // When set, takes every byte read from the file as it is, character 26
+  // and what follows it in the same read too, for a copy made on the way.
+  std::string* RawCopy = nullptr;
 };
 
 // Only a regular file is read (anything else is access denied).
@@ -35,8 +40,9 @@ int OpenTextForReading(TextReader& reader, const DosFileName& name);
 // another program through piece by piece, as they are.
 constexpr size_t MaxLinePiece = 64 * 1024;
 // The next piece of the current line, without its end: up to MaxLinePiece
-// bytes; lineEnded tells whether the line's end (or the file's) came.
-int ReadLinePiece(TextReader& reader, std::string& piece, bool& lineEnded);
+// bytes; lineEnded tells whether the line's end (or the file's) came. The
+// piece is the reader's own, good until the next call on the reader.
+int ReadLinePiece(TextReader& reader, std::string_view& piece, bool& lineEnded);
 // The next line cut to 255 characters, as the program's own files hold
 // them; the rest of the line is read past without being held.
 int ReadTextLine(TextReader& reader, std::string& line);

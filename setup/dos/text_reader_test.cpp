@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ using LineReader = int (*)(TextReader&, std::string&);
 // A whole line from its pieces, none of which is longer than a piece may be.
 int ReadWholeLine(TextReader& reader, std::string& line) {
   line.clear();
-  std::string piece;
+  std::string_view piece;
   bool ended = false;
   int error = 0;
   while (!ended && error == 0) {
@@ -31,8 +32,10 @@ int ReadWholeLine(TextReader& reader, std::string& line) {
 
 class TextReaderTest : public FileTestFixture {
  protected:
-  std::vector<std::string> ReadAll(const std::string& name, LineReader read = ReadTextLine) const {
+  std::vector<std::string> ReadAll(const std::string& name, LineReader read = ReadTextLine,
+                                   bool lineFeedEndsLine = false) const {
     TextReader reader;
+    reader.LineFeedEndsLine = lineFeedEndsLine;
     EXPECT_EQ(OpenTextForReading(reader, Path(name)), 0);
     std::vector<std::string> lines;
     std::string line;
@@ -89,6 +92,77 @@ TEST_F(TextReaderTest, LineEndsAndEndMarksAcrossTheReadBuffer) {
   EXPECT_EQ(ReadAll("mark"), (std::vector<std::string>{std::string(255, 'a')}));
 }
 
+// Where a lone line feed ends a line too, every line end is found, also a
+// carriage return after many line feeds and line ends across the buffer.
+TEST_F(TextReaderTest, LoneLineFeedsEndLinesWhereAsked) {
+  constexpr size_t Chunk = 64 * 1024;  // the reader's buffer
+  const std::string a(Chunk - 1, 'a');
+  std::string many;
+  std::vector<std::string> manyLines;
+  for (int i = 0; many.size() < 3 * Chunk; ++i) {
+    manyLines.push_back("line " + std::to_string(i));
+    many += manyLines.back() + (i % 1000 == 999 ? "\r\n" : "\n");
+  }
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::vector<std::string> Lines;
+  };
+  const Case cases[] = {
+      {"every kind of line end", "1\n2\r\n3\r4\n\n5", {"1", "2", "3", "4", "", "5"}},
+      {"a carriage return after line feeds", "x\ny\nz\r\nw\rv\n", {"x", "y", "z", "w", "v"}},
+      {"a line feed as the buffer's last byte", a + "\nz", {a, "z"}},
+      {"CR at the end of one buffer, LF at the start of the next", a + "\r\nz", {a, "z"}},
+      {"short lines over several buffers", many, manyLines},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Write("lines", c.Bytes);
+    EXPECT_EQ(ReadAll("lines", ReadWholeLine, true), c.Lines);
+    std::vector<std::string> cut = c.Lines;
+    for (std::string& line : cut) line.resize(std::min<size_t>(line.size(), 255));
+    EXPECT_EQ(ReadAll("lines", ReadTextLine, true), cut);
+  }
+}
+
+// A copy made on the way takes the bytes as they were read: line ends as
+// they are, an end mark and what follows it in the same read; reading
+// stops at the mark.
+TEST_F(TextReaderTest, RawCopyTakesTheBytesAsRead) {
+  const std::string b(70000, 'b');
+  struct Case {
+    const char* Name;
+    std::string Bytes, Copy;
+    std::vector<std::string> Lines;
+  };
+  const Case cases[] = {
+      {"line ends kept as they are", "1\r2\r\n" + b + "\r\n3", "1\r2\r\n" + b + "\r\n3", {"1", "2", b, "3"}},
+      {"what follows the mark in its read",
+       "1\r\n2\x1a"
+       "3\r\n",
+       "1\r\n2\x1a"
+       "3\r\n",
+       {"1", "2"}},
+      {"nothing after the read with the mark", "1\r\n\x1a" + b + b, ("1\r\n\x1a" + b).substr(0, 64 * 1024), {"1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Write("lines", c.Bytes);
+    TextReader reader;
+    std::string copy;
+    reader.RawCopy = &copy;
+    ASSERT_EQ(OpenTextForReading(reader, Path("lines")), 0);
+    std::vector<std::string> lines;
+    std::string line;
+    while (!TextEof(reader)) {
+      EXPECT_EQ(ReadWholeLine(reader, line), 0);
+      lines.push_back(line);
+    }
+    EXPECT_EQ(lines, c.Lines);
+    EXPECT_TRUE(copy == c.Copy) << copy.size() << " bytes";
+  }
+}
+
 TEST_F(TextReaderTest, OpeningMissingFilesAndDirectories) {
   TextReader reader;
   EXPECT_EQ(OpenTextForReading(reader, Path("none")), 2);
@@ -114,7 +188,8 @@ TEST_F(TextReaderTest, ReadFailureStaysWithTheReader) {
   EXPECT_EQ(line, "");
   EXPECT_TRUE(TextEof(reader));
   bool ended;
-  EXPECT_EQ(ReadLinePiece(reader, line, ended), 100);
+  std::string_view piece;
+  EXPECT_EQ(ReadLinePiece(reader, piece, ended), 100);
   EXPECT_EQ(CloseText(reader), 100);
 }
 

@@ -79,21 +79,42 @@ bool ListPresent(std::string_view location) {
   return present;
 }
 
-// The entry is known by its bare command line or by its display name. A
-// line too long to be held whole is neither.
-bool ListHoldsEntry(const std::string& commandLine, const std::string& displayName) {
+// Install knows the entry by its bare command line or by its display name.
+// A line too long to be held whole is neither.
+bool IsInstalledLine(std::string_view line, const std::string& commandLine, const std::string& displayName) {
+  return line == commandLine || line == displayName;
+}
+
+// One pass over the list: the entry is looked for while the copy for the
+// append is made. When the entry is there the copy is abandoned and the
+// list left as it is; true then. A copy that cannot be made stops the
+// program only when the entry is missing: with the entry there, no copy
+// was needed.
+bool AppendEntryUnlessListed(const std::string& commandLine, const std::string& displayName) {
   TextReader list;
   list.LineFeedEndsLine = true;
   InOutCheck(OpenTextForReading(list, InLord(ListName)), InstallLocation);
-  bool found = false, lineStart = true, lineEnded;
-  std::string piece;
-  while (!found && !TextEof(list)) {
+  AppendCopy copy;
+  BeginAppendCopy(copy, InLord(ListName), InLord(TempListName));
+  list.RawCopy = &copy.Held;
+  bool lineStart = true, lineEnded;
+  std::string_view piece;
+  while (!TextEof(list)) {
     InOutCheck(ReadLinePiece(list, piece, lineEnded), InstallLocation);
-    found = lineStart && lineEnded && (piece == commandLine || piece == displayName);
+    if (lineStart && lineEnded && IsInstalledLine(piece, commandLine, displayName)) {
+      AbandonReplacement(copy.File);
+      InOutCheck(CloseText(list), InstallLocation);
+      return true;
+    }
     lineStart = lineEnded;
+    if (copy.Held.size() >= OldBytesChunk) CopyOldBytes(copy);
   }
+  InOutCheck(list.Error, InstallLocation);
+  list.RawCopy = nullptr;
+  AddRestOfFile(copy, list.Fd);  // what follows an end mark, which the reader leaves unread
   InOutCheck(CloseText(list), InstallLocation);
-  return found;
+  InOutCheck(FinishAppendCopy(copy, {ModuleConfig.ModuleDir + commandLine, displayName}), InstallLocation);
+  return false;
 }
 
 // The line that uninstall takes for this module directory's entry: DOS
@@ -108,12 +129,15 @@ void AnnounceInNews() {
   AppendTextLines(InLord(NewsName), NewsLines);
 }
 
+constexpr size_t CopyChunk = 64 * 1024;
+
 // Copies the list without every entry whose command line is matchLine,
 // together with the line after it. True when an entry was dropped.
 // Lines longer than a piece go through piece by piece, as they are.
 bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string& matchLine) {
   bool removed = false, lineStart = true, dropLine = false, lineEnded;
-  std::string piece;
+  std::string_view piece;
+  std::string kept;  // written a chunk at a time
   while (!TextEof(list) && copy.Error == 0) {
     if (ReadLinePiece(list, piece, lineEnded) != 0) break;
     const bool wasLineStart = lineStart;
@@ -124,10 +148,15 @@ bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string
       dropLine = true;  // and the display-name line after it
       removed = true;
     } else {
-      WriteTextBytes(copy, piece);
-      if (lineEnded) WriteTextBytes(copy, "\r\n");
+      kept.append(piece);
+      if (lineEnded) kept.append("\r\n");
+      if (kept.size() >= CopyChunk) {
+        WriteTextBytes(copy, kept);
+        kept.clear();
+      }
     }
   }
+  WriteTextBytes(copy, kept);
   return removed;
 }
 
@@ -177,7 +206,7 @@ ListOutcome InstallModule(const std::string& commandLine, const std::string& dis
     WriteUnmappedDriveHint();
     return ListOutcome::ProgramNotFound;
   }
-  if (ListHoldsEntry(commandLine, displayName)) {
+  if (AppendEntryUnlessListed(commandLine, displayName)) {
     ConsoleOut << LineEnd << LineEnd;
     WriteColored("`2   Tamberlyncitadel has already been installed.  Please use the Uninstall");
     ConsoleOut << LineEnd;
@@ -185,9 +214,6 @@ ListOutcome InstallModule(const std::string& commandLine, const std::string& dis
     ConsoleOut << LineEnd;
     return ListOutcome::AlreadyInstalled;
   }
-  InOutCheck(AppendLinesByReplacement(InLord(ListName), InLord(TempListName),
-                                      {ModuleConfig.ModuleDir + commandLine, displayName}),
-             InstallLocation);
   ConsoleOut << LineEnd << LineEnd;
   WriteColored("`2   Tamberlyncitadel has been successfully installed.");
   ConsoleOut << LineEnd;

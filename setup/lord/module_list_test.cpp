@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "config/module_config.h"
 #include "console/console.h"
+#include "dos/file_ops.h"
 #include "lord/module_list_test_helpers.h"
 
 namespace {
@@ -147,6 +154,20 @@ TEST(InstallModule, FixtureDirectories) {
        {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat", "A\r\n\x1a junk"}, {"lord/Lognow.txt", "n\r\n\x1a"}},
        {{14, Installed}},
        {{"lord/3rdparty.dat", "A\r\n" + Entry}, {"lord/Lognow.txt", "n\r\n" + News}}},
+      {"an end-of-file mark far from the end stays, and so does all after it",
+       'I',
+       "lord",
+       "mod",
+       {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat", "A\r\n\x1a" + std::string(70000, 'j') + "\r\n"}},
+       {{14, Installed}},
+       {{"lord/3rdparty.dat", "A\r\n\x1a" + std::string(70000, 'j') + "\r\n" + Entry}}},
+      {"an entry after an end-of-file mark is not the entry",
+       'I',
+       "lord",
+       "mod",
+       {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat", "A\r\n\x1a`0Tamberlyncitadel!\r\n" + std::string(200, 'k')}},
+       {{14, Installed}},
+       {{"lord/3rdparty.dat", "A\r\n\x1a`0Tamberlyncitadel!\r\n" + std::string(200, 'k') + "\r\n" + Entry}}},
       {"a line over 255 characters stays whole and is not taken for the entry",
        'I',
        "lord",
@@ -190,6 +211,51 @@ TEST(InstallModule, TwiceInARowSaysAlreadyInstalled) {
   EXPECT_EQ(TrimmedRow(run.Screen, 14), "   Tamberlyncitadel has already been installed.  Please use the Uninstall");
   EXPECT_EQ(run.ReadFile("lord/3rdparty.dat"), Entry);
   EXPECT_EQ(run.ReadFile("lord/Lognow.txt"), News);
+}
+
+// The copy for the append is under way when the entry turns up: it is
+// dropped, and the list keeps its bytes and its time; no copy is left, also
+// when the copy could not be made or an old one lay in the way.
+TEST(InstallModule, AlreadyInstalledLeavesTheListAsItWas) {
+  const std::string others = OtherModules(5000);  // several reads' worth
+  struct Case {
+    const char* Name;
+    std::string List;
+    std::function<void(ProgramRun&)> Prepare;
+  };
+  const Case cases[] = {
+      {"the display-name line at the end", others + "C:\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n", nullptr},
+      {"the bare command line at the start", "TC.EXE *\r\n" + others, nullptr},
+      {"an old copy in the way", others + Entry,
+       [](ProgramRun& run) { run.WriteFile("lord/3RDPARTY.TMP", std::string(70000, 'q')); }},
+      {"a full disk under the copy", others + Entry,
+       [](ProgramRun& run) { run.Screen.Then([] { InjectFileFault(FileOp::Write, 1, ENOSPC); }); }},
+      {"a directory where the copy would be", others + Entry,
+       [](ProgramRun& run) { std::filesystem::create_directories(run.WorkDir() / "lord/3rdparty.tmp"); }},
+  };
+  const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ProgramRun run;
+    run.WriteFile("mod/TC.EXE", "");
+    run.WriteFile("lord/Lognow.txt", "n\r\n");
+    run.WriteFile("lord/3rdparty.dat", c.List);
+    const auto list = run.WorkDir() / "lord/3rdparty.dat";
+    std::filesystem::last_write_time(list, longAgo);
+    if (c.Prepare) c.Prepare(run);
+    PrepareCommand(run, 'I', "lord", "mod");
+    EXPECT_EQ(run.Run(), ScriptExhausted);
+    ClearFileFaults();
+    EXPECT_EQ(TrimmedRow(run.Screen, 14), "   Tamberlyncitadel has already been installed.  Please use the Uninstall");
+    EXPECT_TRUE(run.ReadFile("lord/3rdparty.dat") == c.List);
+    EXPECT_EQ(std::filesystem::last_write_time(list), longAgo);
+    EXPECT_EQ(run.ReadFile("lord/Lognow.txt"), "n\r\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(run.WorkDir() / "lord"))
+      if (!entry.is_directory()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"3rdparty.dat", "Lognow.txt"}));
+  }
 }
 
 TEST(RemoveModule, FixtureDirectories) {
