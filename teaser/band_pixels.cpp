@@ -40,16 +40,20 @@ void EvenOutCells(std::vector<uint32_t>& blocks, int width, int height, uint32_t
 void PoolBandPixels(const TeaserState& teaser, const TerminalLayout& layout, const std::array<uint32_t, 256>& palette,
                     std::vector<uint32_t>& blocks) {
   int width = layout.Cols * BlocksPerCell, height = layout.BandRows * BlocksPerCell;
-  blocks.assign(static_cast<size_t>(width * height), palette[0]);
+  blocks.resize(static_cast<size_t>(width * height));
+  std::vector<int> columns(static_cast<size_t>(2 * width));  // each block column's first and end screen column
+  for (int bx = 0; bx < width; ++bx) {
+    Span(bx, layout.ColumnsPerCell / BlocksPerCell, layout.FirstColumn, ScreenWidth, columns[2 * bx],
+         columns[2 * bx + 1]);
+  }
   for (int by = 0; by < height; ++by) {
     int y0, y1;
     Span(by, layout.RowsPerCell / BlocksPerCell, layout.BandPixelTop, ScreenHeight, y0, y1);
     for (int bx = 0; bx < width; ++bx) {
-      int x0, x1;
-      Span(bx, layout.ColumnsPerCell / BlocksPerCell, layout.FirstColumn, ScreenWidth, x0, x1);
       uint8_t lit = 0;
       for (int y = y0; y < y1 && !lit; ++y) {
-        for (int x = x0; x < x1 && !lit; ++x) lit = teaser.Screen[y * ScreenWidth + x];
+        const uint8_t* row = &teaser.Screen[y * ScreenWidth];
+        for (int x = columns[2 * bx]; x < columns[2 * bx + 1] && !lit; ++x) lit = row[x];
       }
       blocks[by * width + bx] = palette[lit];
     }

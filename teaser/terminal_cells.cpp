@@ -54,42 +54,52 @@ void AppendChar(std::string& out, char32_t c, TerminalCharset charset) {
   }
 }
 
+int Digits(int n) {
+  int digits = 1;
+  for (; n >= 100; n /= 100) digits += 2;
+  return n >= 10 ? digits + 1 : digits;
+}
+
+// The numbers of a colour's parameters, in order.
+struct ColourNumbers {
+  int Count;
+  int Number[5];
+};
+
+ColourNumbers NumbersOf(int colour, bool background, TerminalColours colours) {
+  switch (colours) {
+    case TerminalColours::Direct:
+      return {5, {background ? 48 : 38, 2, colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF}};
+    case TerminalColours::Indexed256:
+      return {3, {background ? 48 : 38, 5, colour}};
+    case TerminalColours::Indexed16:
+    case TerminalColours::Indexed8:
+      break;
+  }
+  // 8-15 are the bright ones, which eight-colour terminals do not have.
+  return {1, {(colour < 8 ? (background ? 40 : 30) : (background ? 100 : 90)) + colour % 8}};
+}
+
+int ColourLength(int colour, bool background, TerminalColours colours) {
+  ColourNumbers numbers = NumbersOf(colour, background, colours);
+  int length = numbers.Count - 1;
+  for (int i = 0; i < numbers.Count; ++i) length += Digits(numbers.Number[i]);
+  return length;
+}
+
 }  // namespace
 
 void AppendColour(std::string& out, int colour, bool background, TerminalColours colours) {
-  switch (colours) {
-    case TerminalColours::Direct:
-      out += background ? "48;2;" : "38;2;";
-      AppendNumber(out, colour >> 16 & 0xFF);
-      out += ';';
-      AppendNumber(out, colour >> 8 & 0xFF);
-      out += ';';
-      AppendNumber(out, colour & 0xFF);
-      break;
-    case TerminalColours::Indexed256:
-      out += background ? "48;5;" : "38;5;";
-      AppendNumber(out, colour);
-      break;
-    case TerminalColours::Indexed16:
-    case TerminalColours::Indexed8:
-      // 8-15 are the bright ones, which eight-colour terminals do not have.
-      AppendNumber(out, (colour < 8 ? (background ? 40 : 30) : (background ? 100 : 90)) + colour % 8);
-      break;
+  ColourNumbers numbers = NumbersOf(colour, background, colours);
+  for (int i = 0; i < numbers.Count; ++i) {
+    if (i > 0) out += ';';
+    AppendNumber(out, numbers.Number[i]);
   }
 }
 
 namespace {
 
-// The changed cells that the choice of the next one looks at: enough for a
-// frame's changes at 80 x 25, few enough that a large terminal stays cheap.
-constexpr size_t PoolSize = 256;
 constexpr int LongestRewrite = 4;
-
-int Digits(int n) {
-  int digits = 1;
-  for (; n >= 10; n /= 10) ++digits;
-  return digits;
-}
 
 int CharLength(char32_t c, TerminalCharset charset) {
   if (charset != TerminalCharset::Utf8 || c < 0x80) return 1;
@@ -192,12 +202,12 @@ struct Writer {
     return {cell.Fg != Fg && FgShows(c), cell.Bg != Bg && BgShows(c)};
   }
 
-  // The bytes that write the shown cells from the cursor up to cell `x`
-  // again, or -1 when one of them would change.
-  int RewriteCost(int x) const {
+  // The bytes that write the shown cells of row `y` from the cursor's column
+  // up to cell `x` again, or -1 when one of them would change.
+  int RewriteCost(int y, int x) const {
     int cost = 0;
     for (int gx = At.X; gx < x; ++gx) {
-      const TerminalCell& cell = Shown.Cells[At.Y * Shown.Cols + gx];
+      const TerminalCell& cell = Shown.Cells[y * Shown.Cols + gx];
       ColourChanges changes = ChangesFor(cell);
       if (cell.Char == 0 || changes.Fg || changes.Bg) return -1;
       cost += CharLength(Printable(cell.Char), Caps.Charset);
@@ -205,20 +215,27 @@ struct Writer {
     return cost;
   }
 
-  Move Cheapest(int y, int x) const {
+  // The cheapest cursor move from `at` to cell (y, x).
+  Move CheapestMove(Cursor at, int y, int x) const {
     Move best{MoveKind::Absolute, 4 + Digits(Top + y + 1) + Digits(Left + x + 1)};
-    if (!At.Known) return best;
-    if (y == At.Y && x == At.X) return {MoveKind::Here, 0};
-    auto consider = [&](MoveKind kind, int cost) {
-      if (cost < best.Cost) best = {kind, cost};
-    };
-    if (y == At.Y && x > At.X && x - At.X <= LongestRewrite) {
-      int cost = RewriteCost(x);
-      if (cost >= 0) consider(MoveKind::Rewrite, cost);
+    if (!at.Known) return best;
+    if (y == at.Y && x == at.X) return {MoveKind::Here, 0};
+    int upDown = UpDownCost(y - at.Y, Caps.Charset);
+    int along = upDown + AlongCost(x - at.X), toColumn = upDown + ToColumnCost(Left + x);
+    if (along < best.Cost) best = {MoveKind::Along, along};
+    if (toColumn < best.Cost) best = {MoveKind::ToColumn, toColumn};
+    return best;
+  }
+
+  // The cheapest way from the cursor: a move, or up or down and the cells
+  // on the way written again.
+  Move Cheapest(int y, int x) const {
+    Move best = CheapestMove(At, y, x);
+    if (At.Known && x > At.X && x - At.X <= LongestRewrite) {
+      int cost = RewriteCost(y, x);
+      if (cost >= 0) cost += UpDownCost(y - At.Y, Caps.Charset);
+      if (cost >= 0 && cost < best.Cost) best = {MoveKind::Rewrite, cost};
     }
-    int upDown = UpDownCost(y - At.Y, Caps.Charset);
-    consider(MoveKind::Along, upDown + AlongCost(x - At.X));
-    consider(MoveKind::ToColumn, upDown + ToColumnCost(Left + x));
     return best;
   }
 
@@ -227,6 +244,7 @@ struct Writer {
       case MoveKind::Here:
         return;
       case MoveKind::Rewrite:
+        AppendUpDown(Out, y - At.Y, Caps.Charset);
         for (int gx = At.X; gx < x; ++gx)
           AppendChar(Out, Printable(Shown.Cells[y * Shown.Cols + gx].Char), Caps.Charset);
         return;
@@ -273,54 +291,180 @@ struct Writer {
   }
 };
 
-struct Candidate {
-  int Index, FgLength, BgLength;
+// A changed cell: where it is, and the colours it shows (-1: none) with the
+// length of their parameters.
+struct Change {
+  int Index, Y, X;
+  int Fg, Bg, FgLength, BgLength;
 };
 
-int ColourLength(int colour, bool background, TerminalColours colours) {
-  std::string sequence;
-  AppendColour(sequence, colour, background, colours);
-  return static_cast<int>(sequence.size());
+// The steps weighed from a changed cell: to the changed cell just after it,
+// to those near where it leaves the cursor that need no colour sent, and to
+// the next few of its colour in reading order, wherever they are. Steps
+// dearer than the last bucket wait there.
+constexpr int NearRows = 1, NearCols = 1, SameColourSteps = 4;
+constexpr int DearestStep = 63;
+constexpr size_t ChainsWeighed = 64;
+
+struct Step {
+  int From, To;  // changed cells
+};
+
+// The changed cells (indices, -1: none) that need a chain's first and last
+// foreground and background.
+struct ChainColours {
+  int FirstFg, FirstBg, LastFg, LastBg;
+};
+
+// Chains of changed cells joined by their cheapest steps first, each cell
+// with at most one step out and one in and none closing a ring: cells of one
+// colour then share its sequence, and the ways between them are short.
+struct Chains {
+  const std::vector<Change>& Changes;
+  std::vector<int> Next, Previous, Root;
+  std::vector<ChainColours> Colours;  // by root
+
+  explicit Chains(const std::vector<Change>& changes)
+      : Changes(changes), Next(changes.size(), -1), Previous(changes.size(), -1) {
+    for (int k = 0; k < static_cast<int>(changes.size()); ++k) {
+      Root.push_back(k);
+      int fg = changes[k].Fg >= 0 ? k : -1, bg = changes[k].Bg >= 0 ? k : -1;
+      Colours.push_back({fg, bg, fg, bg});
+    }
+  }
+
+  int Find(int k) {
+    while (Root[k] != k) k = Root[k] = Root[Root[k]];
+    return k;
+  }
+
+  // The colour sequence from what chain `from` leaves set to what chain `to`
+  // needs first; a colour that either leaves open counts as the same.
+  int ColourCost(int from, int to) {
+    const ChainColours &a = Colours[Find(from)], &b = Colours[Find(to)];
+    bool fg = a.LastFg >= 0 && b.FirstFg >= 0 && Changes[a.LastFg].Fg != Changes[b.FirstFg].Fg;
+    bool bg = a.LastBg >= 0 && b.FirstBg >= 0 && Changes[a.LastBg].Bg != Changes[b.FirstBg].Bg;
+    if (!fg && !bg) return 0;
+    return 3 + (fg ? Changes[b.FirstFg].FgLength : 0) + (bg ? Changes[b.FirstBg].BgLength : 0) + (fg && bg ? 1 : 0);
+  }
+
+  void Join(Step step) {
+    int from = Find(step.From), to = Find(step.To);
+    const ChainColours &a = Colours[from], &b = Colours[to];
+    Colours[to] = {a.FirstFg >= 0 ? a.FirstFg : b.FirstFg, a.FirstBg >= 0 ? a.FirstBg : b.FirstBg,
+                   b.LastFg >= 0 ? b.LastFg : a.LastFg, b.LastBg >= 0 ? b.LastBg : a.LastBg};
+    Root[from] = to;
+    Next[step.From] = step.To;
+    Previous[step.To] = step.From;
+  }
+};
+
+std::vector<Change> ChangesOf(const CellGrid& shown, const CellGrid& wanted, TerminalColours colours,
+                              std::vector<int>& slot) {
+  std::vector<Change> changes;
+  slot.assign(wanted.Cells.size(), -1);
+  for (int i = 0; i < static_cast<int>(wanted.Cells.size()); ++i) {
+    if (shown.Cells[i] == wanted.Cells[i]) continue;
+    const TerminalCell& cell = wanted.Cells[i];
+    char32_t c = Printable(cell.Char);
+    slot[i] = static_cast<int>(changes.size());
+    changes.push_back({i, i / wanted.Cols, i % wanted.Cols, FgShows(c) ? cell.Fg : -1, BgShows(c) ? cell.Bg : -1,
+                       ColourLength(cell.Fg, false, colours), ColourLength(cell.Bg, true, colours)});
+  }
+  return changes;
+}
+
+// The cells in the order of their chains: next, the chain cheapest to reach
+// and colour from where the last one ended, of the first few left in
+// reading order.
+void WriteChains(Writer& writer, const CellGrid& wanted, const std::vector<Change>& changes, Chains& chains) {
+  std::vector<int> heads;  // in reading order, -1 once written
+  for (int k = 0; k < static_cast<int>(changes.size()); ++k) {
+    if (chains.Previous[k] < 0) heads.push_back(k);
+  }
+  for (size_t first = 0; first < heads.size();) {
+    size_t best = first;
+    int bestCost = -1;
+    for (size_t h = first, weighed = 0; h < heads.size() && weighed < ChainsWeighed; ++h) {
+      if (heads[h] < 0) continue;
+      ++weighed;
+      const Change& head = changes[heads[h]];
+      const ChainColours& colours = chains.Colours[chains.Find(heads[h])];
+      const Change* fg = colours.FirstFg >= 0 ? &changes[colours.FirstFg] : nullptr;
+      const Change* bg = colours.FirstBg >= 0 ? &changes[colours.FirstBg] : nullptr;
+      // A cell that shows both colours that the chain needs first.
+      TerminalCell needs{U'x', fg ? fg->Fg : writer.Fg, bg ? bg->Bg : writer.Bg};
+      int cost =
+          writer.Cheapest(head.Y, head.X).Cost + writer.ColourCost(needs, fg ? fg->FgLength : 0, bg ? bg->BgLength : 0);
+      if (bestCost < 0 || cost < bestCost) best = h, bestCost = cost;
+    }
+    for (int k = heads[best]; k >= 0; k = chains.Next[k]) {
+      const Change& change = changes[k];
+      writer.AppendMove(writer.Cheapest(change.Y, change.X), change.Y, change.X);
+      writer.Write(change.Index, wanted.Cells[change.Index]);
+    }
+    heads[best] = -1;
+    while (first < heads.size() && heads[first] < 0) ++first;
+  }
 }
 
 }  // namespace
 
 void AppendChangedCells(std::string& out, CellGrid& shown, const CellGrid& wanted, int left, int top,
                         const TerminalCaps& caps) {
-  std::vector<int> changed;
-  for (int i = 0; i < static_cast<int>(wanted.Cells.size()); ++i) {
-    if (shown.Cells[i] != wanted.Cells[i]) changed.push_back(i);
-  }
-  // Greedily the changed cell that costs least to reach and colour from
-  // where the last one left the cursor and the colours: cells of one colour
-  // then share its sequence, and the way between them is the shortest move.
+  std::vector<int> slot;  // the changed cell at each grid cell, or -1
+  const std::vector<Change> changes = ChangesOf(shown, wanted, caps.Colours, slot);
+  const int count = static_cast<int>(changes.size()), cols = wanted.Cols;
+  Chains chains(changes);
   Writer writer{out, shown, left, top, caps, {}, shown.Fg, shown.Bg};
-  std::vector<Candidate> pool;
-  size_t next = 0;
-  for (;;) {
-    while (pool.size() < PoolSize && next < changed.size()) {
-      const TerminalCell& cell = wanted.Cells[changed[next]];
-      pool.push_back(
-          {changed[next++], ColourLength(cell.Fg, false, caps.Colours), ColourLength(cell.Bg, true, caps.Colours)});
-    }
-    if (pool.empty()) break;
-    size_t best = 0;
-    int bestCost = 0;
-    Move bestMove;
-    for (size_t i = 0; i < pool.size(); ++i) {
-      const Candidate& candidate = pool[i];
-      Move move = writer.Cheapest(candidate.Index / wanted.Cols, candidate.Index % wanted.Cols);
-      int cost = move.Cost + writer.ColourCost(wanted.Cells[candidate.Index], candidate.FgLength, candidate.BgLength);
-      if (i == 0 || cost < bestCost || (cost == bestCost && candidate.Index < pool[best].Index)) {
-        best = i, bestCost = cost, bestMove = move;
+
+  std::vector<std::vector<Step>> buckets(DearestStep + 1);
+  auto cost = [&](Step step) {
+    const Change &from = changes[step.From], &to = changes[step.To];
+    Cursor after{from.X + 1 < cols, from.Y, from.X + 1};
+    return std::min(DearestStep, writer.CheapestMove(after, to.Y, to.X).Cost + chains.ColourCost(step.From, step.To));
+  };
+  auto weigh = [&](int from, int to) { buckets[cost({from, to})].push_back({from, to}); };
+  for (int k = 0; k < count; ++k) {
+    const Change& change = changes[k];
+    int ahead = change.X + 1 < cols ? slot[change.Index + 1] : -1;
+    if (ahead >= 0) weigh(k, ahead);
+    for (int y = std::max(0, change.Y - NearRows); y <= std::min(wanted.Rows - 1, change.Y + NearRows); ++y) {
+      for (int x = std::max(0, change.X + 1 - NearCols); x <= std::min(cols - 1, change.X + 1 + NearCols); ++x) {
+        int near = slot[y * cols + x];
+        if (near >= 0 && near != k && near != ahead && chains.ColourCost(k, near) == 0) weigh(k, near);
       }
     }
-    int index = pool[best].Index;
-    writer.AppendMove(bestMove, index / wanted.Cols, index % wanted.Cols);
-    writer.Write(index, wanted.Cells[index]);
-    pool[best] = pool.back();
-    pool.pop_back();
   }
+  std::vector<int> byColour;  // the cells that show a foreground, by colour, each in reading order
+  for (int k = 0; k < count; ++k) {
+    if (changes[k].Fg >= 0) byColour.push_back(k);
+  }
+  std::sort(byColour.begin(), byColour.end(),
+            [&](int a, int b) { return changes[a].Fg != changes[b].Fg ? changes[a].Fg < changes[b].Fg : a < b; });
+  for (size_t i = 0; i < byColour.size(); ++i) {
+    for (size_t j = i + 1; j < byColour.size() && j <= i + SameColourSteps; ++j) {
+      if (changes[byColour[j]].Fg != changes[byColour[i]].Fg) break;
+      weigh(byColour[i], byColour[j]);
+      weigh(byColour[j], byColour[i]);
+    }
+  }
+  // Joining chains can only make a step's colours dearer: a step found dearer
+  // than its bucket moves on to its own.
+  for (int bucket = 0; bucket <= DearestStep; ++bucket) {
+    for (size_t i = 0; i < buckets[bucket].size(); ++i) {
+      Step step = buckets[bucket][i];
+      if (chains.Next[step.From] >= 0 || chains.Previous[step.To] >= 0) continue;
+      if (chains.Find(step.From) == chains.Find(step.To)) continue;
+      int now = cost(step);
+      if (now > bucket) {
+        buckets[now].push_back(step);
+      } else {
+        chains.Join(step);
+      }
+    }
+  }
+  WriteChains(writer, wanted, changes, chains);
   shown.Fg = writer.Fg;
   shown.Bg = writer.Bg;
 }

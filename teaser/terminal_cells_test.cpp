@@ -23,8 +23,8 @@ TEST(TerminalCells, SendsOnlyChangedCellsCheapestFirst) {
   EXPECT_EQ(out, "\x1b[6;11H\x1b[48;5;16m        \x1b[7;11H        ");
 
   // The background is not sent again. The cells of one colour share its
-  // sequence, taken in the order that moves least: down a row by VT, back
-  // by BS, up by RI, along by CUF; a full block shows only its foreground.
+  // sequence, taken in the order that moves least: up a row by RI, back by
+  // CUB, down by VT, along by CUF; a full block shows only its foreground.
   wanted.Cells[0] = {U'\u2580', 196, 16};
   wanted.Cells[1] = {U'\u2580', 196, 16};
   wanted.Cells[3] = {U'\u2584', 46, 16};
@@ -33,8 +33,8 @@ TEST(TerminalCells, SendsOnlyChangedCellsCheapestFirst) {
   out.clear();
   AppendChangedCells(out, shown, wanted, 10, 5, caps);
   EXPECT_EQ(out,
-            "\x1b[6;14H\x1b[38;5;46m\xE2\x96\x84\v\b\b\xE2\x96\x88\x1bM\b\b\x1b[38;5;196m\xE2\x96\x80"
-            "\b\b\xE2\x96\x80\v\x1b[6C\xE2\x96\x80");
+            "\x1b[7;13H\x1b[38;5;46m\xE2\x96\x88\x1bM\xE2\x96\x84\x1b[4D\x1b[38;5;196m\xE2\x96\x80\xE2\x96\x80"
+            "\v\x1b[5C\xE2\x96\x80");
   out.clear();
   AppendChangedCells(out, shown, wanted, 10, 5, caps);
   EXPECT_EQ(out, "") << "nothing changed";

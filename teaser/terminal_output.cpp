@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "band_cells.h"
 #include "band_pixels.h"
 #include "frame_loop.h"
 #include "terminal_cells.h"
@@ -53,38 +54,18 @@ ChafaCanvasMode CanvasMode(TerminalColours colours) {
   return CHAFA_CANVAS_MODE_INDEXED_8;
 }
 
-ChafaSymbolMap* SymbolsFor(TerminalCharset charset) {
+// ASCII art needs chafa's shapes; block symbols come straight from the
+// blocks (band_cells.h).
+ChafaSymbolMap* AsciiSymbols() {
   ChafaSymbolMap* symbols = chafa_symbol_map_new();
-  switch (charset) {
-    case TerminalCharset::Utf8:
-      // Every pattern of 2 x 2 blocks, and no more: the blocks are exact.
-      chafa_symbol_map_add_by_tags(
-          symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SOLID |
-                                                CHAFA_SYMBOL_TAG_SPACE));
-      break;
-    case TerminalCharset::Cp437:
-      // The PC's own half and full blocks.
-      for (gunichar c : {U' ', U'\u2580', U'\u2584', U'\u2588', U'\u258C', U'\u2590'}) {
-        chafa_symbol_map_add_by_range(symbols, c, c);
-      }
-      break;
-    case TerminalCharset::Ascii:
-      chafa_symbol_map_add_by_tags(symbols,
-                                   static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_ASCII | CHAFA_SYMBOL_TAG_SPACE));
-      break;
-  }
+  chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_ASCII | CHAFA_SYMBOL_TAG_SPACE));
   return symbols;
 }
-
-// The picture's black: 16 of the 256 is black everywhere, while 0 is often
-// the terminal's own, lighter background.
-int BlackOf(TerminalColours colours) { return colours == TerminalColours::Indexed256 ? 16 : 0; }
 
 class TerminalPresenter : public Presenter {
  public:
   // Takes `info` over.
-  TerminalPresenter(const TerminalCaps& caps, ChafaTermInfo* info)
-      : Caps(caps), Symbols(SymbolsFor(caps.Charset)), Info(info) {
+  TerminalPresenter(const TerminalCaps& caps, ChafaTermInfo* info) : Caps(caps), Symbols(AsciiSymbols()), Info(info) {
     // Pictures asked for on the command line, on a terminal that chafa does
     // not know to show them: its sequences from chafa's fallback.
     ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
@@ -167,7 +148,8 @@ class TerminalPresenter : public Presenter {
 
   bool Sharp() const { return Caps.Graphics != TerminalGraphics::Symbols; }
 
-  // The whole terminal black, once, and a canvas over the band's cells.
+  // The whole terminal black, once, and a canvas over the band's cells
+  // where chafa draws them.
   void LayOut() {
     TerminalSize size = CurrentSize();
     Layout = LayOutPicture(size.Cols, size.Rows, Sharp());
@@ -177,7 +159,12 @@ class TerminalPresenter : public Presenter {
     std::string blankRow(static_cast<size_t>(size.Cols), ' ');
     for (int row = 1; row <= size.Rows; ++row) Out += "\x1b[" + std::to_string(row) + ";1H" + blankRow;
 
+    Wanted = CellGrid{Layout.Cols, Layout.BandRows, std::vector<TerminalCell>(Layout.Cols * Layout.BandRows)};
+    Shown = Wanted;
+    for (TerminalCell& cell : Shown.Cells) cell.Char = 0;  // unknown: sent in full
     if (Canvas) chafa_canvas_unref(Canvas);
+    Canvas = nullptr;
+    if (!Sharp() && Caps.Charset != TerminalCharset::Ascii) return;
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(config, Layout.Cols, Layout.BandRows);
     chafa_canvas_config_set_canvas_mode(config, CanvasMode(Caps.Colours));
@@ -196,9 +183,6 @@ class TerminalPresenter : public Presenter {
     }
     Canvas = chafa_canvas_new(config);
     chafa_canvas_config_unref(config);
-    Wanted = CellGrid{Layout.Cols, Layout.BandRows, std::vector<TerminalCell>(Layout.Cols * Layout.BandRows)};
-    Shown = Wanted;
-    for (TerminalCell& cell : Shown.Cells) cell.Char = 0;  // unknown: sent in full
   }
 
   void DrawBand(const TeaserState& teaser) {
@@ -218,8 +202,16 @@ class TerminalPresenter : public Presenter {
       return;
     }
     PoolBandPixels(teaser, Layout, Palette, Blocks);
-    // At chafa's own 8 x 8 pixels a cell, its scaling cannot blur the blocks
-    // and every cell gets its exact symbol.
+    if (Caps.Charset == TerminalCharset::Ascii) {
+      DrawAsciiCells();
+    } else {
+      BandCells(Blocks, Caps.Charset, Caps.Colours, Wanted);
+    }
+    AppendChangedCells(Out, Shown, Wanted, Layout.Left, top, Caps);
+  }
+
+  // At chafa's own 8 x 8 pixels a cell, its scaling cannot blur the blocks.
+  void DrawAsciiCells() {
     int width = Layout.Cols * ChafaCellPixels, height = Layout.BandRows * ChafaCellPixels;
     int blocksWide = Layout.Cols * BlocksPerCell, scale = ChafaCellPixels / BlocksPerCell;
     Pixels.resize(static_cast<size_t>(width * height));
@@ -236,10 +228,8 @@ class TerminalPresenter : public Presenter {
         cell.Bg = BlackOf(Caps.Colours);
         // What a cell cannot show must not make it differ from the last frame.
         if (cell.Char == U' ') cell.Fg = cell.Bg;
-        if (cell.Char == U'\u2588') cell.Bg = cell.Fg;
       }
     }
-    AppendChangedCells(Out, Shown, Wanted, Layout.Left, top, Caps);
   }
 
   void DrawPixels(int width, int height) {

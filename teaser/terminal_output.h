@@ -1,6 +1,8 @@
 #pragma once
-// The scroller in the terminal through libchafa, for machines without a
-// display. The key that ends it is left unread for the program that runs next.
+// The scroller in the terminal, for machines without a display: block
+// symbols straight from the band's blocks, ASCII art and pictures (sixel,
+// kitty) through libchafa. The key that ends it is left unread for the
+// program that runs next.
 #include "options.h"
 #include "teaser_frame.h"
 

@@ -172,6 +172,12 @@ def main():
             print(f"  {name:36} {statistics.median(values):8.1f}   (min {min(values):.1f}, max {max(values):.1f})")
         else:
             print(f"  {name:36} {'-':>8}   (the V command shows no browser yet)")
+    marker, down = figures["bytes per marker move"], figures["browser: bytes per Down"]
+    direct = figures["direct: bytes per marker move"]
+    if marker and down and direct:
+        print(f"  goals: a marker move at most 20 bytes ({statistics.median(marker):.0f},"
+              f" {statistics.median(marker) / statistics.median(direct):.2f}x the direct output's),"
+              f" the browser's Down at most 130 ({statistics.median(down):.0f})")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "console/terminal/terminal_display.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,8 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "console/attribute_runs.h"
 #include "console/cell_changes.h"
 #include "console/enlarge_request.h"
 #include "console/key_decoder.h"
@@ -21,6 +24,12 @@
 #include "console/tty/terminal_signals.h"
 #include "console/tty/tty_io.h"
 
+namespace {
+
+constexpr int UpdatePipeSize = 1 << 20;
+
+}  // namespace
+
 TerminalDisplay::TerminalDisplay(const OutputChoice& choice)
     : Colour(choice.Colour), ReaderCursor(choice.ReaderCursor) {
   // Before the terminal library starts, so that it installs none of its own.
@@ -28,10 +37,19 @@ TerminalDisplay::TerminalDisplay(const OutputChoice& choice)
   TtyFd = OpenTerminal();
   Found = FoundModes(TtyFd);
   Tty = fdopen(TtyFd, "r+");
+  // The library writes to a descriptor of its own, which stands for a pipe
+  // while it updates the screen (see Send). The pipe holds far more than a
+  // whole screen: the library's writes to it never wait.
+  LibraryFd = fcntl(TtyFd, F_DUPFD_CLOEXEC, 0);
+  LibraryOut = fdopen(LibraryFd, "w");
+  if (pipe2(UpdatePipe, O_CLOEXEC) == 0) {
+    fcntl(UpdatePipe[0], F_SETFL, O_NONBLOCK);
+    fcntl(UpdatePipe[1], F_SETPIPE_SZ, UpdatePipeSize);
+  }
   setlocale(LC_CTYPE, "");
   // UTF-8 asked for in another locale: the terminal library writes it only in a UTF-8 one.
   if (choice.Chars == Charset::Utf8 && std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
-  Terminal = newterm(nullptr, Tty, Tty);
+  Terminal = newterm(nullptr, LibraryOut, Tty);
   if (Terminal == nullptr) {
     const char* term = getenv("TERM");
     FailToStart("cannot use this terminal (TERM=" + std::string(term ? term : "") + ")");
@@ -132,6 +150,7 @@ void TerminalDisplay::Draw(const ConsoleState& console) {
     mvwadd_wch(stdscr, change.Row, change.Col, &glyph);
   }
   const TerminalCursor cursor = TerminalCursorOf(console, ReaderCursor);
+  Capture();
   curs_set(cursor.Visible ? 1 : 0);
   // A hidden cursor need not be carried along; one the terminal cannot
   // hide stands at the console's cursor. (curs_set cannot tell: it fails
@@ -139,7 +158,31 @@ void TerminalDisplay::Draw(const ConsoleState& console) {
   leaveok(stdscr, !cursor.Visible && Kind.CursorHides ? TRUE : FALSE);
   wmove(stdscr, cursor.Row, cursor.Col);
   wrefresh(stdscr);
+  Send();
 }
+
+// The library ends every update by resetting the attributes, and sets a
+// colour pair in two sequences: what it writes goes through the pipe and on
+// to the terminal mended (attribute_runs.h).
+void TerminalDisplay::Capture() {
+  if (UpdatePipe[1] >= 0) dup3(UpdatePipe[1], LibraryFd, O_CLOEXEC);
+}
+
+void TerminalDisplay::Send() {
+  if (UpdatePipe[1] < 0) return;
+  dup3(TtyFd, LibraryFd, O_CLOEXEC);
+  std::string update;
+  char chunk[16384];
+  for (ssize_t got; (got = read(UpdatePipe[0], chunk, sizeof chunk)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    update.append(chunk, static_cast<size_t>(got));
+  }
+  WriteAll(TtyFd, MendAttributes(update, Held));
+}
+
+// The plain attributes again before the library writes for itself.
+void TerminalDisplay::SendHeldReset() { WriteAll(TtyFd, std::exchange(Held.Bytes, {})); }
 
 void TerminalDisplay::DrawEnlargeRequest() {
   const std::vector<std::string> lines = EnlargeRequest(COLS, LINES);
@@ -150,8 +193,10 @@ void TerminalDisplay::DrawEnlargeRequest() {
       mvwadd_wch(stdscr, row, col, &glyph);
     }
   ShownValid = false;
+  Capture();
   curs_set(0);
   wrefresh(stdscr);
+  Send();
 }
 
 void TerminalDisplay::Redraw() {
@@ -177,6 +222,7 @@ void TerminalDisplay::WaitForWakeUp(bool watchKeys, const timespec* timeout) {
 }
 
 void TerminalDisplay::Suspend() {
+  SendHeldReset();
   endwin();
   StopWithModes(TtyFd, Found);
 }
@@ -209,10 +255,17 @@ void TerminalDisplay::Finish(const ConsoleState& console) {
 
 void TerminalDisplay::Stop(const std::string& farewell) {
   if (Terminal == nullptr) return;
+  SendHeldReset();
   endwin();
   GiveTerminalBack(TtyFd, Found, farewell);
   delscreen(Terminal);
   Terminal = nullptr;
+  fclose(LibraryOut);
+  LibraryOut = nullptr;
+  for (int& end : UpdatePipe) {
+    if (end >= 0) close(end);
+    end = -1;
+  }
   fclose(Tty);
   Tty = nullptr;
   TtyFd = -1;

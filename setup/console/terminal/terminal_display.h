@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "console/attribute_runs.h"
 #include "console/console.h"
 #include "console/output_choice.h"
 #include "console/terminal/terminal_glyph.h"
@@ -49,9 +50,16 @@ class TerminalDisplay : public Display {
   std::optional<KeyPress> ReadKey();
   // Gives the terminal back as it was found, then writes farewell to it.
   void Stop(const std::string& farewell = {});
+  // The library's output between the two goes to the terminal mended.
+  void Capture();
+  void Send();
+  void SendHeldReset();
 
   int TtyFd = -1;
   FILE* Tty = nullptr;
+  int LibraryFd = -1, UpdatePipe[2] = {-1, -1};
+  FILE* LibraryOut = nullptr;
+  HeldReset Held;
   SCREEN* Terminal = nullptr;
   termios Found = {};
   TerminalKind Kind;
