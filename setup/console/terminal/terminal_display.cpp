@@ -44,7 +44,13 @@ TerminalDisplay::TerminalDisplay(const OutputChoice& choice)
   LibraryOut = fdopen(LibraryFd, "w");
   if (pipe2(UpdatePipe, O_CLOEXEC) == 0) {
     fcntl(UpdatePipe[0], F_SETFL, O_NONBLOCK);
-    fcntl(UpdatePipe[1], F_SETPIPE_SZ, UpdatePipeSize);
+    // A pipe that cannot be made that large could fill and stop the
+    // library's write for good: then it writes to the terminal unmended.
+    if (fcntl(UpdatePipe[1], F_SETPIPE_SZ, UpdatePipeSize) < UpdatePipeSize) {
+      close(UpdatePipe[0]);
+      close(UpdatePipe[1]);
+      UpdatePipe[0] = UpdatePipe[1] = -1;
+    }
   }
   setlocale(LC_CTYPE, "");
   // UTF-8 asked for in another locale: the terminal library writes it only in a UTF-8 one.
