@@ -184,7 +184,7 @@ TEST(CheckCommand, WhatFailsLater) {
     for (const auto& [path, bytes] : c.Files) files[path] = Substituted(bytes, dir);
     for (const auto& [path, bytes] : files) run.WriteFile(path, bytes);
     const CommandResult result = RunIn(run, CommandId::Check);
-    EXPECT_NE(result.Out.find("\n" + Expand(c.Line, dir)), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find(std::string("\n").append(Expand(c.Line, dir))), std::string::npos) << result.Out;
     EXPECT_EQ(result.ExitCode, c.ExitCode) << result.Out;
   }
 }
