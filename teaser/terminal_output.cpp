@@ -15,6 +15,7 @@
 #include "band_cells.h"
 #include "band_pixels.h"
 #include "frame_loop.h"
+#include "output_queue.h"
 #include "terminal_cells.h"
 #include "terminal_colours.h"
 #include "terminal_layout.h"
@@ -106,8 +107,7 @@ class TerminalPresenter : public Presenter {
             return WaitEnd::End;
           case SessionEvent::Stopped:
             StopUntilContinued(Rest());
-            Out.clear();
-            Sent = 0;
+            Queue.Clear();
             return WaitEnd::PictureLost;
           case SessionEvent::Redraw:
             return WaitEnd::PictureLost;
@@ -127,24 +127,11 @@ class TerminalPresenter : public Presenter {
     }
   }
 
-  std::string_view Rest() const { return std::string_view(Out).substr(Sent); }
+  std::string_view Rest() const { return Queue.Rest(); }
 
  private:
-  size_t Unsent() const { return Out.size() - Sent; }
-
-  // Writes what the terminal takes now; false when it is gone.
-  bool Send() {
-    while (Unsent() > 0) {
-      ssize_t done = write(FrameFd(), Out.data() + Sent, Unsent());
-      if (done < 0 && errno == EINTR) continue;
-      if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-      if (done <= 0) return false;
-      Sent += static_cast<size_t>(done);
-    }
-    Out.clear();
-    Sent = 0;
-    return true;
-  }
+  size_t Unsent() const { return Queue.Unsent(); }
+  bool Send() { return SendQueued(Queue, FrameFd()); }
 
   bool Sharp() const { return Caps.Graphics != TerminalGraphics::Symbols; }
 
@@ -153,11 +140,11 @@ class TerminalPresenter : public Presenter {
   void LayOut() {
     TerminalSize size = CurrentSize();
     Layout = LayOutPicture(size.Cols, size.Rows, Sharp());
-    Out += "\x1b[0;";
-    AppendColour(Out, BlackOf(Caps.Colours), true, Caps.Colours);
-    Out += "m\x1b[2J";
+    Queue.Bytes += "\x1b[0;";
+    AppendColour(Queue.Bytes, BlackOf(Caps.Colours), true, Caps.Colours);
+    Queue.Bytes += "m\x1b[2J";
     std::string blankRow(static_cast<size_t>(size.Cols), ' ');
-    for (int row = 1; row <= size.Rows; ++row) Out += "\x1b[" + std::to_string(row) + ";1H" + blankRow;
+    for (int row = 1; row <= size.Rows; ++row) Queue.Bytes += "\x1b[" + std::to_string(row) + ";1H" + blankRow;
 
     Wanted = CellGrid{Layout.Cols, Layout.BandRows, std::vector<TerminalCell>(Layout.Cols * Layout.BandRows)};
     Shown = Wanted;
@@ -196,8 +183,8 @@ class TerminalPresenter : public Presenter {
       }
       DrawPixels(width, height);
       GString* picture = chafa_canvas_print(Canvas, Info);
-      Out += "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(Layout.Left + 1) + "H";
-      Out.append(picture->str, picture->len);
+      Queue.Bytes += "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(Layout.Left + 1) + "H";
+      Queue.Bytes.append(picture->str, picture->len);
       g_string_free(picture, TRUE);
       return;
     }
@@ -207,7 +194,7 @@ class TerminalPresenter : public Presenter {
     } else {
       BandCells(Blocks, Caps.Charset, Caps.Colours, Wanted);
     }
-    AppendChangedCells(Out, Shown, Wanted, Layout.Left, top, Caps);
+    AppendChangedCells(Queue.Bytes, Shown, Wanted, Layout.Left, top, Caps);
   }
 
   // At chafa's own 8 x 8 pixels a cell, its scaling cannot blur the blocks.
@@ -246,8 +233,7 @@ class TerminalPresenter : public Presenter {
   CellGrid Shown, Wanted;
   std::array<uint32_t, 256> Palette = ArgbPalette();
   std::vector<uint32_t> Blocks, Pixels;
-  std::string Out;
-  size_t Sent = 0;
+  OutputQueue Queue;
   bool NeedsWhole = true, Owed = false, Failed = false;
 };
 
