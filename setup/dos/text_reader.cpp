@@ -3,7 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -40,28 +45,37 @@ bool Fill(TextReader& reader) {
   const size_t length = static_cast<size_t>(n);
   if (reader.RawCopy) reader.RawCopy->append(data, length);
   const void* mark = std::memchr(data, EndOfFileMark, length);
-  reader.Pos = reader.NextCr = 0;
+  reader.Pos = 0;
   reader.End = mark ? static_cast<size_t>(static_cast<const char*>(mark) - data) : length;
   reader.Ended = mark != nullptr;
   return reader.End > 0;
 }
 
+// The first carriage return or line feed in [from, to), or null: one pass
+// over both, as a line is short and a call for each byte costs more than
+// the search.
+const char* FindCrOrLf(const char* from, const char* to) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; to - from >= 16; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (hits != 0) return from + std::countr_zero(static_cast<unsigned>(hits));
+  }
+#endif
+  for (; from < to; ++from)
+    if (*from == '\r' || *from == '\n') return from;
+  return nullptr;
+}
+
 // The byte that ends the line from Pos in the buffer, or null: a carriage
-// return, or a line feed where one ends a line too. The carriage return
-// found last is kept, so that a file of lone line feeds is not searched
-// to the buffer's end for one at every line.
+// return, or a line feed where one ends a line too.
 const char* FindLineEnd(TextReader& reader) {
   const char* data = reader.Buffer.data();
   const char* start = data + reader.Pos;
   const size_t available = reader.End - reader.Pos;
   if (!reader.LineFeedEndsLine) return static_cast<const char*>(std::memchr(start, '\r', available));
-  if (reader.NextCr <= reader.Pos) {
-    const void* cr = std::memchr(start, '\r', available);
-    reader.NextCr = cr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : reader.End;
-  }
-  const void* lf = std::memchr(start, '\n', reader.NextCr - reader.Pos);
-  if (lf) return static_cast<const char*>(lf);
-  return reader.NextCr < reader.End ? data + reader.NextCr : nullptr;
+  return FindCrOrLf(start, data + reader.End);
 }
 
 // Past the line end at Pos: a carriage return and a line feed right after

@@ -26,7 +26,6 @@ struct TextReader {
   // A lone line feed ends a line too, as in a list another program saved
   // with Linux line ends.
   bool LineFeedEndsLine = false;
-  size_t NextCr = 0;  // then: the next carriage return in the buffer (End: none), if past Pos
   std::string Piece;  // a piece that does not lie whole in the buffer
   // When set, takes every byte read from the file as it is, character 26
   // and what follows it in the same read too, for a copy made on the way.

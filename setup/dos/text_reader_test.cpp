@@ -103,6 +103,14 @@ TEST_F(TextReaderTest, LoneLineFeedsEndLinesWhereAsked) {
     manyLines.push_back("line " + std::to_string(i));
     many += manyLines.back() + (i % 1000 == 999 ? "\r\n" : "\n");
   }
+  // A line end at every place in a step of the search, of every kind.
+  std::string everyPlace;
+  std::vector<std::string> everyPlaceLines;
+  const char* const ends[] = {"\r\n", "\n", "\r"};
+  for (size_t i = 0; i < 48; ++i) {
+    everyPlaceLines.push_back(std::string(i, static_cast<char>('a' + i % 26)));
+    everyPlace += everyPlaceLines.back() + ends[i % 3];
+  }
   struct Case {
     const char* Name;
     std::string Bytes;
@@ -114,6 +122,7 @@ TEST_F(TextReaderTest, LoneLineFeedsEndLinesWhereAsked) {
       {"a line feed as the buffer's last byte", a + "\nz", {a, "z"}},
       {"CR at the end of one buffer, LF at the start of the next", a + "\r\nz", {a, "z"}},
       {"short lines over several buffers", many, manyLines},
+      {"line ends at every place", everyPlace, everyPlaceLines},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -1,5 +1,7 @@
 #include "lord/module_list.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "config/misc_options_screen.h"
@@ -120,7 +122,8 @@ bool AppendEntryUnlessListed(const std::string& commandLine, const std::string& 
 // The line that uninstall takes for this module directory's entry: DOS
 // names ignore letter case, and the saves upper-case the directories.
 bool IsEntryLine(std::string_view line, std::string_view matchLine) {
-  return line.size() == matchLine.size() && UpCaseString(line) == UpCaseString(matchLine);
+  return line.size() == matchLine.size() && std::equal(line.begin(), line.end(), matchLine.begin(),
+                                                       [](char a, char b) { return UpCaseChar(a) == UpCaseChar(b); });
 }
 
 void AnnounceInNews() {
@@ -137,7 +140,9 @@ constexpr size_t CopyChunk = 64 * 1024;
 bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string& matchLine) {
   bool removed = false, lineStart = true, dropLine = false, lineEnded;
   std::string_view piece;
-  std::string kept;  // written a chunk at a time
+  // Written a chunk at a time; a chunk's last line takes a piece and its end.
+  std::vector<char> kept(CopyChunk + MaxLinePiece + 2);
+  size_t keptSize = 0;
   while (!TextEof(list) && copy.Error == 0) {
     if (ReadLinePiece(list, piece, lineEnded) != 0) break;
     const bool wasLineStart = lineStart;
@@ -148,15 +153,19 @@ bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string
       dropLine = true;  // and the display-name line after it
       removed = true;
     } else {
-      kept.append(piece);
-      if (lineEnded) kept.append("\r\n");
-      if (kept.size() >= CopyChunk) {
-        WriteTextBytes(copy, kept);
-        kept.clear();
+      std::memcpy(kept.data() + keptSize, piece.data(), piece.size());
+      keptSize += piece.size();
+      if (lineEnded) {
+        kept[keptSize++] = '\r';
+        kept[keptSize++] = '\n';
+      }
+      if (keptSize >= CopyChunk) {
+        WriteTextBytes(copy, {kept.data(), keptSize});
+        keptSize = 0;
       }
     }
   }
-  WriteTextBytes(copy, kept);
+  WriteTextBytes(copy, {kept.data(), keptSize});
   return removed;
 }
 
