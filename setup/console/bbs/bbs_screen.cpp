@@ -91,7 +91,6 @@ class Updater {
   std::string Run(int scrollBottom);
 
  private:
-  bool Larger() const { return Shown.Rows > ScreenRows || Shown.Cols > ScreenCols; }
   void StartAfresh();
   void ScrollUp(int bottom);
   void DrawRow(int row, const std::vector<CellChange>& changes);
@@ -123,7 +122,7 @@ std::string Updater::Run(int scrollBottom) {
   const int bottom = ErasableBottom();
   size_t end = changes.size();
   while (end > 0 && changes[end - 1].Row >= bottom) --end;
-  const bool eraseBelow = !Larger() && changes.size() - end > EraseBelow.size();
+  const bool eraseBelow = !Shown.Larger() && changes.size() - end > EraseBelow.size();
   const size_t drawn = eraseBelow ? end : changes.size();
   for (size_t first = 0; first < drawn;) {
     size_t last = first;
@@ -139,7 +138,7 @@ std::string Updater::Run(int scrollBottom) {
 void Updater::StartAfresh() {
   Out += FirstDraw;
   const Cell blank{' ', 0x07};
-  if (Larger()) {
+  if (Shown.Larger()) {
     // Beyond the screen the terminal keeps its own colours: each cell of
     // the screen is then drawn.
     Out += "\x1b[0m";
@@ -213,7 +212,7 @@ void Updater::Erase(const CellChange& from, std::string_view erase, int rows) {
 }
 
 void Updater::DrawRow(int row, const std::vector<CellChange>& changes) {
-  const int tail = Larger() ? ScreenCols : ErasableTail(row);
+  const int tail = Shown.Larger() ? ScreenCols : ErasableTail(row);
   size_t inTail = 0;
   for (const CellChange& change : changes) inTail += change.Col >= tail ? 1 : 0;
   for (const CellChange& change : changes) {
@@ -271,8 +270,7 @@ std::string ScreenUpdate(const ConsoleState& console, ShownTerminal& shown, cons
   std::string bytes = Updater(console, plain, look).Run(-1);
   // A scroll moves whole rows of the terminal, and in a taller one the
   // screen's bottom row is not the terminal's.
-  const bool larger = shown.Rows > ScreenRows || shown.Cols > ScreenCols;
-  if (!shown.ScreenKnown || larger) {
+  if (!shown.ScreenKnown || shown.Larger()) {
     shown = plain;
     return bytes;
   }

@@ -36,6 +36,9 @@ struct ShownTerminal {
   int Row = -1, Col = -1;              // the terminal's cursor, 0-based; -1 when unknown
   std::optional<TerminalColours> Pen;  // the colours in force; none when unknown
   bool CursorShown = true;
+
+  // Larger than the screen either way (see Rows and Cols).
+  bool Larger() const { return Rows > ScreenRows || Cols > ScreenCols; }
 };
 
 // The bytes that bring the terminal to the console's screen, cursor and

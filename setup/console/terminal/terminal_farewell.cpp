@@ -37,6 +37,14 @@ RowBytes RowBytesOf(const TerminalKind& kind, const std::string& lineEnd) {
           [&kind](uint8_t character) { return Glyph(character, kind); }, Padded(Capability("sgr0")), lineEnd};
 }
 
+// Each row from `row` to the end of the screen erased with `line`; the
+// cursor ends at the start of `row`.
+std::string EraseRowByRow(int row, int terminalRows, const std::string& line) {
+  std::string out;
+  for (int y = row; y < terminalRows; ++y) out += WithNumbers("cup", y, 0) + line;
+  return out + WithNumbers("cup", row, 0);
+}
+
 // From the cursor, which stands at the start of a row, to the end of the
 // screen; row by row where the terminal has no erase for it.
 std::string EraseBelow(int row, int terminalRows) {
@@ -44,9 +52,7 @@ std::string EraseBelow(int row, int terminalRows) {
   if (!below.empty()) return below;
   const std::string line = Padded(Capability("el"));
   if (line.empty()) return {};
-  std::string out;
-  for (int y = row; y < terminalRows; ++y) out += WithNumbers("cup", y, 0) + line;
-  return out + WithNumbers("cup", row, 0);
+  return EraseRowByRow(row, terminalRows, line);
 }
 
 }  // namespace
@@ -70,6 +76,5 @@ std::string LastScreenOverwritten(const ConsoleState& console, const TerminalKin
   // Erased row by row: GNU screen copies a screen erased from its top-left
   // corner into its scrollback as it does a clear.
   if (line.empty() || written >= terminalRows) return out;
-  for (int y = written; y < terminalRows; ++y) out += WithNumbers("cup", y, 0) + line;
-  return out + WithNumbers("cup", written, 0);
+  return out + EraseRowByRow(written, terminalRows, line);
 }
