@@ -103,13 +103,14 @@ constexpr std::string_view ExitStatus =
     "       refuses, or a directory setting that holds a control character\n"
     "  66   install: TC.EXE is not in the module directory, or red-dragon-dir\n"
     "       is empty or not Lord's directory; uninstall: Lord's 3RDPARTY.DAT is\n"
-    "       not found; show and set: TC.Cfg is not found\n"
+    "       not found; show and set: TC.Cfg is not found; a command: the\n"
+    "       program's own directory cannot be entered\n"
     "  75   another igmsetup kept the directory's lock longer than --wait\n"
     "  100  run-time error: disk read error\n"
     "  101  run-time error: disk write error (also a full disk)\n"
     "  103  run-time error: file not open\n"
     "  150  run-time error: disk is write-protected\n"
-    "  255  ended with Ctrl-C, the Ctrl-Break key\n"
+    "  255  ended with Ctrl-C, the Ctrl-Break key (a command: 130)\n"
     "  128+N  ended by signal N (SIGHUP 129, SIGTERM 143, and every other signal\n"
     "       that would end a program), the terminal given back first\n";
 
