@@ -78,7 +78,7 @@ constexpr std::string_view Environment =
     "Environment:\n"
     "  TERM             the terminal type, which chooses the terminal output\n"
     "  LANG, LC_ALL     the locale, whose character set the output uses\n"
-    "  MM_CHARSET       CP437 or IBM437: the terminal shows code page 437 bytes\n"
+    "  MM_CHARSET       CP437, IBM437 or 437: the terminal shows code page 437 bytes\n"
     "  NO_COLOR         set and not empty: no colours, bold and reverse instead\n"
     "  ESCDELAY         milliseconds (0 to 10000) to wait after Escape for the rest\n"
     "                   of a key: default 25, or 150 over SSH and on ANSI-BBS\n"
@@ -110,7 +110,7 @@ constexpr std::string_view ExitStatus =
     "  101  run-time error: disk write error (also a full disk)\n"
     "  103  run-time error: file not open\n"
     "  150  run-time error: disk is write-protected\n"
-    "  255  ended with Ctrl-C, the Ctrl-Break key (a command: 130)\n"
+    "  255  the screen ended with Ctrl-C, the Ctrl-Break key (a command: 130)\n"
     "  128+N  ended by signal N (SIGHUP 129, SIGTERM 143, and every other signal\n"
     "       that would end a program), the terminal given back first\n";
 

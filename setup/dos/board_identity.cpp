@@ -45,6 +45,21 @@ std::vector<gid_t> OwnGroups() {
   return groups;
 }
 
+// The owner of the first symbolic link on the way to dir that root did not
+// make: a link planted by the board's user leads on with that user's
+// rights, also to a directory of root's.
+BoardIdentity LinkMakerOnTheWay(const std::filesystem::path& dir) {
+  std::error_code ignored;
+  std::filesystem::path at;
+  for (const std::filesystem::path& part : std::filesystem::absolute(dir, ignored)) {
+    at /= part;
+    struct stat info;
+    if (lstat(at.c_str(), &info) != 0) break;
+    if (S_ISLNK(info.st_mode) && info.st_uid != 0) return {true, info.st_uid, info.st_gid};
+  }
+  return {};
+}
+
 }  // namespace
 
 BoardIdentity IdentityForDirectory(const std::string& dir) {
@@ -59,6 +74,8 @@ BoardIdentity IdentityForDirectory(const std::string& dir) {
     if (above == at) return {};
     at = above;
   }
+  const BoardIdentity linkMaker = LinkMakerOnTheWay(at);
+  if (linkMaker.Switched && linkMaker.User != info.st_uid) return linkMaker;
   if (info.st_uid == 0) return {};
   return {true, info.st_uid, info.st_gid};
 }

@@ -22,7 +22,9 @@ struct BoardIdentity {
 };
 
 // The identity for work in the Linux directory dir, or in the nearest
-// directory above it when it is missing. While a WorkingAs holds a switched
+// directory above it when it is missing; when a symbolic link on the way
+// there was made by another user than root and the directory's owner, that
+// link's maker. While a WorkingAs holds a switched
 // identity, that one: a link followed from the board's directory leads on
 // with no more than the board's rights.
 BoardIdentity IdentityForDirectory(const std::string& dir);

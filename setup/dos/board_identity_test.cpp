@@ -79,6 +79,21 @@ TEST_F(BoardIdentityTest, EachDirectoryIsItsOwners) {
   EXPECT_EQ(IdentityForPath(Path("board/3rdparty.dat")).User, Board);
 }
 
+// A link the board's user planted leads on with the board's rights, even
+// to a directory of root's; one that root made is the sysop's own.
+TEST_F(BoardIdentityTest, ALinkOnTheWayIsWorkedThroughAsItsMaker) {
+  fs::create_directory_symlink(Dir / "open", Dir / "board" / "planted");
+  ASSERT_EQ(lchown(Path("board/planted").c_str(), Board, BoardGroup), 0);
+  fs::create_directory_symlink(Dir / "open", Dir / "roots-link");
+  for (const char* dir : {"board/planted", "board/planted/below"}) {
+    SCOPED_TRACE(dir);
+    const BoardIdentity identity = IdentityForDirectory(Path(dir));
+    EXPECT_TRUE(identity.Switched);
+    EXPECT_EQ(identity.User, Board);
+  }
+  EXPECT_FALSE(IdentityForDirectory(Path("roots-link")).Switched);
+}
+
 // Inside, files are made and opened with the board's rights alone, root's
 // supplementary groups included; afterwards root's come back whole.
 TEST_F(BoardIdentityTest, WorksAsTheBoardAndComesBack) {
