@@ -195,8 +195,6 @@ std::optional<std::string> CheckDirectory(Report& report, const char* name, cons
   return WithBackslash(value);
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) { return UpCaseString(a) == UpCaseString(b); }
-
 // Two names of one file that differ only in case: the program takes the
 // one it finds first, DOS perhaps the other.
 void CheckCaseTwins(Report& report, const char* where, const DosFileName& file) {

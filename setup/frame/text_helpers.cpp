@@ -1,5 +1,7 @@
 #include "frame/text_helpers.h"
 
+#include <algorithm>
+
 CharSet CharSetOf(std::string_view chars) {
   CharSet set;
   for (unsigned char c : chars) set.set(c);
@@ -25,6 +27,11 @@ std::string UpCaseString(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = UpCaseChar(c);
   return result;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpCaseChar(x) == UpCaseChar(y); });
 }
 
 std::string WithBackslash(std::string dir) {

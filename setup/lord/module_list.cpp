@@ -1,6 +1,5 @@
 #include "lord/module_list.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -121,10 +120,7 @@ bool AppendEntryUnlessListed(const std::string& commandLine, const std::string& 
 
 // The line that uninstall takes for this module directory's entry: DOS
 // names ignore letter case, and the saves upper-case the directories.
-bool IsEntryLine(std::string_view line, std::string_view matchLine) {
-  return line.size() == matchLine.size() && std::equal(line.begin(), line.end(), matchLine.begin(),
-                                                       [](char a, char b) { return UpCaseChar(a) == UpCaseChar(b); });
-}
+bool IsEntryLine(std::string_view line, std::string_view matchLine) { return SameIgnoringCase(line, matchLine); }
 
 void AnnounceInNews() {
   // The news are Lord's: appending never creates the file, and one that
