@@ -18,13 +18,6 @@ bool Exists(const std::string& path) {
 
 char UpCase(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (UpCase(a[i]) != UpCase(b[i])) return false;
-  return true;
-}
-
 // The entry of directory dir whose name matches part, or empty.
 std::string FindIgnoringCase(const std::string& dir, std::string_view part) {
   std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(dir.empty() ? "." : dir.c_str()), closedir);
@@ -95,6 +88,13 @@ std::string WithinDrive(std::string_view path) {
 }
 
 }  // namespace
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (UpCase(a[i]) != UpCase(b[i])) return false;
+  return true;
+}
 
 std::optional<std::string> ResolveDosPath(const DosFileName& name) {
   ClearFailedFile();

@@ -19,6 +19,9 @@ struct DosFileName {
   std::string Path;
 };
 
+// Equal but for the letter case of a to z, as DOS compares names.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
+
 // The Linux path that a DOS-style path denotes, or nullopt when it names a
 // drive that is not mapped. Each existing part is taken under its case on
 // disk (an exact match first); the first part that does not exist, and

@@ -12,8 +12,6 @@ std::string PadLeft(std::string_view text, int width);
 std::string TrimSpaces(std::string_view text);
 char UpCaseChar(char c);
 std::string UpCaseString(std::string_view text);
-// Equal but for the letter case of a to z, as DOS compares names.
-bool SameIgnoringCase(std::string_view a, std::string_view b);
 // A directory as DOS paths are joined to it: ending in a backslash, unless empty.
 std::string WithBackslash(std::string dir);
 // A control character: below 32, or 127. No path or list line holds one,
