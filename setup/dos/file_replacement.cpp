@@ -177,8 +177,9 @@ int BeginReplacement(FileReplacement& file, const DosFileName& name, std::string
 
 int WriteTextBytes(FileReplacement& file, std::string_view bytes) {
   if (file.Fd < 0 || file.Error != 0) return file.Error;
-  if (file.Pending.empty() && bytes.size() >= WriteChunk) {
-    // A whole chunk goes out as it is, without a copy.
+  if (bytes.size() >= WriteChunk / 2) {
+    // Most of a chunk goes out as it is, without a copy.
+    if (!FlushPending(file)) return Discard(file);
     if (WriteOut(file, bytes)) return 0;
     NoteErrno(file);
     return Discard(file);

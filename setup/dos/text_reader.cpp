@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "console/console.h"
@@ -21,6 +22,9 @@
 namespace {
 
 constexpr size_t ReadChunk = 64 * 1024;
+// The scan reads the buffer 64 bytes at a time, past its data too: a line
+// of the list is about 25 bytes, and each step costs a mispredicted branch.
+constexpr size_t ScanStep = 64;
 constexpr size_t MaxTextLine = 255;
 
 int Fail(TextReader& reader, int error) {
@@ -36,7 +40,7 @@ bool Fill(TextReader& reader) {
   if (reader.Ended || reader.Fd < 0) return false;
   CheckBreak();
   char* data = reader.Buffer.data();
-  const ssize_t n = SysRead(reader.Fd, data, reader.Buffer.size());
+  const ssize_t n = SysRead(reader.Fd, data, ReadChunk);
   if (n <= 0) {
     if (n < 0) Fail(reader, DosErrorFromErrno(errno, IoDirection::Reading));
     reader.Ended = true;
@@ -92,7 +96,7 @@ TextReader::~TextReader() {
 }
 
 int OpenTextForReading(TextReader& reader, const DosFileName& name) {
-  reader.Buffer.resize(ReadChunk);
+  reader.Buffer.resize(ReadChunk + ScanStep);
   reader.Pos = reader.End = 0;
   reader.Ended = false;
   if (const int error = OpenDosFile(name, O_RDONLY, IoDirection::Reading, reader.Fd)) return Fail(reader, error);
@@ -141,7 +145,61 @@ bool TakeBufferedLine(TextReader& reader, std::string_view& line) {
   return true;
 }
 
+// The line ends among the 64 bytes from `from`, as bits: every carriage
+// return, and every line feed where one ends a line but that of a CR LF
+// (one after a carriage return in an earlier step is left to the caller).
+uint64_t LineEndBits(const char* from, bool lineFeedEndsLine) {
+  uint64_t cr = 0, lf = 0;
+#if defined(__SSE2__)
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
+    const auto bitsOf = [bytes](char c) {
+      return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))));
+    };
+    cr |= bitsOf('\r') << (16 * part);
+    lf |= bitsOf('\n') << (16 * part);
+  }
+#else
+  for (unsigned i = 0; i < ScanStep; ++i) {
+    cr |= uint64_t{from[i] == '\r'} << i;
+    lf |= uint64_t{from[i] == '\n'} << i;
+  }
+#endif
+  return lineFeedEndsLine ? cr | (lf & ~(cr << 1)) : cr;
+}
+
+bool OfLength(std::span<const size_t> lengths, size_t length) {
+  return std::find(lengths.begin(), lengths.end(), length) != lengths.end();
+}
+
 }  // namespace
+
+bool ScanBufferedLines(TextReader& reader, std::span<const size_t> lengths, bool onlyCrLf, LineRun& run) {
+  const char* data = reader.Buffer.data();
+  const size_t first = reader.Pos, end = reader.End;
+  size_t lineStart = first;
+  // A line lies whole when the byte after its end is buffered too, as in
+  // TakeBufferedLine: a carriage return may be followed by a line feed.
+  for (size_t block = first; block + 1 < end; block += ScanStep) {
+    uint64_t bits = LineEndBits(data + block, reader.LineFeedEndsLine);
+    for (; bits != 0; bits &= bits - 1) {
+      const size_t at = block + static_cast<size_t>(std::countr_zero(bits));
+      if (at < lineStart) continue;  // the line feed of a CR LF
+      if (at + 1 >= end) break;
+      const bool crLf = data[at] == '\r' && data[at + 1] == '\n';
+      const size_t length = at - lineStart, next = at + (crLf ? 2 : 1);
+      if (OfLength(lengths, length) || (onlyCrLf && !crLf)) {
+        run = {{data + first, lineStart - first}, {data + lineStart, length}, crLf};
+        reader.Pos = next;
+        return true;
+      }
+      lineStart = next;
+    }
+  }
+  run = {{data + first, lineStart - first}, {}, false};
+  reader.Pos = lineStart;
+  return false;
+}
 
 int ReadLinePiece(TextReader& reader, std::string_view& piece, bool& lineEnded) {
   static_assert(ReadChunk <= MaxLinePiece, "a line whole in the buffer is one piece");

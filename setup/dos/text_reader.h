@@ -7,6 +7,7 @@
 // which stays with the reader: the caller stops with InOutCheck where it
 // reads. A break or an end signal ends the program between two reads, so
 // that even an endless file is no trap.
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,19 @@ int ReadLinePiece(TextReader& reader, std::string_view& piece, bool& lineEnded);
 // The next line cut to 255 characters, as the program's own files hold
 // them; the rest of the line is read past without being held.
 int ReadTextLine(TextReader& reader, std::string& line);
+// A long file read for a few lines of known lengths goes by the lines that
+// lie whole in the buffer, with no call for each line.
+struct LineRun {
+  std::string_view Passed;  // the whole lines gone by, with their ends, as they lie
+  std::string_view Line;    // the line that stopped the run, without its end
+  bool CrLf = false;        // whether that line ended with CR LF
+};
+// From a line's start: the lines lying whole in the buffer up to the first
+// one of one of the lengths or, with onlyCrLf, the first not ended by CR LF
+// (then every line passed ends with CR LF); true with that line in Line.
+// False when no more lines lie whole in the buffer: the reader stands at the
+// start of the next one, for ReadLinePiece. Nothing is read from the file.
+bool ScanBufferedLines(TextReader& reader, std::span<const size_t> lengths, bool onlyCrLf, LineRun& run);
 // True at the end of the data, at a character 26 or after a failure.
 bool TextEof(TextReader& reader);
 int CloseText(TextReader& reader);

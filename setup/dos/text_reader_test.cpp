@@ -134,6 +134,75 @@ TEST_F(TextReaderTest, LoneLineFeedsEndLinesWhereAsked) {
   }
 }
 
+// All lines by scanning where lines lie whole in the buffer and by pieces
+// elsewhere, as the list's copies read: every line passed over ends with
+// CR LF, and a scan stops only at a line of a length looked for or with
+// another end.
+std::vector<std::string> ScanAll(TextReader& reader, const std::vector<size_t>& lengths) {
+  std::vector<std::string> lines;
+  bool scan = true;
+  LineRun run;
+  while (!TextEof(reader)) {
+    if (scan) {
+      scan = ScanBufferedLines(reader, lengths, true, run);
+      for (std::string_view passed = run.Passed; !passed.empty();) {
+        const size_t end = passed.find("\r\n");
+        EXPECT_NE(end, std::string_view::npos) << "a line passed over without CR LF";
+        EXPECT_EQ(std::count(lengths.begin(), lengths.end(), end), 0) << "passed over a line looked for";
+        lines.emplace_back(passed.substr(0, std::min(end, passed.size())));
+        passed.remove_prefix(std::min(end + 2, passed.size()));
+      }
+      if (scan) {
+        EXPECT_TRUE(!run.CrLf || std::count(lengths.begin(), lengths.end(), run.Line.size()) > 0);
+        lines.emplace_back(run.Line);
+      }
+      continue;
+    }
+    scan = true;
+    std::string line;
+    EXPECT_EQ(ReadWholeLine(reader, line), 0);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(TextReaderTest, ScanningFindsTheLinesOfThePieces) {
+  constexpr size_t Chunk = 64 * 1024;  // the reader's buffer
+  const std::string a(Chunk - 1, 'a'), b(Chunk - 3, 'b');
+  std::string mixed;  // line ends of every kind at every place of a scan step, past a buffer
+  for (size_t i = 0; mixed.size() < 2 * Chunk; ++i)
+    mixed += std::string(i % 70, 'm') + (i % 7 ? "\r\n" : i % 2 ? "\n" : "\r");
+  const std::string inputs[] = {
+      "",
+      "1\r\n22\r\n333\r\n",
+      "1\n2\r\n3\r4\n\n5",
+      "x\r\n\r\n\ry",
+      "last\r",
+      "end\x1a\r\nmore\r\n",
+      a + "\r\nz\r\n",
+      a + "\nz",
+      b + "\r\n\r\n",
+      b + "\r\nxyz\r\n",
+      mixed,
+      // CR LF across the scan's step
+      std::string(63, 'c') + "\r\nxy\r\n",
+      "1\r\n" + std::string(124, 'c') + "\r\n\r\n",
+  };
+  for (bool lineFeedEndsLine : {false, true}) {
+    for (const std::vector<size_t>& lengths : {std::vector<size_t>{}, {3}, {0, 2}}) {
+      for (const std::string& input : inputs) {
+        SCOPED_TRACE(testing::Message() << "input of " << input.size() << " bytes, lengths " << lengths.size()
+                                        << (lineFeedEndsLine ? ", line feeds end lines" : ""));
+        Write("lines", input);
+        TextReader reader;
+        reader.LineFeedEndsLine = lineFeedEndsLine;
+        ASSERT_EQ(OpenTextForReading(reader, Path("lines")), 0);
+        EXPECT_EQ(ScanAll(reader, lengths), ReadAll("lines", ReadWholeLine, lineFeedEndsLine));
+      }
+    }
+  }
+}
+
 // A copy made on the way takes the bytes as they were read: line ends as
 // they are, an end mark and what follows it in the same read; reading
 // stops at the mark.

@@ -1,6 +1,5 @@
 #include "lord/module_list.h"
 
-#include <cstring>
 #include <vector>
 
 #include "config/misc_options_screen.h"
@@ -86,6 +85,13 @@ bool IsInstalledLine(std::string_view line, const std::string& commandLine, cons
   return line == commandLine || line == displayName;
 }
 
+// The entry is there: the copy begun for the append is not needed.
+bool DropAppendCopy(TextReader& list, AppendCopy& copy) {
+  AbandonReplacement(copy.File);
+  InOutCheck(CloseText(list), InstallLocation);
+  return true;
+}
+
 // One pass over the list: the entry is looked for while the copy for the
 // append is made. When the entry is there the copy is abandoned and the
 // list left as it is; true then. A copy that cannot be made stops the
@@ -98,16 +104,24 @@ bool AppendEntryUnlessListed(const std::string& commandLine, const std::string& 
   AppendCopy copy;
   BeginAppendCopy(copy, InLord(ListName), InLord(TempListName));
   list.RawCopy = &copy.Held;
-  bool lineStart = true, lineEnded;
+  const size_t lengths[] = {commandLine.size(), displayName.size()};
+  bool lineStart = true, scan = true, lineEnded;
   std::string_view piece;
+  LineRun run;
   while (!TextEof(list)) {
-    InOutCheck(ReadLinePiece(list, piece, lineEnded), InstallLocation);
-    if (lineStart && lineEnded && IsInstalledLine(piece, commandLine, displayName)) {
-      AbandonReplacement(copy.File);
-      InOutCheck(CloseText(list), InstallLocation);
-      return true;
+    if (lineStart && scan) {
+      // Only a line of the entry's lengths can be it.
+      if (ScanBufferedLines(list, lengths, false, run)) {
+        if (IsInstalledLine(run.Line, commandLine, displayName)) return DropAppendCopy(list, copy);
+      } else {
+        scan = false;
+      }
+      continue;
     }
+    InOutCheck(ReadLinePiece(list, piece, lineEnded), InstallLocation);
+    if (lineStart && lineEnded && IsInstalledLine(piece, commandLine, displayName)) return DropAppendCopy(list, copy);
     lineStart = lineEnded;
+    scan = true;
     if (copy.Held.size() >= OldBytesChunk) CopyOldBytes(copy);
   }
   InOutCheck(list.Error, InstallLocation);
@@ -128,19 +142,30 @@ void AnnounceInNews() {
   AppendTextLines(InLord(NewsName), NewsLines);
 }
 
-constexpr size_t CopyChunk = 64 * 1024;
-
 // Copies the list without every entry whose command line is matchLine,
-// together with the line after it. True when an entry was dropped.
-// Lines longer than a piece go through piece by piece, as they are.
+// together with the line after it, with CR LF after every line. True when
+// an entry was dropped. Lines longer than a piece go through piece by
+// piece, as they are.
 bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string& matchLine) {
-  bool removed = false, lineStart = true, dropLine = false, lineEnded;
+  bool removed = false, lineStart = true, dropLine = false, scan = true, lineEnded;
+  const size_t lengths[] = {matchLine.size()};
   std::string_view piece;
-  // Written a chunk at a time; a chunk's last line takes a piece and its end.
-  std::vector<char> kept(CopyChunk + MaxLinePiece + 2);
-  size_t keptSize = 0;
+  LineRun run;
   while (!TextEof(list) && copy.Error == 0) {
-    if (ReadLinePiece(list, piece, lineEnded) != 0) break;
+    if (lineStart && scan && !dropLine) {
+      // The lines that end with CR LF and cannot be the entry go as they lie.
+      scan = ScanBufferedLines(list, lengths, true, run);
+      WriteTextBytes(copy, run.Passed);
+      if (scan) {
+        piece = run.Line;
+        lineEnded = true;
+      } else {
+        continue;
+      }
+    } else {
+      if (ReadLinePiece(list, piece, lineEnded) != 0) break;
+      scan = true;
+    }
     const bool wasLineStart = lineStart;
     lineStart = lineEnded;
     if (dropLine) {
@@ -149,19 +174,10 @@ bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string
       dropLine = true;  // and the display-name line after it
       removed = true;
     } else {
-      std::memcpy(kept.data() + keptSize, piece.data(), piece.size());
-      keptSize += piece.size();
-      if (lineEnded) {
-        kept[keptSize++] = '\r';
-        kept[keptSize++] = '\n';
-      }
-      if (keptSize >= CopyChunk) {
-        WriteTextBytes(copy, {kept.data(), keptSize});
-        keptSize = 0;
-      }
+      WriteTextBytes(copy, piece);
+      if (lineEnded) WriteTextBytes(copy, "\r\n");
     }
   }
-  WriteTextBytes(copy, {kept.data(), keptSize});
   return removed;
 }
 

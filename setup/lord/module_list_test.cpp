@@ -402,6 +402,36 @@ TEST(ModuleList, ListWithLinuxLineEndsThroughInstallAndRemoval) {
   EXPECT_EQ(run.ReadFile("lord/3rdparty.dat"), "OTHER.EXE\r\n`4Other\r\n");
 }
 
+// The entry at every place around the end of the first read: found by
+// install, taken out by uninstall, with the lines around it kept and their
+// lone line feeds made CR LF.
+TEST(ModuleList, EntryAroundTheEndOfARead) {
+  constexpr size_t Read = 64 * 1024;
+  for (size_t at = Read - Entry.size() - 4; at <= Read + 2; at += 3) {
+    SCOPED_TRACE(at);
+    std::string before;
+    while (before.size() + 31 < at) before += std::string(29, 'b') + "\r\n";
+    before += std::string(at - before.size() - 1, 'c') + "\n";
+    const std::string after = "`4Other\nOTHER.EXE\r\n";
+    for (char command : {'I', 'U'}) {
+      ProgramRun run;
+      run.WriteFile("mod/TC.EXE", "");
+      run.WriteFile("lord/3rdparty.dat", before + Entry + after);
+      PrepareCommand(run, command, "lord", "mod");
+      EXPECT_EQ(run.Run(), ScriptExhausted);
+      if (command == 'I') {
+        EXPECT_EQ(TrimmedRow(run.Screen, 14),
+                  "   Tamberlyncitadel has already been installed.  Please use the Uninstall");
+        EXPECT_TRUE(run.ReadFile("lord/3rdparty.dat") == before + Entry + after);
+      } else {
+        EXPECT_EQ(TrimmedRow(run.Screen, 14), Removed);
+        before.back() = '\r';
+        EXPECT_TRUE(run.ReadFile("lord/3rdparty.dat") == before + "\n`4Other\r\nOTHER.EXE\r\n");
+      }
+    }
+  }
+}
+
 TEST(ModuleList, ALeftoverTemporaryLinkLeadsNoWriteElsewhere) {
   for (char command : {'I', 'U'}) {
     ProgramRun run;
