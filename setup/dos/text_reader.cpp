@@ -145,31 +145,80 @@ bool TakeBufferedLine(TextReader& reader, std::string_view& line) {
   return true;
 }
 
-// The line ends among the 64 bytes from `from`, as bits: every carriage
-// return, and every line feed where one ends a line but that of a CR LF
-// (one after a carriage return in an earlier step is left to the caller).
-uint64_t LineEndBits(const char* from, bool lineFeedEndsLine) {
-  uint64_t cr = 0, lf = 0;
+// The carriage returns and line feeds among the 64 bytes from `from`.
+struct EndBytes {
+  uint64_t Cr = 0, Lf = 0;
+};
+
+EndBytes EndBytesAt(const char* from) {
+  EndBytes found;
 #if defined(__SSE2__)
   for (int part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
     const auto bitsOf = [bytes](char c) {
       return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))));
     };
-    cr |= bitsOf('\r') << (16 * part);
-    lf |= bitsOf('\n') << (16 * part);
+    found.Cr |= bitsOf('\r') << (16 * part);
+    found.Lf |= bitsOf('\n') << (16 * part);
   }
 #else
   for (unsigned i = 0; i < ScanStep; ++i) {
-    cr |= uint64_t{from[i] == '\r'} << i;
-    lf |= uint64_t{from[i] == '\n'} << i;
+    found.Cr |= uint64_t{from[i] == '\r'} << i;
+    found.Lf |= uint64_t{from[i] == '\n'} << i;
   }
 #endif
-  return lineFeedEndsLine ? cr | (lf & ~(cr << 1)) : cr;
+  return found;
+}
+
+// Both kinds as one set of bits, where telling them apart is not needed.
+uint64_t EndByteBitsAt(const char* from) {
+#if defined(__SSE2__)
+  uint64_t found = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
+    const __m128i ends =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+    found |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(ends))) << (16 * part);
+  }
+  return found;
+#else
+  const EndBytes found = EndBytesAt(from);
+  return found.Cr | found.Lf;
+#endif
+}
+
+// The line ends among them: every carriage return, and every line feed
+// where one ends a line but that of a CR LF (one after a carriage return in
+// an earlier step is left to the caller).
+uint64_t LineEndBits(EndBytes bytes, bool lineFeedEndsLine) {
+  return lineFeedEndsLine ? bytes.Cr | (bytes.Lf & ~(bytes.Cr << 1)) : bytes.Cr;
 }
 
 bool OfLength(std::span<const size_t> lengths, size_t length) {
   return std::find(lengths.begin(), lengths.end(), length) != lengths.end();
+}
+
+// Whether no line that ends in the step at `block` can stop the scan, told
+// from the step's CR and LF bytes without going line by line: a line of a
+// length looked for, L, ends at a CR or LF and has one L + 1 bytes before
+// that; with onlyCrLf, each of them must be half of a CR LF. A step it
+// refuses may still pass: that one goes line by line. The bytes from
+// `block - L - 1` to the one after the step must be the scan's.
+bool PassesWhole(const char* data, size_t block, EndBytes here, std::span<const size_t> lengths, bool onlyCrLf,
+                 bool lineFeedEndsLine) {
+  const uint64_t ends = here.Cr | here.Lf;
+  for (const size_t length : lengths)
+    if ((ends & EndByteBitsAt(data + block - length - 1)) != 0) return false;
+  if (!onlyCrLf) return true;
+  const uint64_t crPaired = here.Lf >> 1 | uint64_t{data[block + ScanStep] == '\n'} << 63;
+  const uint64_t lfPaired = here.Cr << 1 | uint64_t{data[block - 1] == '\r'};
+  return (here.Cr & ~crPaired) == 0 && (!lineFeedEndsLine || (here.Lf & ~lfPaired) == 0);
+}
+
+// Where the line after the last line end in `ends` starts.
+size_t AfterLastEnd(const char* data, size_t block, uint64_t ends) {
+  const size_t at = block + ScanStep - 1 - static_cast<size_t>(std::countl_zero(ends));
+  return data[at] == '\r' && data[at + 1] == '\n' ? at + 2 : at + 1;
 }
 
 }  // namespace
@@ -177,11 +226,20 @@ bool OfLength(std::span<const size_t> lengths, size_t length) {
 bool ScanBufferedLines(TextReader& reader, std::span<const size_t> lengths, bool onlyCrLf, LineRun& run) {
   const char* data = reader.Buffer.data();
   const size_t first = reader.Pos, end = reader.End;
+  const bool lineFeedEndsLine = reader.LineFeedEndsLine;
+  // Steps this far from the start may be passed over whole.
+  const size_t wholeFrom = first + 1 + (lengths.empty() ? 0 : *std::max_element(lengths.begin(), lengths.end()));
   size_t lineStart = first;
   // A line lies whole when the byte after its end is buffered too, as in
   // TakeBufferedLine: a carriage return may be followed by a line feed.
   for (size_t block = first; block + 1 < end; block += ScanStep) {
-    uint64_t bits = LineEndBits(data + block, reader.LineFeedEndsLine);
+    const EndBytes here = EndBytesAt(data + block);
+    uint64_t bits = LineEndBits(here, lineFeedEndsLine);
+    if (block >= wholeFrom && block + ScanStep < end &&
+        PassesWhole(data, block, here, lengths, onlyCrLf, lineFeedEndsLine)) {
+      if (bits != 0) lineStart = AfterLastEnd(data, block, bits);
+      continue;
+    }
     for (; bits != 0; bits &= bits - 1) {
       const size_t at = block + static_cast<size_t>(std::countr_zero(bits));
       if (at < lineStart) continue;  // the line feed of a CR LF

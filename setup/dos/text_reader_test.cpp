@@ -171,7 +171,7 @@ TEST_F(TextReaderTest, ScanningFindsTheLinesOfThePieces) {
   const std::string a(Chunk - 1, 'a'), b(Chunk - 3, 'b');
   std::string mixed;  // line ends of every kind at every place of a scan step, past a buffer
   for (size_t i = 0; mixed.size() < 2 * Chunk; ++i)
-    mixed += std::string(i % 70, 'm') + (i % 7 ? "\r\n" : i % 2 ? "\n" : "\r");
+    mixed += std::string(i % 150, 'm') + (i % 7 ? "\r\n" : i % 2 ? "\n" : "\r");
   const std::string inputs[] = {
       "",
       "1\r\n22\r\n333\r\n",
@@ -189,7 +189,7 @@ TEST_F(TextReaderTest, ScanningFindsTheLinesOfThePieces) {
       "1\r\n" + std::string(124, 'c') + "\r\n\r\n",
   };
   for (bool lineFeedEndsLine : {false, true}) {
-    for (const std::vector<size_t>& lengths : {std::vector<size_t>{}, {3}, {0, 2}}) {
+    for (const std::vector<size_t>& lengths : {std::vector<size_t>{}, {3}, {0, 2}, {40, 100}}) {
       for (const std::string& input : inputs) {
         SCOPED_TRACE(testing::Message() << "input of " << input.size() << " bytes, lengths " << lengths.size()
                                         << (lineFeedEndsLine ? ", line feeds end lines" : ""));
