@@ -6,9 +6,11 @@
 // sed's file are flushed too (`sync FILE`), and each tool's time is that
 // of its processes together. The rename over the list frees the old list,
 // which cp and sync do not: the `mv` of the copy over the list shows that
-// part apart. The page cache is warm; the rounds run the tools in turn, so
-// that other work on the machine meets all of them alike, and each figure
-// is the median of the rounds.
+// part apart (on a disk mounted with online discard it waits for the disk
+// to discard the old list), and cp + sync + mv is the same replacement made
+// by hand. The file system and its options are printed. The page cache is
+// warm; the rounds run the tools in turn, so that other work on the machine
+// meets all of them alike, and each figure is the median of the rounds.
 //
 // Usage: module_list_bench [directory [most lines]]
 //        (default: the system's temp dir, 10000000)
@@ -131,6 +133,24 @@ int PeakOf(char** argv) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
+// The file system that holds dir and its mount options, from the longest
+// mount point that dir lies under: whether the disk discards freed blocks
+// at once ("discard") tells much of what the rename costs.
+std::string FileSystemOf(const fs::path& dir) {
+  std::ifstream mounts("/proc/self/mounts");
+  std::string device, point, type, options, rest, found = "unknown";
+  size_t longest = 0;
+  const std::string path = fs::canonical(dir).string() + "/";
+  while (mounts >> device >> point >> type >> options && std::getline(mounts, rest)) {
+    const std::string prefix = point == "/" ? point : point + "/";
+    if (path.compare(0, prefix.size(), prefix) == 0 && prefix.size() >= longest) {
+      longest = prefix.size();
+      found = type + " (" + options + ")";
+    }
+  }
+  return found;
+}
+
 void Measure(const Bench& bench, long lines) {
   const std::string entry = (bench.Dir / "mod").string() + "\\" + ModuleCommand + "\r\n" + DisplayName + "\r\n";
   const std::string without = OtherModules(lines), with = without + entry;
@@ -147,7 +167,7 @@ void Measure(const Bench& bench, long lines) {
   Run flushed;
   Spawn(flushed, {"sync", list.string(), sedList.string()});
 
-  Figures floor, rename, install, already, uninstall, grep, sed;
+  Figures floor, rename, byHand, install, already, uninstall, grep, sed;
   bool listsRight = true;
   for (int round = 0; round < Rounds; ++round) {
     Run cp;
@@ -157,6 +177,7 @@ void Measure(const Bench& bench, long lines) {
     Run mv;
     Spawn(mv, {"mv", copy.string(), list.string()});
     rename.Add(mv);
+    byHand.Add({cp.Ms + mv.Ms, cp.Ok && mv.Ok});
 
     install.Add(Igmsetup(bench, "install"));
     if (round == 0) listsRight = listsRight && ReadBytes(list) == with;
@@ -178,12 +199,12 @@ void Measure(const Bench& bench, long lines) {
   listsRight = listsRight && ReadBytes(list) == without && ReadBytes(sedList) == without;
   const long peakKb = std::max({PeakKbOf(bench, "install"), PeakKbOf(bench, "install"), PeakKbOf(bench, "uninstall")});
 
-  const double f = floor.Median(), m = rename.Median(), i = install.Median(), a = already.Median(),
+  const double f = floor.Median(), m = rename.Median(), h = byHand.Median(), i = install.Median(), a = already.Median(),
                u = uninstall.Median(), g = grep.Median(), s = sed.Median();
   const bool ok = listsRight && floor.Ok && rename.Ok && install.Ok && already.Ok && uninstall.Ok && sed.Ok;
-  std::printf("%9ld %8.1f %9.1f %7.1f %9.1f %5.2f %9.1f %5.2f %9.1f %5.2f %9.1f %5.2f %9.1f %5.2f %7ld%s\n", lines,
-              static_cast<double>(with.size()) / 1e6, f, m, i, i / f, a, a / f, u, u / f, g, u / g, s, u / s, peakKb,
-              ok ? "" : "  WRONG");
+  std::printf("%9ld %8.1f %9.1f %7.1f %9.1f %5.2f %5.2f %9.1f %5.2f %9.1f %5.2f %5.2f %9.1f %5.2f %9.1f %5.2f %7ld%s\n",
+              lines, static_cast<double>(with.size()) / 1e6, f, m, i, i / f, i / h, a, a / f, u, u / f, u / h, g, u / g,
+              s, u / s, peakKb, ok ? "" : "  WRONG");
   std::fflush(stdout);
   fs::remove(sedList);
 }
@@ -211,11 +232,15 @@ int main(int argc, char** argv) {
   fs::current_path(bench.Dir / "prog");
   std::printf(
       "in %s, whole processes, median of %d rounds, times in ms; x: to cp+sync (goal: install and uninstall\n"
-      "at most 1.5x); u/: uninstall to it; mv: the copy renamed over the list, which frees the old list as\n"
-      "every replacement does (cp+sync does not); already: install when the entry is there\n",
+      "at most 1.5x); mv: the copy renamed over the list, which frees the old list as every replacement\n"
+      "does (cp+sync does not; on a disk mounted with online discard the freeing waits for the discard);\n"
+      "+mv: to cp+sync+mv, the same replacement by hand; already: install when the entry is there; u/:\n"
+      "uninstall to grep or sed\n",
       bench.Dir.c_str(), Rounds);
-  std::printf("%9s %8s %9s %7s %9s %5s %9s %5s %9s %5s %9s %5s %9s %5s %7s\n", "lines", "MB", "cp+sync", "mv",
-              "install", "x", "already", "x", "uninstall", "x", "grep -vxF", "u/", "sed -i", "u/", "peak KB");
+  std::printf("file system: %s\n", FileSystemOf(bench.Dir).c_str());
+  std::printf("%9s %8s %9s %7s %9s %5s %5s %9s %5s %9s %5s %5s %9s %5s %9s %5s %7s\n", "lines", "MB", "cp+sync", "mv",
+              "install", "x", "+mv", "already", "x", "uninstall", "x", "+mv", "grep -vxF", "u/", "sed -i", "u/",
+              "peak KB");
   for (long lines = 10'000; lines <= mostLines; lines *= 10) Measure(bench, lines);
   fs::current_path(base);
   fs::remove_all(bench.Dir);
