@@ -1,10 +1,12 @@
 // Fuzz target for the DOS text line reader and the two configuration
-// loaders: any bytes as a file must read by the line rules, and the loaders
-// must fill their records from them without failing. The target works in
+// loaders: any bytes as a file must read by the line rules, also where a
+// lone line feed ends a line and the lines are scanned in the buffer, and
+// the loaders must fill their records from them without failing. The target works in
 // a scratch directory of its own, so give libFuzzer absolute paths:
 //   config_files_fuzz -artifact_prefix=$PWD/ $PWD/corpus
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +40,56 @@ std::vector<std::string> ModelLines(const std::string& data) {
   return lines;
 }
 
+// The same where a lone line feed ends a line too, with no cut.
+std::vector<std::string> ModelListLines(const std::string& data) {
+  std::vector<std::string> lines;
+  const size_t end = std::min(data.find('\x1a'), data.size());
+  size_t pos = 0;
+  while (pos < end) {
+    size_t lineEnd = data.find_first_of("\r\n", pos);
+    if (lineEnd == std::string::npos || lineEnd > end) lineEnd = end;
+    lines.push_back(data.substr(pos, lineEnd - pos));
+    pos = lineEnd + 1;
+    if (lineEnd < end && data[lineEnd] == '\r' && pos < end && data[pos] == '\n') ++pos;
+  }
+  return lines;
+}
+
+// The lines as the list's copies read them: scanned where they lie whole
+// in the buffer, stopping at the lengths and at any end but CR LF, and by
+// pieces elsewhere.
+std::vector<std::string> ScannedLines(TextReader& reader, const std::vector<size_t>& lengths) {
+  std::vector<std::string> lines;
+  bool scan = true;
+  LineRun run;
+  while (!TextEof(reader)) {
+    if (scan) {
+      scan = ScanBufferedLines(reader, lengths, true, run);
+      for (std::string_view passed = run.Passed; !passed.empty();) {
+        const size_t end = passed.find("\r\n");
+        Require(end != std::string_view::npos, "a line passed over ends with CR LF");
+        Require(std::count(lengths.begin(), lengths.end(), end) == 0, "no line of a length looked for passed over");
+        lines.emplace_back(passed.substr(0, end));
+        passed.remove_prefix(end + 2);
+      }
+      if (scan) {
+        Require(!run.CrLf || std::count(lengths.begin(), lengths.end(), run.Line.size()) > 0, "a stop has a reason");
+        lines.emplace_back(run.Line);
+      }
+      continue;
+    }
+    scan = true;
+    std::string line;
+    std::string_view piece;
+    for (bool ended = false; !ended;) {
+      Require(ReadLinePiece(reader, piece, ended) == 0, "no read error");
+      line += piece;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 void WriteFile(const char* name, const std::string& data) {
   FILE* file = std::fopen(name, "wb");
   Require(file != nullptr, "scratch file can be written");
@@ -45,12 +97,18 @@ void WriteFile(const char* name, const std::string& data) {
   std::fclose(file);
 }
 
+char Scratch[] = "/tmp/config-fuzz-XXXXXX";
+
+void RemoveScratch() {
+  for (const char* name : {"tc.cfg", "tcbank.cfg"}) unlink((std::string(Scratch) + "/" + name).c_str());
+  rmdir(Scratch);
+}
+
 std::string ScratchDir() {
-  char pattern[] = "/tmp/config-fuzz-XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  Require(dir != nullptr, "scratch directory");
-  Require(chdir(dir) == 0, "enter scratch directory");
-  return std::string(dir) + "/";
+  Require(mkdtemp(Scratch) != nullptr, "scratch directory");
+  Require(chdir(Scratch) == 0, "enter scratch directory");
+  std::atexit(RemoveScratch);
+  return std::string(Scratch) + "/";
 }
 
 }  // namespace
@@ -72,6 +130,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   Require(ReadTextLine(reader, line) == 0 && line.empty(), "a line past the end is empty");
   Require(CloseText(reader) == 0 && reader.Error == 0, "no read error");
   Require(lines == ModelLines(data), "lines follow the DOS rules");
+
+  TextReader list;
+  list.LineFeedEndsLine = true;
+  Require(OpenTextForReading(list, "tc.cfg") == 0, "open as a list");
+  const std::vector<size_t> lengths = {size % 5, size % 61};
+  Require(ScannedLines(list, lengths) == ModelListLines(data), "scanned lines follow the list's rules");
 
   ModuleConfig = ModuleConfigRecord{};
   LoadModuleConfig(dir + "tc.cfg");
