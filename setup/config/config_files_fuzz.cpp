@@ -6,7 +6,6 @@
 //   config_files_fuzz -artifact_prefix=$PWD/ $PWD/corpus
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "config/bank_config.h"
 #include "config/module_config.h"
 #include "dos/text_reader.h"
+#include "testing/scanned_lines.h"
 
 namespace {
 
@@ -51,41 +51,6 @@ std::vector<std::string> ModelListLines(const std::string& data) {
     lines.push_back(data.substr(pos, lineEnd - pos));
     pos = lineEnd + 1;
     if (lineEnd < end && data[lineEnd] == '\r' && pos < end && data[pos] == '\n') ++pos;
-  }
-  return lines;
-}
-
-// The lines as the list's copies read them: scanned where they lie whole
-// in the buffer, stopping at the lengths and at any end but CR LF, and by
-// pieces elsewhere.
-std::vector<std::string> ScannedLines(TextReader& reader, const std::vector<size_t>& lengths) {
-  std::vector<std::string> lines;
-  bool scan = true;
-  LineRun run;
-  while (!TextEof(reader)) {
-    if (scan) {
-      scan = ScanBufferedLines(reader, lengths, true, run);
-      for (std::string_view passed = run.Passed; !passed.empty();) {
-        const size_t end = passed.find("\r\n");
-        Require(end != std::string_view::npos, "a line passed over ends with CR LF");
-        Require(std::count(lengths.begin(), lengths.end(), end) == 0, "no line of a length looked for passed over");
-        lines.emplace_back(passed.substr(0, end));
-        passed.remove_prefix(end + 2);
-      }
-      if (scan) {
-        Require(!run.CrLf || std::count(lengths.begin(), lengths.end(), run.Line.size()) > 0, "a stop has a reason");
-        lines.emplace_back(run.Line);
-      }
-      continue;
-    }
-    scan = true;
-    std::string line;
-    std::string_view piece;
-    for (bool ended = false; !ended;) {
-      Require(ReadLinePiece(reader, piece, ended) == 0, "no read error");
-      line += piece;
-    }
-    lines.push_back(line);
   }
   return lines;
 }
@@ -135,7 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   list.LineFeedEndsLine = true;
   Require(OpenTextForReading(list, "tc.cfg") == 0, "open as a list");
   const std::vector<size_t> lengths = {size % 5, size % 61};
-  Require(ScannedLines(list, lengths) == ModelListLines(data), "scanned lines follow the list's rules");
+  std::string broken;
+  const std::vector<std::string> scanned = ScannedLines(list, lengths, broken);
+  Require(broken.empty(), broken.c_str());
+  Require(scanned == ModelListLines(data), "scanned lines follow the list's rules");
 
   ModuleConfig = ModuleConfigRecord{};
   LoadModuleConfig(dir + "tc.cfg");

@@ -9,6 +9,7 @@
 
 #include "dos/file_ops.h"
 #include "dos/file_test_fixture.h"
+#include "testing/scanned_lines.h"
 
 namespace {
 
@@ -134,38 +135,6 @@ TEST_F(TextReaderTest, LoneLineFeedsEndLinesWhereAsked) {
   }
 }
 
-// All lines by scanning where lines lie whole in the buffer and by pieces
-// elsewhere, as the list's copies read: every line passed over ends with
-// CR LF, and a scan stops only at a line of a length looked for or with
-// another end.
-std::vector<std::string> ScanAll(TextReader& reader, const std::vector<size_t>& lengths) {
-  std::vector<std::string> lines;
-  bool scan = true;
-  LineRun run;
-  while (!TextEof(reader)) {
-    if (scan) {
-      scan = ScanBufferedLines(reader, lengths, true, run);
-      for (std::string_view passed = run.Passed; !passed.empty();) {
-        const size_t end = passed.find("\r\n");
-        EXPECT_NE(end, std::string_view::npos) << "a line passed over without CR LF";
-        EXPECT_EQ(std::count(lengths.begin(), lengths.end(), end), 0) << "passed over a line looked for";
-        lines.emplace_back(passed.substr(0, std::min(end, passed.size())));
-        passed.remove_prefix(std::min(end + 2, passed.size()));
-      }
-      if (scan) {
-        EXPECT_TRUE(!run.CrLf || std::count(lengths.begin(), lengths.end(), run.Line.size()) > 0);
-        lines.emplace_back(run.Line);
-      }
-      continue;
-    }
-    scan = true;
-    std::string line;
-    EXPECT_EQ(ReadWholeLine(reader, line), 0);
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 TEST_F(TextReaderTest, ScanningFindsTheLinesOfThePieces) {
   constexpr size_t Chunk = 64 * 1024;  // the reader's buffer
   const std::string a(Chunk - 1, 'a'), b(Chunk - 3, 'b');
@@ -197,7 +166,9 @@ TEST_F(TextReaderTest, ScanningFindsTheLinesOfThePieces) {
         TextReader reader;
         reader.LineFeedEndsLine = lineFeedEndsLine;
         ASSERT_EQ(OpenTextForReading(reader, Path("lines")), 0);
-        EXPECT_EQ(ScanAll(reader, lengths), ReadAll("lines", ReadWholeLine, lineFeedEndsLine));
+        std::string broken;
+        EXPECT_EQ(ScannedLines(reader, lengths, broken), ReadAll("lines", ReadWholeLine, lineFeedEndsLine));
+        EXPECT_EQ(broken, "");
       }
     }
   }
