@@ -338,6 +338,28 @@ struct PtyShell : PtyTeaser {
     std::string bytes = std::string(line) + "\r";
     return write(Master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   }
+  // One key, with no Enter, ends the teaser; the shell then reads the key.
+  // True when the teaser ended with status 0.
+  bool EndsWithAKey() {
+    const size_t before = Output.size();
+    if (write(Master, "x", 1) != 1 || !ReadUntilText(before, "$ x")) return false;
+    return Type(
+               "\x15"
+               "echo EXIT=$((6*7+$?))") &&
+           ReadUntilText(before, "EXIT=42");
+  }
+  // Whether the shell's job list comes to say the job stopped for the
+  // terminal, asked once a second.
+  bool JobStoppedForTheTerminal() {
+    for (int asked = 0; asked < 20; ++asked) {
+      const size_t from = Output.size();
+      if (!Type("jobs -l")) return false;
+      if (ReadUntil(
+              from, [](std::string_view got) { return got.find("Stopped (tty output)") != got.npos; }, 1s))
+        return true;
+    }
+    return false;
+  }
 };
 
 TEST(TeaserProgram, StopKeyUnderAJobControlShellStopsUntilFg) {
@@ -358,14 +380,61 @@ TEST(TeaserProgram, StopKeyUnderAJobControlShellStopsUntilFg) {
   ASSERT_TRUE(shell.Type("fg"));
   ASSERT_TRUE(shell.ReadUntilText(before, "\x1b[?1049h")) << "not taken again";
   ASSERT_TRUE(shell.ReadUntilPicture(before)) << "not redrawn";
-  // One key, with no Enter, still ends it; the shell then reads the key.
-  ASSERT_EQ(write(shell.Master, "x", 1), 1);
+  EXPECT_TRUE(shell.EndsWithAKey());
+}
+
+// A background job waits stopped until fg, as the shell's jobs do, without
+// touching the terminal: started with &, and sent there with bg.
+TEST(TeaserProgram, InTheBackgroundItWaitsStoppedUntilFg) {
+  PtyShell shell;
+  ASSERT_GT(shell.Child, 0);
+  ASSERT_TRUE(shell.ReadUntilText(0, "$ "));
+  ASSERT_TRUE(shell.Type(std::string(TEASER_PROGRAM) + " &"));
+  pid_t teaser = -1;
+  for (auto deadline = steady_clock::now() + 20s; teaser <= 0 && steady_clock::now() < deadline; usleep(10'000))
+    teaser = ChildOf(shell.Child);
+  ASSERT_GT(teaser, 0);
+  ASSERT_TRUE(WaitForState(teaser, 'T')) << "not stopped";
+  EXPECT_EQ(shell.Output.find("\x1b[?1049h"), std::string::npos) << "the terminal taken from the background";
+  size_t before = shell.Output.size();
+  ASSERT_TRUE(shell.Type("fg"));
+  ASSERT_TRUE(shell.ReadUntilPicture(before)) << "not shown once in the foreground";
+  // Once more in the background, after the stop key: bg lets it run into
+  // its wait, where it stops for the terminal.
+  ASSERT_EQ(write(shell.Master, "\x1a", 1), 1);
+  ASSERT_TRUE(shell.ReadUntilText(before, "Stopped"));
+  ASSERT_TRUE(shell.Type("bg"));
+  ASSERT_TRUE(shell.JobStoppedForTheTerminal()) << shell.Output.substr(before);
+  EXPECT_EQ(ProcessState(teaser), 'T');
   before = shell.Output.size();
-  ASSERT_TRUE(shell.ReadUntilText(before, "$ x"));
-  ASSERT_TRUE(
-      shell.Type("\x15"
-                 "echo EXIT=$((6*7+$?))"));
-  EXPECT_TRUE(shell.ReadUntilText(before, "EXIT=42")) << "not ended with status 0";
+  ASSERT_TRUE(shell.Type("fg"));
+  ASSERT_TRUE(shell.ReadUntilPicture(before)) << "not shown once in the foreground again";
+  EXPECT_TRUE(shell.EndsWithAKey());
+}
+
+// A background process group that no shell brings to the foreground: under
+// timeout in a script it ends on timeout's signal; orphaned, it says so (a
+// script's background job reads /dev/null unless told otherwise).
+TEST(TeaserProgram, InABackgroundNoShellMindsItEnds) {
+  const std::string teaser = TEASER_PROGRAM;
+  struct Case {
+    const char* Name;
+    std::string Script, Expected;
+  };
+  const Case cases[] = {
+      {"under timeout", "timeout 1 " + teaser + "; echo END=$?", "END=124"},
+      {"orphaned",
+       "(python3 -c 'import os, sys; os.setpgid(0, 0); os.execv(sys.argv[1], sys.argv[1:])' " + teaser +
+           " </dev/tty &); sleep 30",
+       "no shell can bring it to the foreground"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PtyTeaser run({}, {}, 80, 25, {"sh", "-c", c.Script.c_str()});
+    ASSERT_GT(run.Child, 0);
+    EXPECT_TRUE(run.ReadUntilText(0, c.Expected)) << run.Output;
+    EXPECT_EQ(run.Output.find("\x1b[?1049h"), std::string::npos) << "the terminal taken from the background";
+  }
 }
 
 // A move with a count of 0 moves one place, as with no count.

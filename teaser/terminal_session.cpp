@@ -49,11 +49,22 @@ void NoteSignal(int signal) {
   errno = saved;
 }
 
+// The modes as found, also from the background, where SIGTTOU would
+// otherwise stop the give-back or have it tried again for ever.
+void PutModesBack() {
+  sigset_t ttou, before;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &before);
+  tcsetattr(STDIN_FILENO, TCSANOW, &session.Modes);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 // Only calls that are safe in a handler: the process is already broken.
 void RestoreAndCrash(int signal) {
   if (session.Taken) {
     [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, GiveBackSequence, sizeof GiveBackSequence - 1);
-    tcsetattr(STDIN_FILENO, TCSANOW, &session.Modes);
+    PutModesBack();
   }
   std::signal(signal, SIG_DFL);
   raise(signal);
@@ -118,7 +129,37 @@ void SetKeyModes() {
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
 
+// Stops the process as the signal's default does; returns once continued,
+// with the handler back.
+void StopBy(int signal) {
+  struct sigaction ours = {}, byDefault = {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(signal, &byDefault, &ours);
+  raise(signal);
+  sigaction(signal, &ours, nullptr);
+}
+
+// A background job stays stopped, as the shell's jobs do, until it is
+// brought to the foreground: only there are the modes set without SIGTTOU,
+// which, caught, would have the change refused and tried again for ever.
+// False when an end signal came first, or where no shell can bring it there.
+bool WaitForForeground() {
+  while (tcgetpgrp(STDIN_FILENO) != getpgrp()) {
+    if (TakeSignals() == SessionEvent::End || !StopCanBeContinued()) return false;
+    StopBy(SIGTTOU);
+  }
+  return true;
+}
+
+// Ends the teaser where it cannot take the terminal: by the signal that
+// came, or with a word where it can never get to the foreground.
 void Take() {
+  if (!WaitForForeground()) {
+    EndAsTheSignalAsked();
+    std::fputs("teaser: in the background of its terminal, where no shell can bring it to the foreground\n", stderr);
+    std::exit(1);
+  }
   SetKeyModes();
   session.Taken = 1;
   WriteAll(STDOUT_FILENO, TakeSequence);
@@ -143,9 +184,10 @@ bool TakeTerminal() {
 }
 
 void GiveTerminalBack(std::string_view rest) {
+  if (!session.Taken) return;
   WriteAll(STDOUT_FILENO, rest);
   WriteAll(STDOUT_FILENO, GiveBackSequence);
-  tcsetattr(STDIN_FILENO, TCSANOW, &session.Modes);
+  PutModesBack();
   session.Taken = 0;
 }
 
@@ -174,13 +216,7 @@ SessionEvent TakeSignals() {
 
 void StopUntilContinued(std::string_view rest) {
   GiveTerminalBack(rest);
-  // As the stop key's default does, with the handler put back once continued.
-  struct sigaction ours = {}, byDefault = {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  sigaction(SIGTSTP, &byDefault, &ours);
-  raise(SIGTSTP);
-  sigaction(SIGTSTP, &ours, nullptr);
+  StopBy(SIGTSTP);
   // The shell may have changed the modes while the teaser was stopped.
   tcgetattr(STDIN_FILENO, &session.Modes);
   Take();
