@@ -587,6 +587,50 @@ class TerminalOutputsTest(unittest.TestCase):
                 self.assertEqual(shell.run("echo EXIT=$?"), [b"EXIT=0"])
                 self.assertEqual(shell.run("stty -g"), modes, "the shell's modes not given back")
 
+    def test_in_the_background_it_waits_stopped_until_fg(self):
+        # Started with &: stopped before it draws or sets anything; fg starts it.
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                shell = ShellRun(self, term)
+                t = shell.terminal
+                shell.type("./" + os.path.basename(PROGRAM) + " &")
+
+                def stopped():
+                    try:
+                        return process_state(shell.child()) == "T"
+                    except (AssertionError, OSError):
+                        return False
+                t.wait_for(stopped)
+                self.assertNotIn("mortal:", shown(t))
+                shell.type("fg")
+                t.wait_for(lambda: "mortal:" in t.text(4, 12, 25) and "(Q)uit to Dos" in t.text(4, 9, 13))
+                t.send(b"q")
+                t.wait_for(lambda: t.text(28, 25, 26) == "Press <ENTER> to continue.")
+                t.send(b"\r")
+                t.wait_for(lambda: "Thank you for using this product." in shown(t))
+                self.assertEqual(shell.run("echo EXIT=$?"), [b"EXIT=0"])
+
+    def test_in_a_background_no_shell_minds_it_ends(self):
+        # Under timeout in a script it ends on timeout's signal; orphaned it
+        # says so; neither draws anything (a script's background job reads
+        # /dev/null unless told otherwise).
+        name = "./" + os.path.basename(PROGRAM)
+        orphan = "import os, sys; os.setpgid(0, 0); os.execv(sys.argv[1], sys.argv[1:])"
+        cases = [("timeout 1 " + name + "; echo END=$?", b"END=124"),
+                 (f"(python3 -c '{orphan}' {name} </dev/tty &); sleep 30",
+                  b"igmsetup: is in the background of its terminal, where no shell can bring it to the foreground")]
+        for term in ["xterm-256color", "syncterm"]:
+            for script, expected in cases:
+                with self.subTest(term=term, script=script):
+                    directory = tempfile.TemporaryDirectory()
+                    self.addCleanup(directory.cleanup)
+                    shutil.copy(PROGRAM, directory.name)
+                    t = Terminal(term=term)
+                    self.addCleanup(t.close)
+                    t.start(["sh", "-c", script], directory.name)
+                    t.wait_for(lambda: expected in t.output)
+                    self.assertNotIn("mortal:", shown(t))
+
     def test_alt_keys_are_no_commands(self):
         # Alt+I as Escape and "i" at once: not (I)nstall, which would write
         # 3RDPARTY.DAT; Alt+Q not (Q)uit. Alt+P and Alt+H move nothing either,

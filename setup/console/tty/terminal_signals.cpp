@@ -153,13 +153,13 @@ SignalWakeUps TakeSignalWakeUps() {
   return {Resized.exchange(false), stop, Continued.exchange(false)};
 }
 
-void StopHere() {
+void StopHere(int signalNumber) {
   struct sigaction ours = {}, byDefault = {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
-  sigaction(SIGTSTP, &byDefault, &ours);
-  raise(SIGTSTP);
-  sigaction(SIGTSTP, &ours, nullptr);
+  sigaction(signalNumber, &byDefault, &ours);
+  raise(signalNumber);
+  sigaction(signalNumber, &ours, nullptr);
   // SIGCONT has come: the caller takes the terminal again whatever it says.
   Continued.store(false);
 }

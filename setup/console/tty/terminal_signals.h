@@ -35,8 +35,10 @@ struct SignalWakeUps {
 // Empties the wake pipe; what has arrived since the last time.
 SignalWakeUps TakeSignalWakeUps();
 
-// Stops the process as SIGTSTP's default does; returns once continued.
-void StopHere();
+// Stops the process as the stop signal's default does (SIGTSTP for the
+// stop key, SIGTTOU for a background job that wants its terminal), even
+// where it is caught or ignored; returns once continued.
+void StopHere(int signalNumber);
 
 // The process group has a parent in another group of the same session,
 // which job control can continue it from: it is not orphaned, the kernel's

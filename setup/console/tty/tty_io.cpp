@@ -5,13 +5,37 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
+#include "console/console.h"
 #include "console/tty/terminal_signals.h"
 
 int OpenTerminal() { return open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY); }
 
+namespace {
+
+// A background job stays stopped, as a shell's jobs do, until it is brought
+// to the foreground: nothing is drawn on the terminal or set there before.
+// An end asked for meanwhile (timeout's signal) ends the program there, with
+// nothing yet to clean up; where no shell can bring it to the foreground it
+// cannot start.
+void WaitForForeground(int ttyFd) {
+  for (pid_t foreground; (foreground = tcgetpgrp(ttyFd)) >= 0 && foreground != getpgrp();) {
+    if (const int signalNumber = Console.BreakSeen ? SIGINT : Console.EndSignal.load()) {
+      RemoveSignalHandlers();
+      std::exit(128 + signalNumber);
+    }
+    if (!StopCanBeContinued())
+      FailToStart("is in the background of its terminal, where no shell can bring it to the foreground");
+    StopHere(SIGTTOU);
+  }
+}
+
+}  // namespace
+
 termios FoundModes(int ttyFd) {
+  if (ttyFd >= 0) WaitForForeground(ttyFd);
   termios found = {};
   if (ttyFd < 0 || tcgetattr(ttyFd, &found) != 0) FailToStart("needs a terminal to run in");
   return found;
@@ -24,7 +48,7 @@ void FreeControlKeys(termios& modes) {
 
 void StopWithModes(int ttyFd, const termios& found) {
   tcsetattr(ttyFd, TCSADRAIN, &found);
-  StopHere();
+  StopHere(SIGTSTP);
 }
 
 void GiveTerminalBack(int ttyFd, const termios& found, const std::string& farewell) {

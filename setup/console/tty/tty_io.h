@@ -12,7 +12,8 @@
 // The controlling terminal, open both ways (/dev/tty, so redirecting the
 // output changes nothing); -1 without one.
 int OpenTerminal();
-// The modes of the terminal at ttyFd as found; without one the process ends.
+// The modes of the terminal at ttyFd as found, once the program is in its
+// foreground; without one the process ends.
 termios FoundModes(int ttyFd);
 // Ctrl-S, Ctrl-Q and Ctrl-V become keys, not flow control.
 void FreeControlKeys(termios& modes);
