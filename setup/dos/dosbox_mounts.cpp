@@ -1,15 +1,15 @@
 #include "dos/dosbox_mounts.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -103,6 +103,22 @@ std::string ApplyMount(const std::vector<std::string>& words, const std::string&
   return {};
 }
 
+// The text of the open file, which must be a regular file; info becomes
+// its. The empty text, or what is wrong.
+std::string ReadOpenFile(int fd, struct stat& info, std::string& text) {
+  if (fstat(fd, &info) != 0) return std::strerror(errno);
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  char chunk[16 * 1024];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n == 0) return {};
+    if (n > 0)
+      text.append(chunk, static_cast<size_t>(n));
+    else if (errno != EINTR)
+      return std::strerror(errno);
+  }
+}
+
 }  // namespace
 
 std::string ParseDosboxMounts(std::string_view text, const std::string& home, DriveMapRecord& map) {
@@ -132,16 +148,20 @@ std::string ParseDosboxMounts(std::string_view text, const std::string& home, Dr
 }
 
 std::string ReadDosboxMounts(const std::string& path, DriveMapRecord& map) {
-  // Only a regular file: reading a FIFO could wait for ever.
+  // Only a regular file: reading a FIFO could wait for ever, a device go on
+  // for ever. Looked at before the open, and asked again of the file
+  // opened, which the file's owner may have swapped meanwhile.
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return path + ": " + std::strerror(errno);
   if (!S_ISREG(info.st_mode)) return path + ": not a regular file";
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return path + ": " + std::strerror(errno);
-  std::ostringstream text;
-  text << file.rdbuf();
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return path + ": " + std::strerror(errno);
+  std::string text;
+  const std::string readError = ReadOpenFile(fd, info, text);
+  close(fd);
+  if (!readError.empty()) return path + ": " + readError;
   const passwd* owner = getpwuid(info.st_uid);
   const std::string home = owner != nullptr && owner->pw_dir != nullptr ? owner->pw_dir : "";
-  if (const std::string error = ParseDosboxMounts(text.str(), home, map); !error.empty()) return path + " " + error;
+  if (const std::string error = ParseDosboxMounts(text, home, map); !error.empty()) return path + " " + error;
   return {};
 }

@@ -54,9 +54,9 @@ int ReplacementTarget(const DosFileName& name, std::string& target, BoardIdentit
   const std::optional<std::string> path = ResolveDosPath(name);
   if (!path) return PathNotFound;
   target = *path;
-  WorkingAs board(IdentityForPath(*path));
+  identity = IdentityForPath(*path);
+  WorkingAs board(identity);
   if (board.Error) return board.Error;
-  identity = IdentityForPath(target);
   struct stat info;
   if (SysLstat(path->c_str(), info) != 0)
     return IsMissingNameError(errno) ? 0 : DosErrorOfOpen(errno, *path, IoDirection::Writing);
