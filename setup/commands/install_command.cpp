@@ -34,6 +34,6 @@ bool RefusedAsNotLords(PlainLines& output) {
 
 int RunInstallCommand(PlainLines& output) {
   LoadSettings();
-  if (!DirectoryHoldsControlChar() && RefusedAsNotLords(output)) return MissingFileExitCode;
+  if (DirectoryWithControlChar() == nullptr && RefusedAsNotLords(output)) return MissingFileExitCode;
   return ListExitCode(InstallCommand());
 }

@@ -104,11 +104,6 @@ bool RefusedWithoutConfig(PlainLines& output) {
   return true;
 }
 
-bool DirectoryHoldsControlChar() {
-  return FindControlChar(ModuleConfig.RedDragonDir) != std::string::npos ||
-         FindControlChar(ModuleConfig.ModuleDir) != std::string::npos;
-}
-
 void SaveSettings(bool moduleConfig, bool bankConfig, bool& onlyModuleConfigSaved) {
   onlyModuleConfigSaved = false;
   if (!moduleConfig || !bankConfig) {

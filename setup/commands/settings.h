@@ -43,10 +43,6 @@ void LoadSettings();
 // message and true (a script's copy of the settings would be empty).
 bool RefusedWithoutConfig(PlainLines& output);
 
-// A directory setting with a control character, which install and
-// uninstall refuse themselves before they look at any file.
-bool DirectoryHoldsControlChar();
-
 // The files saved where and as the screens save them. Both files are
 // replaced together, both or neither; onlyModuleConfigSaved tells, after a
 // failure, that TC.Cfg could not be put back as it was.

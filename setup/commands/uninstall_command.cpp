@@ -9,7 +9,7 @@
 namespace {
 
 // The screen says "not yet installed" when the list names the module only
-// under another module directory; a script is told, and nothing changes.
+// under another module directory; a script is told, and nothing is removed.
 bool RefusedAsInstalledElsewhere(PlainLines& output) {
   if (!FileExists(ConfigFileName, "UninstallCommand")) return false;
   const ModuleEntries found = FindModuleEntries(ModuleConfig.RedDragonDir, ModuleConfig.ModuleDir);

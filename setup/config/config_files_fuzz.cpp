@@ -25,30 +25,18 @@ void Require(bool condition, const char* what) {
   std::abort();
 }
 
-// The line rules, straight from their wording, over bytes in memory.
-std::vector<std::string> ModelLines(const std::string& data) {
+// The line rules, straight from their wording, over bytes in memory: a
+// carriage return ends a line, a line feed right after it is skipped, and
+// with lineFeedEnds a lone line feed ends one too; each line is cut to cut
+// characters.
+std::vector<std::string> ModelLines(const std::string& data, bool lineFeedEnds, size_t cut) {
   std::vector<std::string> lines;
   const size_t end = std::min(data.find('\x1a'), data.size());
   size_t pos = 0;
   while (pos < end) {
-    size_t lineEnd = data.find('\r', pos);
+    size_t lineEnd = data.find_first_of(lineFeedEnds ? "\r\n" : "\r", pos);
     if (lineEnd == std::string::npos || lineEnd > end) lineEnd = end;
-    lines.push_back(data.substr(pos, std::min<size_t>(lineEnd - pos, 255)));
-    pos = lineEnd + 1;
-    if (pos < end && data[pos] == '\n') ++pos;
-  }
-  return lines;
-}
-
-// The same where a lone line feed ends a line too, with no cut.
-std::vector<std::string> ModelListLines(const std::string& data) {
-  std::vector<std::string> lines;
-  const size_t end = std::min(data.find('\x1a'), data.size());
-  size_t pos = 0;
-  while (pos < end) {
-    size_t lineEnd = data.find_first_of("\r\n", pos);
-    if (lineEnd == std::string::npos || lineEnd > end) lineEnd = end;
-    lines.push_back(data.substr(pos, lineEnd - pos));
+    lines.push_back(data.substr(pos, std::min(lineEnd - pos, cut)));
     pos = lineEnd + 1;
     if (lineEnd < end && data[lineEnd] == '\r' && pos < end && data[pos] == '\n') ++pos;
   }
@@ -94,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   }
   Require(ReadTextLine(reader, line) == 0 && line.empty(), "a line past the end is empty");
   Require(CloseText(reader) == 0 && reader.Error == 0, "no read error");
-  Require(lines == ModelLines(data), "lines follow the DOS rules");
+  Require(lines == ModelLines(data, false, 255), "lines follow the DOS rules");
 
   TextReader list;
   list.LineFeedEndsLine = true;
@@ -103,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::string broken;
   const std::vector<std::string> scanned = ScannedLines(list, lengths, broken);
   Require(broken.empty(), broken.c_str());
-  Require(scanned == ModelListLines(data), "scanned lines follow the list's rules");
+  Require(scanned == ModelLines(data, true, std::string::npos), "scanned lines follow the list's rules");
 
   ModuleConfig = ModuleConfigRecord{};
   LoadModuleConfig(dir + "tc.cfg");

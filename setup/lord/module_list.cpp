@@ -48,18 +48,14 @@ void ShowExamining() {
 // program could reach, and could add lines of its own to Lord's list: it
 // is refused before any file work, where the not-found message stands.
 bool RefuseControlChars() {
-  for (const MiscOptionItem& item : MiscOptionItems()) {
-    if (item.Kind != ItemKind::Directory) continue;
-    const std::string& dir = ModuleConfig.*item.Value;
-    const size_t at = FindControlChar(dir);
-    if (at == std::string::npos) continue;
-    StartErrorMessage();
-    ConsoleOut << item.Name << " holds the control character " << VisibleText(dir.substr(at, 1)) << "." << LineEnd
-               << LineEnd;
-    ConsoleOut << "   Please check your paths carefully and try again." << LineEnd;
-    return true;
-  }
-  return false;
+  const MiscOptionItem* item = DirectoryWithControlChar();
+  if (item == nullptr) return false;
+  const std::string& dir = ModuleConfig.*item->Value;
+  StartErrorMessage();
+  ConsoleOut << item->Name << " holds the control character " << VisibleText(dir.substr(FindControlChar(dir), 1)) << "."
+             << LineEnd << LineEnd;
+  ConsoleOut << "   Please check your paths carefully and try again." << LineEnd;
+  return true;
 }
 
 std::string InLord(const char* name) { return ModuleConfig.RedDragonDir + name; }
@@ -264,6 +260,13 @@ ListOutcome RemoveModule(const std::string& commandLine, const std::string&) {
                        : "`2   Tamberlyncitadel has not yet been installed.");
   ConsoleOut << LineEnd << LineEnd;
   return removed ? ListOutcome::Removed : ListOutcome::NotInstalled;
+}
+
+const MiscOptionItem* DirectoryWithControlChar() {
+  for (const MiscOptionItem& item : MiscOptionItems())
+    if (item.Kind == ItemKind::Directory && FindControlChar(ModuleConfig.*item.Value) != std::string::npos)
+      return &item;
+  return nullptr;
 }
 
 ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& moduleDir) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+struct MiscOptionItem;
+
 // Lord's list and news, created under these names where missing; an
 // existing one is found whatever its letter case.
 constexpr const char* ListName = "3rdparty.dat";
@@ -44,6 +46,10 @@ struct ModuleEntries {
 };
 // Both directories as the configuration holds them.
 ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& moduleDir);
+
+// The first directory setting that holds a control character, which
+// install and uninstall refuse before any file work; nullptr when none.
+const MiscOptionItem* DirectoryWithControlChar();
 
 // Writes the message in the current colour and ends the program with 1.
 [[noreturn]] void FatalError(std::string_view message);
