@@ -3,14 +3,16 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "options.h"
 #include "psf_font.h"
 #include "teaser_frame.h"
+#include "terminal_caps.h"
+#include "terminal_description.h"
 #include "terminal_output.h"
-#include "terminal_refusal.h"
 #include "terminal_session.h"
 #include "window_output.h"
 
@@ -43,11 +45,14 @@ int main(int argc, char* argv[]) {
   auto teaser = std::make_unique<TeaserState>();
   StartTeaser(*teaser, font.Font);
   if (StartWindowVideo()) return RunTeaserWindow(*teaser, parsed.Options.FullScreen) ? 0 : 1;
-  if (const std::string refusal = TerminalThere() ? TerminalRefusalHere() : ""; !refusal.empty()) {
+  const TerminalDescription description = DescriptionHere();
+  const std::string refusal =
+      TerminalThere() ? TerminalRefusal(std::getenv("TERM"), description.Described, description.CursorAddressing) : "";
+  if (!refusal.empty()) {
     std::fprintf(stderr, "teaser: %s\n", refusal.c_str());
     return 1;
   }
-  if (!RunTeaserTerminal(*teaser, parsed.Options)) {
+  if (!RunTeaserTerminal(*teaser, parsed.Options, description.Colours)) {
     std::fprintf(stderr, "teaser: no display to open a window on, and no terminal to play in\n");
     return 1;
   }

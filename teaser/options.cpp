@@ -27,7 +27,8 @@ const char* const HelpText =
     "Exit status:\n"
     "  0   ended by a key or by closing the window\n"
     "  1   no console font, no window and no terminal, a terminal that cannot place\n"
-    "      the cursor (TERM unset or dumb), or the window failed\n"
+    "      the cursor (TERM unset or dumb), the window failed, or in the background\n"
+    "      of its terminal where no shell can bring it to the foreground\n"
     "  64  wrong command line\n";
 
 const char* const UsageHint = "(try 'teaser --help')";

@@ -101,6 +101,12 @@ namespace {
 
 constexpr int LongestRewrite = 4;
 
+// The bytes of the one SGR sequence that sets the colours that change.
+int ColourSequenceCost(bool fg, int fgLength, bool bg, int bgLength) {
+  if (!fg && !bg) return 0;
+  return 3 + (fg ? fgLength : 0) + (bg ? bgLength : 0) + (fg && bg ? 1 : 0);
+}
+
 int CharLength(char32_t c, TerminalCharset charset) {
   if (charset != TerminalCharset::Utf8 || c < 0x80) return 1;
   return c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
@@ -269,8 +275,7 @@ struct Writer {
   // The colour sequence that a cell needs after what was sent last.
   int ColourCost(const TerminalCell& cell, int fgLength, int bgLength) const {
     auto [fg, bg] = ChangesFor(cell);
-    if (!fg && !bg) return 0;
-    return 3 + (fg ? fgLength : 0) + (bg ? bgLength : 0) + (fg && bg ? 1 : 0);
+    return ColourSequenceCost(fg, fgLength, bg, bgLength);
   }
 
   void Write(int index, const TerminalCell& cell) {
@@ -344,8 +349,7 @@ struct Chains {
     const ChainColours &a = Colours[Find(from)], &b = Colours[Find(to)];
     bool fg = a.LastFg >= 0 && b.FirstFg >= 0 && Changes[a.LastFg].Fg != Changes[b.FirstFg].Fg;
     bool bg = a.LastBg >= 0 && b.FirstBg >= 0 && Changes[a.LastBg].Bg != Changes[b.FirstBg].Bg;
-    if (!fg && !bg) return 0;
-    return 3 + (fg ? Changes[b.FirstFg].FgLength : 0) + (bg ? Changes[b.FirstBg].BgLength : 0) + (fg && bg ? 1 : 0);
+    return ColourSequenceCost(fg, fg ? Changes[b.FirstFg].FgLength : 0, bg, bg ? Changes[b.FirstBg].BgLength : 0);
   }
 
   void Join(Step step) {

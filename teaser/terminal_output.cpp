@@ -17,7 +17,6 @@
 #include "frame_loop.h"
 #include "output_queue.h"
 #include "terminal_cells.h"
-#include "terminal_colours.h"
 #include "terminal_layout.h"
 #include "terminal_session.h"
 #include "vga_palette.h"
@@ -253,9 +252,9 @@ TerminalGraphics GraphicsOf(ChafaTermInfo* info) {
 
 // What the terminal can show, from the environment, the terminal description
 // and chafa's database of terminals, unless the options say.
-TerminalCaps DetectTerminalCaps(const TeaserOptions& options, ChafaTermInfo* info) {
+TerminalCaps DetectTerminalCaps(const TeaserOptions& options, int terminfoColours, ChafaTermInfo* info) {
   TerminalCaps caps;
-  caps.Colours = options.Colours ? *options.Colours : ColoursFrom(std::getenv("COLORTERM"), TerminfoColours());
+  caps.Colours = options.Colours ? *options.Colours : ColoursFrom(std::getenv("COLORTERM"), terminfoColours);
   if (options.Charset) {
     caps.Charset = *options.Charset;
   } else {
@@ -268,9 +267,9 @@ TerminalCaps DetectTerminalCaps(const TeaserOptions& options, ChafaTermInfo* inf
 
 }  // namespace
 
-bool RunTeaserTerminal(TeaserState& teaser, const TeaserOptions& options) {
+bool RunTeaserTerminal(TeaserState& teaser, const TeaserOptions& options, int terminfoColours) {
   ChafaTermInfo* info = DetectTermInfo();
-  TerminalCaps caps = DetectTerminalCaps(options, info);
+  TerminalCaps caps = DetectTerminalCaps(options, terminfoColours, info);
   if (!TakeTerminal()) {
     chafa_term_info_unref(info);
     return false;

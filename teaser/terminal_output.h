@@ -7,4 +7,5 @@
 #include "teaser_frame.h"
 
 // False, with nothing done, when standard input or output is no terminal.
-bool RunTeaserTerminal(TeaserState& teaser, const TeaserOptions& options);
+// terminfoColours: the colour count of TERM's description (0 without one).
+bool RunTeaserTerminal(TeaserState& teaser, const TeaserOptions& options, int terminfoColours);

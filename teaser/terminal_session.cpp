@@ -165,15 +165,18 @@ void Take() {
   WriteAll(STDOUT_FILENO, TakeSequence);
 }
 
+// The terminal's modes, where standard input and output are a terminal.
+bool ReadModes(termios& modes) { return isatty(STDOUT_FILENO) && tcgetattr(STDIN_FILENO, &modes) == 0; }
+
 }  // namespace
 
 bool TerminalThere() {
   termios modes{};
-  return isatty(STDOUT_FILENO) && tcgetattr(STDIN_FILENO, &modes) == 0;
+  return ReadModes(modes);
 }
 
 bool TakeTerminal() {
-  if (!TerminalThere() || tcgetattr(STDIN_FILENO, &session.Modes) != 0) return false;
+  if (!ReadModes(session.Modes)) return false;
   if (pipe2(session.Pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   CatchSignals();
   const char* name = ttyname(STDOUT_FILENO);

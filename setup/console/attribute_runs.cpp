@@ -18,8 +18,20 @@ enum class Part {
 struct Token {
   Part Kind;
   std::string_view Bytes;
-  std::string_view Numbers;  // of an SGR sequence
+  std::string_view Numbers;      // of an SGR sequence
+  std::vector<int> Values = {};  // Numbers read, once
 };
+
+std::vector<int> NumbersOf(std::string_view numbers) {
+  std::vector<int> values{0};
+  for (char c : numbers) {
+    if (c == ';')
+      values.push_back(0);
+    else
+      values.back() = std::min(values.back() * 10 + (c - '0'), 100000);
+  }
+  return values;
+}
 
 bool PlainNumbers(std::string_view numbers) {
   return std::all_of(numbers.begin(), numbers.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
@@ -36,7 +48,8 @@ Token ControlSequence(std::string_view bytes, size_t at) {
   const char final = bytes[end];
   const std::string_view sequence = bytes.substr(at, end + 1 - at);
   const bool plain = end == intermediates && PlainNumbers(numbers);
-  if (final == 'm') return {plain ? Part::Sgr : Part::Opaque, sequence, numbers};
+  if (final == 'm' && plain) return {Part::Sgr, sequence, numbers, NumbersOf(numbers)};
+  if (final == 'm') return {Part::Opaque, sequence, numbers};
   // Cursor moves, the scrolling region (which homes the cursor) and the
   // cursor's visibility.
   constexpr std::string_view Moves = "ABCDEFGHdf`r";
@@ -67,17 +80,6 @@ std::vector<Token> Tokens(std::string_view bytes) {
     at += token.Bytes.size();
   }
   return tokens;
-}
-
-std::vector<int> NumbersOf(std::string_view numbers) {
-  std::vector<int> values{0};
-  for (char c : numbers) {
-    if (c == ';')
-      values.push_back(0);
-    else
-      values.back() = std::min(values.back() * 10 + (c - '0'), 100000);
-  }
-  return values;
 }
 
 // What the SGR sequences so far have left: the attributes other than the
@@ -125,7 +127,7 @@ Number Apply(const std::vector<int>& numbers, size_t& at, Attributes& attributes
 
 bool Resets(const Token& token) {
   if (token.Kind != Part::Sgr) return false;
-  const std::vector<int> numbers = NumbersOf(token.Numbers);
+  const std::vector<int>& numbers = token.Values;
   Attributes ignored;
   for (size_t at = 0; at < numbers.size(); ++at) {
     if (Apply(numbers, at, ignored) == Number::Reset) return true;
@@ -136,7 +138,7 @@ bool Resets(const Token& token) {
 void Follow(const Token& token, Attributes& attributes) {
   if (token.Kind == Part::Charset) attributes.G0 = token.Bytes[2];
   if (token.Kind != Part::Sgr) return;
-  const std::vector<int> numbers = NumbersOf(token.Numbers);
+  const std::vector<int>& numbers = token.Values;
   for (size_t at = 0; at < numbers.size(); ++at) Apply(numbers, at, attributes);
 }
 
@@ -149,7 +151,7 @@ bool NeedsReset(const std::vector<Token>& tokens) {
     if (token.Kind == Part::Opaque) return true;
     if (token.Kind == Part::Content) return !(fg && bg);
     if (token.Kind != Part::Sgr) continue;
-    const std::vector<int> numbers = NumbersOf(token.Numbers);
+    const std::vector<int>& numbers = token.Values;
     for (size_t at = 0; at < numbers.size(); ++at) {
       switch (Apply(numbers, at, ignored)) {
         case Number::Reset:

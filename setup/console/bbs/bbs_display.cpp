@@ -54,8 +54,7 @@ void BbsDisplay::TakeSize() {
   const bool told = ioctl(TtyFd, TIOCGWINSZ, &size) == 0;
   Rows = told && size.ws_row > 0 ? size.ws_row : ScreenRows;
   Cols = told && size.ws_col > 0 ? size.ws_col : ScreenCols;
-  Shown.Rows = Rows;
-  Shown.Cols = Cols;
+  ForgetShown();
 }
 
 bool BbsDisplay::Fits() const { return Rows >= ScreenRows && Cols >= ScreenCols; }
@@ -93,7 +92,6 @@ void BbsDisplay::ForgetShown() {
 
 void BbsDisplay::Redraw() {
   TakeSize();
-  ForgetShown();
   if (Current == nullptr) return;
   if (Fits())
     Draw(*Current);

@@ -39,6 +39,7 @@ class BbsDisplay : public Display {
 
  private:
   void Start();
+  // The terminal's size now, where what it shows is unknown.
   void TakeSize();
   bool Fits() const;
   void Write(const std::string& bytes);
