@@ -119,28 +119,31 @@ class ScreenAndSetTest(unittest.TestCase):
         def at_menu():
             return "mortal:" in t.text(4, 12, 25)
 
+        def edit(shown_as_read, keys, shown_as_saved):
+            """The screen up as it read its file, a field edited and saved,
+            and back to the menu."""
+            t.wait_for(shown_as_read)
+            t.send(keys)
+            t.wait_for(shown_as_saved)
+            t.send(b"0")
+            t.wait_for(at_menu)
+
         t.wait_for(at_menu)
 
         # A script changes a setting of each file while the screen is up.
         self.assertEqual(board.run("set", "inn-cost=77", "max-bank-money=88")[0], 0)
 
-        # The bank screen still shows what it read, until its save reads the file again.
+        # The bank screen still shows what it read, until its save reads the
+        # file again: then the screen shows the script's value too.
         t.send(b"B")
-        t.wait_for(lambda: t.text(1, 11, 7) == "Select:" and t.text(50, 4, 2) == "1 ")
-        t.send(b"B\x7f7\r")
-        # The save has read the script's value in: the screen shows it too.
-        t.wait_for(lambda: t.text(50, 5, 2) == "7 " and t.text(50, 4, 2) == "88")
-        t.send(b"0")
-        t.wait_for(at_menu)
+        edit(lambda: t.text(1, 11, 7) == "Select:" and t.text(50, 4, 2) == "1 ", b"B\x7f7\r",
+             lambda: t.text(50, 5, 2) == "7 " and t.text(50, 4, 2) == "88")
 
         t.send(b"C")
         t.wait_for(lambda: "ENTER" in " ".join(t.screen.display))  # the first-run notice
         t.send(b"\r")
-        t.wait_for(lambda: t.text(2, 25, 7) == "Select:" and t.text(34, 15, 3) == "19 ")
-        t.send(b"C\x7f\x7f\x7f2500\r")
-        t.wait_for(lambda: t.text(34, 9, 5) == "2,500" and t.text(34, 15, 3) == "77 ")
-        t.send(b"0")
-        t.wait_for(at_menu)
+        edit(lambda: t.text(2, 25, 7) == "Select:" and t.text(34, 15, 3) == "19 ", b"C\x7f\x7f\x7f2500\r",
+             lambda: t.text(34, 9, 5) == "2,500" and t.text(34, 15, 3) == "77 ")
 
         config = read(board.path("TC.Cfg")).split(b"\r\n")
         self.assertEqual((config[2], config[18]), (b"2500", b"77"))

@@ -39,6 +39,7 @@ class XtermScreen(pyte.Screen):
         top, bottom = self.margins or pyte.screens.Margins(0, self.lines - 1)
         if not self.alt_screen and top == 0 and self.cursor.y == bottom:
             self.scrollback.append(self.display[0])
+        self.wrap_pending = False
         super().index()
 
     def erase_in_display(self, how=0, *args, **kwargs):
@@ -108,7 +109,7 @@ def _dropping_the_wrap(name):
 
 
 for _name in ["cursor_position", "cursor_up", "cursor_up1", "cursor_down", "cursor_down1", "cursor_back",
-              "cursor_forward", "cursor_to_column", "cursor_to_line", "carriage_return", "linefeed", "index",
+              "cursor_forward", "cursor_to_column", "cursor_to_line", "carriage_return", "linefeed",
               "reverse_index", "backspace", "tab", "erase_in_line", "insert_characters",
               "delete_characters", "insert_lines", "delete_lines", "restore_cursor"]:
     setattr(XtermScreen, _name, _dropping_the_wrap(_name))

@@ -563,6 +563,15 @@ class TerminalOutputsTest(unittest.TestCase):
                 self.assertEqual(t.wait_exit(), 0)
                 self.assertEqual(t.stty(), run.settings_before)
 
+    def quit_under_the_shell(self, shell):
+        """Q and Enter end the program, and the shell sees its exit status 0."""
+        t = shell.terminal
+        t.send(b"q")
+        t.wait_for(lambda: t.text(28, 25, 26) == "Press <ENTER> to continue.")
+        t.send(b"\r")
+        t.wait_for(lambda: "Thank you for using this product." in shown(t))
+        self.assertEqual(shell.run("echo EXIT=$?"), [b"EXIT=0"])
+
     def test_stop_key_under_a_job_control_shell_stops_until_fg(self):
         for term in ["xterm-256color", "syncterm"]:
             with self.subTest(term=term):
@@ -580,11 +589,7 @@ class TerminalOutputsTest(unittest.TestCase):
                 shell.type("fg")
                 t.wait_for(lambda: t.stty() == ours and "mortal:" in t.text(4, 12, 25)
                            and "(Q)uit to Dos" in t.text(4, 9, 13))
-                t.send(b"q")
-                t.wait_for(lambda: t.text(28, 25, 26) == "Press <ENTER> to continue.")
-                t.send(b"\r")
-                t.wait_for(lambda: "Thank you for using this product." in shown(t))
-                self.assertEqual(shell.run("echo EXIT=$?"), [b"EXIT=0"])
+                self.quit_under_the_shell(shell)
                 self.assertEqual(shell.run("stty -g"), modes, "the shell's modes not given back")
 
     def test_in_the_background_it_waits_stopped_until_fg(self):
@@ -604,11 +609,7 @@ class TerminalOutputsTest(unittest.TestCase):
                 self.assertNotIn("mortal:", shown(t))
                 shell.type("fg")
                 t.wait_for(lambda: "mortal:" in t.text(4, 12, 25) and "(Q)uit to Dos" in t.text(4, 9, 13))
-                t.send(b"q")
-                t.wait_for(lambda: t.text(28, 25, 26) == "Press <ENTER> to continue.")
-                t.send(b"\r")
-                t.wait_for(lambda: "Thank you for using this product." in shown(t))
-                self.assertEqual(shell.run("echo EXIT=$?"), [b"EXIT=0"])
+                self.quit_under_the_shell(shell)
 
     def test_in_a_background_no_shell_minds_it_ends(self):
         # Under timeout in a script it ends on timeout's signal; orphaned it
