@@ -12,6 +12,7 @@
 #include "console/terminal/terminal_display.h"
 #include "console/terminal/terminal_facts.h"
 #include "console/tty/terminal_signals.h"
+#include "console/visible_text.h"
 #include "dos/directory_lock.h"
 #include "dos/drive_map.h"
 #include "screen/program.h"
@@ -38,12 +39,12 @@ int WriteAndEnd(const std::string& out, const std::string& err, int exitCode) {
 // the message for a malformed one.
 bool SetDriveMaps(const CommandLine& line) {
   if (const std::string error = SetDriveMapFromEnvironment(); !error.empty()) {
-    std::fprintf(stderr, "igmsetup: IGMSETUP_DRIVES: %s\n", error.c_str());
+    std::fprintf(stderr, "igmsetup: IGMSETUP_DRIVES: %s\n", VisibleText(error).c_str());
     return false;
   }
   if (line.Drives) {
     if (const std::string error = SetDriveMap(*line.Drives, "--drives"); !error.empty()) {
-      std::fprintf(stderr, "igmsetup: --drives: %s\n", error.c_str());
+      std::fprintf(stderr, "igmsetup: --drives: %s\n", VisibleText(error).c_str());
       return false;
     }
   }

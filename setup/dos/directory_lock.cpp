@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "console/console_streams.h"
 #include "console/program_end.h"
+#include "console/visible_text.h"
 #include "dos/dos_error.h"
 #include "dos/open_dos_file.h"
 
@@ -43,7 +44,7 @@ struct WaitNoteShown {
   void Tell(const std::string& path) {
     Told = true;
     if (LockWait.NoteToStandardError) {
-      const std::string note = std::string(WaitNote) + ": " + Named(path) + "\n";
+      const std::string note = std::string(WaitNote) + ": " + VisibleText(Named(path)) + "\n";
       [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, note.data(), note.size());
     }
     if (Console.Binding == nullptr) return;

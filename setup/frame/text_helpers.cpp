@@ -34,31 +34,6 @@ std::string WithBackslash(std::string dir) {
   return dir;
 }
 
-bool IsControlChar(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte < 32 || byte == 127;
-}
-
-size_t FindControlChar(std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i)
-    if (IsControlChar(text[i])) return i;
-  return std::string_view::npos;
-}
-
-std::string VisibleText(std::string_view text) {
-  static constexpr char Hex[] = "0123456789abcdef";
-  std::string visible;
-  for (char c : text) {
-    if (!IsControlChar(c)) {
-      visible += c;
-      continue;
-    }
-    const auto byte = static_cast<unsigned char>(c);
-    visible += {'\\', 'x', Hex[byte >> 4], Hex[byte & 15]};
-  }
-  return visible;
-}
-
 int FindWordStart(int n, std::string_view text, const CharSet& delimiters) {
   auto isDelimiter = [&](size_t pos) { return delimiters.test(static_cast<unsigned char>(text[pos - 1])); };
   int count = 0;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/visible_text.h"  // the control characters kept off the terminal
+
 constexpr size_t MaxTextLength = 255;
 using CharSet = std::bitset<256>;
 
@@ -14,14 +16,6 @@ char UpCaseChar(char c);
 std::string UpCaseString(std::string_view text);
 // A directory as DOS paths are joined to it: ending in a backslash, unless empty.
 std::string WithBackslash(std::string dir);
-// A control character: below 32, or 127. No path or list line holds one,
-// and no output of the program copies one from a file.
-bool IsControlChar(char c);
-// The first control character of the text, or npos.
-size_t FindControlChar(std::string_view text);
-// The text with each control character as \xNN, so that it cannot act on a
-// terminal and one line stays one line.
-std::string VisibleText(std::string_view text);
 // 1-based position of the n-th word's first character; 0 when there is none.
 int FindWordStart(int n, std::string_view text, const CharSet& delimiters);
 std::string NthWord(int n, std::string_view text, const CharSet& delimiters);

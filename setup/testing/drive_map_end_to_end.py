@@ -70,6 +70,23 @@ class DriveMapEndToEndTest(unittest.TestCase):
         self.start("C=" + os.path.join(self.drive, "elsewhere"), "--drives=C=" + self.drive)
         self.install_and_remove()
 
+    def test_a_broken_map_is_told_without_its_control_characters(self):
+        # A DOSBox configuration is the BBS user's file: its lines reach the
+        # sysop's terminal only as text.
+        conf = os.path.join(self.program_dir, "dosbox.conf")
+        write(conf, b"[autoexec]\nmount c\x1b[2J\n")
+        cases = [("C:rel\x1b[2J", (), b'igmsetup: IGMSETUP_DRIVES: "C:rel\\x1b[2J" is not a drive letter'),
+                 ("", ("--drives=@" + conf,), b'line 2 "mount c\\x1b[2J" names no drive letter')]
+        for variable, arguments, expected in cases:
+            with self.subTest(variable=variable, arguments=arguments):
+                terminal = Terminal()
+                self.addCleanup(terminal.close)
+                terminal.env["IGMSETUP_DRIVES"] = variable
+                terminal.start(["./" + os.path.basename(PROGRAM), *arguments], self.program_dir)
+                self.assertEqual(terminal.wait_exit(), 64)
+                self.assertIn(expected, bytes(terminal.output))
+                self.assertNotIn(b"\x1b[2J", bytes(terminal.output))
+
     def install_and_remove(self):
         t = self.terminal
         t.wait_for(lambda: "mortal:" in self.row(12))
