@@ -211,7 +211,7 @@ TEST(ControlCharacters, RefusedInADirectoryBeforeFileWork) {
       EXPECT_EQ(TrimmedRow(run.Screen, 14), "   Please check your paths carefully and try again.");
     } else {
       const CommandResult result = RunIn(run, command[0] == 'i' ? CommandId::Install : CommandId::Uninstall);
-      EXPECT_EQ(result.ExitCode, UsageExitCode);
+      EXPECT_EQ(result.ExitCode, BadValueExitCode);
       EXPECT_EQ(result.Out, "Examining 3RDPARTY.DAT file....\n");
       EXPECT_EQ(result.Err,
                 "module-dir holds the control character \\x0a.\n"
@@ -239,7 +239,8 @@ TEST(ControlCharacters, ShowAndCheckWriteThemVisibly) {
   EXPECT_NE(show.Out.find("\ninn-cost=5\\x0ainn-cost=0\n"), std::string::npos) << show.Out;
   EXPECT_EQ(std::count(show.Out.begin(), show.Out.end(), '\n'), 28);
   EXPECT_NE(
-      check.Out.find("ERROR: red-dragon-dir holds the control character \\x1b: install and uninstall refuse it\n"),
+      check.Out.find("\nERROR: red-dragon-dir holds the control character \\x1b\nERROR: module-dir holds the control "
+                     "character \\x1b\n"),
       std::string::npos)
       << check.Out;
   EXPECT_EQ(check.ExitCode, CheckFailedExitCode);

@@ -19,7 +19,7 @@ int Dispatch(CommandId command, const std::vector<std::string>& arguments, Plain
              const OutputChoice* screen) {
   switch (command) {
     case CommandId::Install:
-      return RunInstallCommand(output);
+      return RunInstallCommand(arguments, output);
     case CommandId::Uninstall:
       return RunUninstallCommand(output);
     case CommandId::Show:

@@ -15,7 +15,8 @@ constexpr const char* ListName = "3rdparty.dat";
 constexpr const char* NewsName = "Lognow.txt";
 
 // How a call ended, for callers that report more than the screen shows.
-// PathRefused: a directory setting holds a control character.
+// PathRefused: a directory setting's value makes an entry that the host
+// game cannot start; ProgramNotFound: a directory or TC.EXE is missing.
 enum class ListOutcome {
   Installed,
   AlreadyInstalled,
@@ -46,6 +47,11 @@ struct ModuleEntries {
 };
 // Both directories as the configuration holds them.
 ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& moduleDir);
+
+// Whether Lord's list holds a line feed without a carriage return before
+// it, which Lord reads as part of a line (install mends it). A failed
+// read stops at location.
+bool ListHasLinuxLineEnds(const std::string& lordDir, std::string_view location);
 
 // The first directory setting that holds a control character, which
 // install and uninstall refuse before any file work; nullptr when none.
