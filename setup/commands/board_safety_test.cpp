@@ -202,7 +202,7 @@ TEST(ControlCharacters, RefusedInADirectoryBeforeFileWork) {
     run.WriteFile("TC.Cfg", ConfigFile("LORD\\", evil));
     run.WriteFile("mod/\n* * * * * root /path/evil.sh\n#/TC.EXE", "MZ");
     run.WriteFile("tcbank.cfg", "");
-    fs::create_directories(run.WorkDir() / "lord");
+    run.WriteFile("lord/Lognow.txt", "");
     const auto before = FilesBelow(run, run.WorkDir());
     if (std::string(command) == "screen") {
       run.Screen.Type("I");
@@ -210,12 +210,15 @@ TEST(ControlCharacters, RefusedInADirectoryBeforeFileWork) {
       EXPECT_EQ(TrimmedRow(run.Screen, 12), Examining + "module-dir holds the control character \\x0a.");
       EXPECT_EQ(TrimmedRow(run.Screen, 14), "   Please check your paths carefully and try again.");
     } else {
-      const CommandResult result = RunIn(run, command[0] == 'i' ? CommandId::Install : CommandId::Uninstall);
+      const bool install = command[0] == 'i';
+      const CommandResult result = RunIn(run, install ? CommandId::Install : CommandId::Uninstall);
       EXPECT_EQ(result.ExitCode, BadValueExitCode);
-      EXPECT_EQ(result.Out, "Examining 3RDPARTY.DAT file....\n");
-      EXPECT_EQ(result.Err,
-                "module-dir holds the control character \\x0a.\n"
-                "Please check your paths carefully and try again.\n");
+      // install refuses by the rule that check applies, before a word of the screen's.
+      EXPECT_EQ(result.Out, install ? "" : "Examining 3RDPARTY.DAT file....\n");
+      EXPECT_EQ(result.Err, install
+                                ? "igmsetup: module-dir holds the control character \\x0a\nigmsetup: nothing changed\n"
+                                : "module-dir holds the control character \\x0a.\n"
+                                  "Please check your paths carefully and try again.\n");
     }
     EXPECT_EQ(FilesBelow(run, run.WorkDir()), before) << "a file made or changed";
     EXPECT_FALSE(fs::exists(run.WorkDir() / "lord/3rdparty.dat"));

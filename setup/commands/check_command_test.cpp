@@ -82,7 +82,7 @@ TEST(CheckCommand, Findings) {
       {"directories and program missing",
        {{"TC.Cfg", ConfigFile("nolord", "")}, {"tcbank.cfg", Bank}},
        {"OK: TC.Cfg found in <dir>/, 22 lines", bankOk, noDrives,
-        "ERROR: red-dragon-dir nolord is not a directory (<dir>/nolord/)",
+        "ERROR: red-dragon-dir nolord\\ is not a directory (<dir>/nolord/)",
         "WARNING: module-dir is empty: the module's directory is used",
         "ERROR: TC.EXE is not in the module directory <dir>/: it is no part of this kit but of the module's DOS "
         "distribution; put it there",
@@ -141,13 +141,13 @@ TEST(CheckCommand, WhatFailsLater) {
        0},
       {"a module directory longer than 8.3",
        {{"TC.Cfg", ConfigFile("lord", "Doors\\TamberlynCitadel")}, {"Doors/TamberlynCitadel/TC.EXE", ""}},
-       "ERROR: module-dir Doors\\TamberlynCitadel: \"TamberlynCitadel\" is no DOS name (at most 8 characters, a "
+       "ERROR: module-dir Doors\\TamberlynCitadel\\: \"TamberlynCitadel\" is no DOS name (at most 8 characters, a "
        "dot and 3, without spaces or \"*+,./:;<=>?[\\]|): rename the directory to an 8.3 name such as TAMBERLY, and "
        "module-dir with it",
        CheckFailedExitCode},
       {"Lord's directory with a space",
        {{"TC.Cfg", ConfigFile("my lord", "mod")}, {"my lord/Lognow.txt", ""}},
-       "ERROR: red-dragon-dir my lord: \"my lord\" is no DOS name (at most 8 characters, a dot and 3, without "
+       "ERROR: red-dragon-dir my lord\\: \"my lord\" is no DOS name (at most 8 characters, a dot and 3, without "
        "spaces or \"*+,./:;<=>?[\\]|): rename the directory to an 8.3 name such as MYLORD, and red-dragon-dir "
        "with it",
        CheckFailedExitCode},

@@ -45,17 +45,14 @@ int RunInstallCommand(const std::vector<std::string>& arguments, PlainLines& out
   LoadSettings();
   // The command line lets only --new-list through.
   const bool newList = !arguments.empty();
-  if (DirectoryWithControlChar() == nullptr) {
-    if (const int refused = RefusedByEntryRule(output, newList)) return refused;
-    if (RefusedAsInstalledElsewhere(output)) return InstalledElsewhereExitCode;
-  }
-  const bool paths = DirectoryWithControlChar() == nullptr;
-  const bool mended = paths && ListHasLinuxLineEnds(ModuleConfig.RedDragonDir, Location);
-  const bool news = paths && FileExists(WithBackslash(ModuleConfig.RedDragonDir) + NewsName, Location);
+  if (const int refused = RefusedByEntryRule(output, newList)) return refused;
+  if (RefusedAsInstalledElsewhere(output)) return InstalledElsewhereExitCode;
+  const bool mended = ListHasLinuxLineEnds(ModuleConfig.RedDragonDir, Location);
+  const bool news = FileExists(WithBackslash(ModuleConfig.RedDragonDir) + NewsName, Location);
   const ListOutcome outcome = InstallCommand();
   if (mended && (outcome == ListOutcome::Installed || outcome == ListOutcome::AlreadyInstalled))
     output.Line("3RDPARTY.DAT had Linux line ends, which Lord reads as one line: written back with DOS line ends");
-  if (outcome == ListOutcome::Installed && paths && !news)
+  if (outcome == ListOutcome::Installed && !news)
     output.Line("Lognow.txt not found in Lord's directory: no news written (install never creates it)");
   return ListExitCode(outcome);
 }

@@ -49,7 +49,7 @@ TEST(ListCommands, FixtureDirectories) {
        CommandId::Install,
        {{"lord/3rdparty.dat", other}, {"lord/Lognow.txt", "Old\r\n"}},
        "",
-       "igmsetup: module-dir mod is not a directory (<dir>/mod/)\nigmsetup: nothing changed\n",
+       "igmsetup: module-dir mod\\ is not a directory (<dir>/mod/)\nigmsetup: nothing changed\n",
        MissingFileExitCode,
        {{"lord/3rdparty.dat", other}, {"lord/Lognow.txt", "Old\r\n"}}},
       {"the module's program missing",
@@ -169,9 +169,9 @@ TEST(ListCommands, InstallRefusedWithoutLordsDirectory) {
       {"a directory that is not Lord's, or Lord's without its files yet", "mod",
        "igmsetup: mod\\ holds no 3RDPARTY.DAT yet: if it is Lord's directory, run igmsetup install --new-list\n"},
       {"a directory that is not there", "nolord",
-       "igmsetup: red-dragon-dir nolord is not a directory (<dir>/nolord/)\n"},
+       "igmsetup: red-dragon-dir nolord\\ is not a directory (<dir>/nolord/)\n"},
       {"a drive that is not mapped", "Q:\\LORD",
-       "igmsetup: red-dragon-dir Q:\\LORD cannot be reached. Drive Q: is not mapped to a directory: set "
+       "igmsetup: red-dragon-dir Q:\\LORD\\ cannot be reached. Drive Q: is not mapped to a directory: set "
        "IGMSETUP_DRIVES=Q=/path\n"},
   };
   for (const auto& c : cases) {

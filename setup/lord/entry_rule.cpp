@@ -62,19 +62,20 @@ void DosForm(Findings& findings, EntrySubject subject, const char* name, const s
                                   : "set " + std::string(name) + " to " + dos + " before install"));
     return;
   }
-  if (std::string problem = DosNameProblem(name, value); !problem.empty())
+  if (std::string problem = DosNameProblem(name, WithBackslash(value)); !problem.empty())
     findings.Add(subject, Value, std::move(problem));
 }
 
 // Where the directory is not there: the unmapped drive or the Linux path
-// that is missing. True when it is there.
+// that is missing. True when it is there. A DOS path is named as install
+// uses it, with its final backslash.
 bool Present(Findings& findings, EntrySubject subject, const char* name, const std::string& value,
              const FoundDirectory& dir) {
+  const std::string shown = std::string(name) + " " + (value.starts_with('/') ? value : WithBackslash(value));
   if (dir.UnmappedDrive != 0)
-    findings.Add(subject, Missing,
-                 std::string(name) + " " + value + " cannot be reached. " + UnmappedDriveHint(dir.UnmappedDrive));
+    findings.Add(subject, Missing, shown + " cannot be reached. " + UnmappedDriveHint(dir.UnmappedDrive));
   else if (!dir.Exists)
-    findings.Add(subject, Missing, std::string(name) + " " + value + " is not a directory (" + dir.LinuxPath + ")");
+    findings.Add(subject, Missing, shown + " is not a directory (" + dir.LinuxPath + ")");
   return dir.UnmappedDrive == 0 && dir.Exists;
 }
 
