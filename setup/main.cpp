@@ -58,7 +58,7 @@ OutputChoice ChooseOutputHere(const CommandLine& line) {
   return ChooseOutput(facts);
 }
 
-int RunScreen(const OutputChoice& choice) {
+int RunScreen(const OutputChoice& choice, int backupsKept) {
   if (choice.Output == TerminalOutput::Refused) {
     std::fprintf(stderr, "igmsetup: %s\n", choice.Refusal.c_str());
     return 1;
@@ -69,7 +69,7 @@ int RunScreen(const OutputChoice& choice) {
         AnsiLook{choice.Chars, choice.Colour, choice.DelIsBackspace, choice.ScrollRegion, choice.ReaderCursor});
   else
     display = std::make_unique<TerminalDisplay>(choice);
-  return RunIgmsetup(*display, OwnExecutable());
+  return RunIgmsetup(*display, OwnExecutable(), backupsKept);
 }
 }  // namespace
 
@@ -86,10 +86,11 @@ int main(int argc, char** argv) {
   LockWait = {command ? line.WaitSeconds.value_or(DefaultCommandWaitSeconds) : line.WaitSeconds, command};
   if (command) {
     InstallCommandSignalHandlers();
-    const CommandResult result = RunCommand(line.Command, line.Arguments, OwnExecutable(), &choice);
+    const CommandResult result = RunCommand(line.Command, line.Arguments, OwnExecutable(), &choice,
+                                            {line.DryRun, line.Force, line.BackupsKept.value_or(DefaultBackupsKept)});
     // Nothing is left to clean up: the output is written as any program's.
     RemoveSignalHandlers();
     return WriteAndEnd(result.Out, result.Err, result.ExitCode);
   }
-  return RunScreen(choice);
+  return RunScreen(choice, line.BackupsKept.value_or(DefaultBackupsKept));
 }
