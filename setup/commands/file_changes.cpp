@@ -90,7 +90,9 @@ std::vector<std::string> DryRunReport() {
     known->Appended.insert(known->Appended.end(), change.Appended.begin(), change.Appended.end());
   }
   std::vector<std::string> report;
-  for (const WouldChange& file : files) {
+  for (WouldChange& file : files) {
+    std::error_code ignored;
+    file.Target = std::filesystem::absolute(file.Target, ignored).lexically_normal().string();
     std::vector<std::string> lines;
     if (!file.Appended.empty()) {
       report.push_back("dry run: " + file.Target + " would gain at its end:");

@@ -1,7 +1,6 @@
 #include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <filesystem>
 
 #include "commands/backup_files.h"
 #include "commands/command_line.h"
@@ -12,9 +11,9 @@
 #include "config/module_names.h"
 #include "dos/board_identity.h"
 #include "dos/dos_error.h"
-#include "dos/file_ops.h"
 #include "dos/file_replacement.h"
 #include "dos/numbered_backups.h"
+#include "dos/whole_file.h"
 #include "frame/file_exists.h"
 #include "frame/text_helpers.h"
 #include "lord/module_list.h"
@@ -35,21 +34,9 @@ std::optional<int> BackupNumber(std::string_view text) {
 // The whole file at path, read with the identity of its directory, which
 // a link planted in the backup directory cannot lead out of.
 int ReadWhole(const std::string& path, bool followLink, std::string& bytes, bool& absent) {
-  bytes.clear();
-  absent = false;
   const WorkingAs board(IdentityForPath(path));
   if (board.Error) return board.Error;
-  const int fd = SysOpen(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
-  if (fd < 0) {
-    absent = errno == ENOENT;
-    return absent ? 0 : DosErrorOfOpen(errno, path, IoDirection::Reading);
-  }
-  char chunk[64 * 1024];
-  ssize_t n = 0;
-  while ((n = SysRead(fd, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<size_t>(n));
-  const int err = errno;
-  close(fd);
-  return n < 0 ? DosErrorFromErrno(err, IoDirection::Reading) : 0;
+  return ReadWholeFile(path, followLink ? 0 : O_NOFOLLOW, bytes, absent);
 }
 
 // The lines of the list that the restore would drop and that are not this
@@ -96,7 +83,8 @@ int RunRestoreCommand(const std::vector<std::string>& arguments, bool force, Pla
   FileReplacement copy;
   InOutCheck(BeginReplacement(copy, target), Location);
   InOutCheck(ReadWhole(copy.TargetPath, true, now, absent), Location);
-  const std::string shown = copy.TargetPath;
+  std::error_code ignored;
+  const std::string shown = std::filesystem::absolute(copy.TargetPath, ignored).lexically_normal().string();
   const std::string from = " from backup " + std::to_string(*number) + " (" + backup->Path + ")";
   if (!absent && now == restored) {
     output.Line(shown + " already holds the bytes of backup " + std::to_string(*number) + ": nothing changed");
