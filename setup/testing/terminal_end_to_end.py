@@ -655,8 +655,9 @@ class TerminalOutputsTest(unittest.TestCase):
         return run.marker_row() == 5
 
     def test_escape_delay_from_escdelay_or_the_default(self):
-        # A local terminal's default is 25 ms: bytes 0.4 s apart are keys of
-        # their own. Anything but a whole number from 0 to 10000 leaves it.
+        # The default, 150 ms (25 ms on a local display): bytes 0.4 s apart
+        # are keys of their own. Anything but a whole number from 0 to 10000
+        # leaves it.
         local_cases = [("", False), ("abc", False), ("-1", False), ("5ms", False), ("4294967296", False),
                        (" 5", False), ("10001", False), ("2000", True), ("10000", True)]
         for term in ["xterm-256color", "syncterm"]:
@@ -669,14 +670,23 @@ class TerminalOutputsTest(unittest.TestCase):
                     self.assertEqual(self.arrow_split(run, 0.4), whole)
 
     def test_an_arrow_split_by_a_slow_link_stays_one_key(self):
-        # Over SSH, or on the direct output, bytes 80 ms apart are one key.
-        for term, env in [("xterm-256color", {"SSH_CONNECTION": "10.0.0.2 50000 10.0.0.1 22"}), ("syncterm", {})]:
-            with self.subTest(term=term):
+        # Bytes 80 ms apart are one key wherever the terminal is not known to
+        # be local: over telnet or a board's door (nothing set), SSH (also
+        # with its forwarded display), on both outputs.
+        ssh = {"SSH_CONNECTION": "10.0.0.2 50000 10.0.0.1 22"}
+        for term, env in [("xterm-256color", {}), ("xterm-256color", ssh),
+                          ("xterm-256color", {**ssh, "DISPLAY": "localhost:10.0"}),
+                          ("xterm-256color", {"DISPLAY": "otherhost:0"}), ("syncterm", {}), ("syncterm", ssh)]:
+            with self.subTest(term=term, env=env):
                 run = self.run_program(term=term, env=env)
                 self.assertTrue(self.arrow_split(run, 0.08))
-        # Locally it is Escape and two typed keys, as the 25 ms default says.
-        run = self.run_program()
-        self.assertFalse(self.arrow_split(run, 0.08))
+        # In a window on the local display it is Escape and two typed keys,
+        # as the 25 ms default there says.
+        for term, env in [("xterm-256color", {"DISPLAY": ":0"}), ("xterm-256color", {"WAYLAND_DISPLAY": "wayland-0"}),
+                          ("syncterm", {"DISPLAY": ":0"})]:
+            with self.subTest(term=term, env=env):
+                run = self.run_program(term=term, env=env)
+                self.assertFalse(self.arrow_split(run, 0.08))
 
     def test_backspace_as_del_erases_under_a_bbs_terminal_type(self):
         # pc3 in a terminal emulator, whose Backspace sends DEL (stty erase ^?).

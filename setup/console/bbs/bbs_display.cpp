@@ -11,6 +11,7 @@
 
 #include "console/bbs/bbs_farewell.h"
 #include "console/enlarge_request.h"
+#include "console/tty/local_terminal.h"
 #include "console/tty/terminal_signals.h"
 #include "console/tty/tty_io.h"
 
@@ -44,8 +45,8 @@ void BbsDisplay::Start() {
   SetCrashRestore(TtyFd, std::string(TerminalReset()), Found);
   Keys.Typed = Look.Chars;
   Keys.DelIsBackspace = Look.DelIsBackspace;
-  // A BBS terminal is far away: its keys' bytes may come in several packets.
-  EscapeDelayNs = static_cast<uint64_t>(EscapeDelayMs(getenv("ESCDELAY"), true)) * 1'000'000;
+  // Far away, a key's bytes may come in several packets.
+  EscapeDelayNs = static_cast<uint64_t>(EscapeDelayMs(getenv("ESCDELAY"), !TerminalKnownLocal(TtyFd))) * 1'000'000;
   TakeSize();
 }
 

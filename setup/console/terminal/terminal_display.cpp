@@ -21,6 +21,7 @@
 #include "console/key_decoder.h"
 #include "console/pc_colours.h"
 #include "console/terminal/terminal_farewell.h"
+#include "console/tty/local_terminal.h"
 #include "console/tty/terminal_signals.h"
 #include "console/tty/tty_io.h"
 
@@ -63,7 +64,7 @@ TerminalDisplay::TerminalDisplay(const OutputChoice& choice)
   // Escape is a key of its own here: answer it at once unless the user says
   // otherwise; over a network, wait for a key's sequence that packets split.
   // The library's own reading of ESCDELAY is replaced by ours.
-  set_escdelay(EscapeDelayMs(getenv("ESCDELAY"), getenv("SSH_CONNECTION") != nullptr));
+  set_escdelay(EscapeDelayMs(getenv("ESCDELAY"), !TerminalKnownLocal(TtyFd)));
   SetUpModes();
   DefineMissingKeys();
   SetUpColours();
