@@ -184,14 +184,60 @@ class TerminalEndToEndTest(unittest.TestCase):
         self.assertIn("80 x 25 characters", shown(t))
         self.assertIn("this one has 80 x 24.", shown(t))
         self.assertIn("status line takes a row", shown(t))
-        # Keys typed meanwhile wait; the program goes on once the terminal fits.
-        t.send(b"p")
-        t.wait_for(lambda: t.unread_input() == 1)
+        # The program goes on once the terminal fits.
         t.screen.resize(25, 80)
         t.resize(80, 25)
-        t.wait_for(lambda: run.marker_row() == 5)
+        run.wait_for_menu()
         self.assertEqual(t.text(4, 12, 25), "Make your choice, mortal:")
         self.assertNotIn("80 x 25", shown(t))
+
+    def test_keys_typed_at_the_request_do_nothing(self):
+        # I (install) and B, typed blind at the request, are dropped once the
+        # screen fits: the list stays as it was, and the menu answers the
+        # next key. Also when the terminal shrinks while a menu waits.
+        listing = b"OTHER.EXE\r\nOther module\r\n"
+        for term in ["xterm-256color", "syncterm"]:
+            for shrunk_later in [False, True]:
+                with self.subTest(term=term, shrunk_later=shrunk_later):
+                    run = self.run_program(term=term, lines=25 if shrunk_later else 20,
+                                           files={"3RDPARTY.DAT": listing, "TC.EXE": b""})
+                    t = run.terminal
+                    if shrunk_later:
+                        run.wait_for_menu()
+                    t.screen.resize(20, 70)
+                    t.resize(70, 20)
+                    t.wait_for(lambda: "as soon as it fits" in shown(t))
+                    t.send(b"i")
+                    t.send(b"b\x1b[B")
+                    t.wait_for(lambda: t.unread_input() == 5)
+                    t.screen.resize(25, 80)
+                    t.resize(80, 25)
+                    run.wait_for_menu()
+                    t.send(b"p")
+                    t.wait_for(lambda: run.marker_row() == 5)
+                    self.assertEqual(t.text(4, 12, 25), "Make your choice, mortal:")
+                    self.assertNotIn("Select:", shown(t))
+                    with open(os.path.join(run.directory.name, "3RDPARTY.DAT"), "rb") as f:
+                        self.assertEqual(f.read(), listing)
+                    self.assertNotIn("Lognow.txt", os.listdir(run.directory.name))
+
+    def test_ctrl_c_at_the_request_prints_the_rows_cut_to_the_width(self):
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, lines=20)
+                t = run.terminal
+                t.screen.resize(20, 70)
+                t.resize(70, 20)
+                t.wait_for(lambda: "as soon as it fits" in shown(t))
+                t.send(b"\x03")
+                self.assertEqual(t.wait_exit(), 255)
+                rows = [line.rstrip() for line in t.screen.display]
+                # Each row on a line of its own, cut at column 70: "<= DO FIRST!" loses its end.
+                menu = next(row for row in rows if "(C)onfiguration" in row)
+                self.assertTrue(menu.endswith("Options <= DO F"), menu)
+                self.assertNotIn("FIRST!", shown(t))
+                self.assertEqual(rows.index(menu), 3)
+                self.assertEqual(t.stty(), run.settings_before)
 
     def test_small_and_wide_terminals_alike_on_both_outputs(self):
         for term in ["xterm-256color", "syncterm"]:
@@ -428,9 +474,9 @@ class TerminalOutputsTest(unittest.TestCase):
         t.process.terminate()
         self.assertEqual(t.wait_exit(), 128 + 15)
         rows = [line.rstrip() for line in t.screen.display]
-        # The shared margin dropped, long rows broken after a word.
-        self.assertIn("Registration brings the full dungeon,", rows)
-        self.assertIn("the weekly regatta and our thanks.", rows)
+        # The shared margin dropped, long rows cut at the width.
+        self.assertIn("Registration brings the full dungeon, th", rows)
+        self.assertNotIn("the weekly regatta and our thanks.", rows)
         self.assertEqual(t.stty(), run.settings_before)
 
     def test_a_terminal_that_cannot_place_the_cursor_is_refused(self):

@@ -132,10 +132,17 @@ void TerminalDisplay::Show(const ConsoleState& console) {
   Current = &console;
   if (!Fits()) {
     DrawEnlargeRequest();
-    // The program waits here until the terminal is large enough or is told to end.
-    while (!Fits() && !console.BreakSeen && !console.EndSignal) WaitForWakeUp(false, nullptr);
+    WaitUntilFits();
   }
   if (Fits()) Draw(console);
+}
+
+void TerminalDisplay::WaitUntilFits() {
+  if (Fits()) return;
+  while (!Fits() && !Console.BreakSeen && !Console.EndSignal) WaitForWakeUp(false, nullptr);
+  if (!Fits()) return;
+  flushinp();
+  Lookahead.reset();
 }
 
 void TerminalDisplay::Draw(const ConsoleState& console) {
