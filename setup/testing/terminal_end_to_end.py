@@ -24,6 +24,13 @@ def key(term, capability):
     return subprocess.run(["tput", "-T", term, capability], capture_output=True, check=True).stdout
 
 
+def shrink_to_the_request(terminal):
+    """The terminal made 70 x 20, and the request to enlarge it shown."""
+    terminal.screen.resize(20, 70)
+    terminal.resize(70, 20)
+    terminal.wait_for(lambda: "as soon as it fits" in shown(terminal))
+
+
 def shown(terminal):
     """The screen as one text, its rows joined by spaces."""
     return " ".join(line.rstrip() for line in terminal.screen.display)
@@ -204,9 +211,7 @@ class TerminalEndToEndTest(unittest.TestCase):
                     t = run.terminal
                     if shrunk_later:
                         run.wait_for_menu()
-                    t.screen.resize(20, 70)
-                    t.resize(70, 20)
-                    t.wait_for(lambda: "as soon as it fits" in shown(t))
+                    shrink_to_the_request(t)
                     t.send(b"i")
                     t.send(b"b\x1b[B")
                     t.wait_for(lambda: t.unread_input() == 5)
@@ -226,9 +231,7 @@ class TerminalEndToEndTest(unittest.TestCase):
             with self.subTest(term=term):
                 run = self.run_program(term=term, lines=20)
                 t = run.terminal
-                t.screen.resize(20, 70)
-                t.resize(70, 20)
-                t.wait_for(lambda: "as soon as it fits" in shown(t))
+                shrink_to_the_request(t)
                 t.send(b"\x03")
                 self.assertEqual(t.wait_exit(), 255)
                 rows = [line.rstrip() for line in t.screen.display]
