@@ -270,7 +270,8 @@ void TerminalDisplay::Finish(const ConsoleState& console) {
 void TerminalDisplay::Stop(const std::string& farewell) {
   if (Terminal == nullptr) return;
   SendHeldReset();
-  endwin();
+  // The library's own end waits until a stalled terminal has taken it all.
+  if (!OutputGivenUp()) endwin();
   GiveTerminalBack(TtyFd, Found, farewell);
   delscreen(Terminal);
   Terminal = nullptr;
