@@ -78,8 +78,6 @@ int RunScreen(const OutputChoice& choice) {
     // Terminal emulators send DEL for Backspace.
     look.DelIsBackspace = true;
     look.ScrollRegion = described.Region != nullptr;
-    // Over a network packets may split a key's sequence.
-    look.OverNetwork = getenv("SSH_CONNECTION") != nullptr;
   }
   BbsDisplay display(look);
   return RunIgmsetup(display, OwnExecutable());

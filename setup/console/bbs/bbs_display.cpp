@@ -11,6 +11,7 @@
 
 #include "console/bbs/bbs_farewell.h"
 #include "console/enlarge_request.h"
+#include "console/tty/local_terminal.h"
 #include "console/tty/terminal_signals.h"
 #include "console/tty/tty_io.h"
 
@@ -47,7 +48,8 @@ void BbsDisplay::Start() {
   Keys.Typed = Look.Chars;
   Keys.DelIsBackspace = Look.DelIsBackspace;
   Keys.Described = Look.Strings->Keys;
-  EscapeDelayNs = static_cast<uint64_t>(EscapeDelayMs(getenv("ESCDELAY"), Look.OverNetwork)) * 1'000'000;
+  // Far away, a key's bytes may come in several packets.
+  EscapeDelayNs = static_cast<uint64_t>(EscapeDelayMs(getenv("ESCDELAY"), !TerminalKnownLocal(TtyFd))) * 1'000'000;
   Write(Look.Strings->Taking());
   TakeSize();
 }
@@ -68,10 +70,18 @@ void BbsDisplay::Show(const ConsoleState& console) {
   Current = &console;
   if (!Fits()) {
     DrawEnlargeRequest();
-    // The program waits here until the terminal is large enough or is told to end.
-    while (!Fits() && !Ending()) WaitForWakeUp(false, nullptr);
+    WaitUntilFits();
   }
   if (Fits()) Draw(console);
+}
+
+void BbsDisplay::WaitUntilFits() {
+  if (Fits()) return;
+  while (!Fits() && !Ending()) WaitForWakeUp(false, nullptr);
+  if (!Fits()) return;
+  tcflush(TtyFd, TCIFLUSH);
+  Ready.clear();
+  Keys = KeyDecoder{Keys.Typed, {}, false, Keys.DelIsBackspace, false, Keys.Described};
 }
 
 void BbsDisplay::Draw(const ConsoleState& console) { Write(ScreenUpdate(console, Shown, Look)); }
@@ -122,6 +132,7 @@ void BbsDisplay::ReadAvailable() {
 }
 
 bool BbsDisplay::KeyWaiting() {
+  if (!Fits()) return false;
   if (Ready.empty()) ReadAvailable();
   return !Ready.empty();
 }
@@ -132,6 +143,8 @@ KeyPress BbsDisplay::TakeKey() {
   for (;;) {
     // A break, an end signal or a hang-up wakes the wait with the Ctrl-Break entry.
     if (Ending()) return KeyPress{};
+    WaitUntilFits();
+    if (!Fits()) continue;
     if (Ready.empty()) ReadAvailable();
     if (!Ready.empty()) {
       const KeyPress key = Ready.front();

@@ -23,8 +23,6 @@ struct AnsiLook {
   bool ScrollRegion = false;
   // The cursor stays shown at the user's place, for a screen reader (--cursor).
   bool ReaderCursor = false;
-  // A key's sequence may come in several packets: the escape delay is longer.
-  bool OverNetwork = true;
   const TerminalStrings* Strings = &AnsiBbsStrings();
 };
 
