@@ -41,5 +41,5 @@ void EndEscapeDelay(KeyDecoder& decoder, std::vector<KeyPress>& keys);
 
 // The escape delay in milliseconds: ESCDELAY's value (nullptr when unset)
 // where it is a whole number from 0 to 10000, else 25, or 150 where the
-// session comes over a network, whose packets may split a key's sequence.
+// terminal may be over a network, whose packets may split a key's sequence.
 int EscapeDelayMs(const char* escdelay, bool overNetwork);

@@ -11,6 +11,7 @@
 
 #include "console/bbs/bbs_farewell.h"
 #include "console/enlarge_request.h"
+#include "console/tty/local_terminal.h"
 #include "console/tty/terminal_signals.h"
 #include "console/tty/tty_io.h"
 
@@ -44,8 +45,8 @@ void BbsDisplay::Start() {
   SetCrashRestore(TtyFd, std::string(TerminalReset()), Found);
   Keys.Typed = Look.Chars;
   Keys.DelIsBackspace = Look.DelIsBackspace;
-  // A BBS terminal is far away: its keys' bytes may come in several packets.
-  EscapeDelayNs = static_cast<uint64_t>(EscapeDelayMs(getenv("ESCDELAY"), true)) * 1'000'000;
+  // Far away, a key's bytes may come in several packets.
+  EscapeDelayNs = static_cast<uint64_t>(EscapeDelayMs(getenv("ESCDELAY"), !TerminalKnownLocal(TtyFd))) * 1'000'000;
   TakeSize();
 }
 
@@ -65,10 +66,18 @@ void BbsDisplay::Show(const ConsoleState& console) {
   Current = &console;
   if (!Fits()) {
     DrawEnlargeRequest();
-    // The program waits here until the terminal is large enough or is told to end.
-    while (!Fits() && !Ending()) WaitForWakeUp(false, nullptr);
+    WaitUntilFits();
   }
   if (Fits()) Draw(console);
+}
+
+void BbsDisplay::WaitUntilFits() {
+  if (Fits()) return;
+  while (!Fits() && !Ending()) WaitForWakeUp(false, nullptr);
+  if (!Fits()) return;
+  tcflush(TtyFd, TCIFLUSH);
+  Ready.clear();
+  Keys = KeyDecoder{Keys.Typed, {}, false, Keys.DelIsBackspace, false};
 }
 
 void BbsDisplay::Draw(const ConsoleState& console) { Write(ScreenUpdate(console, Shown, Look)); }
@@ -118,6 +127,7 @@ void BbsDisplay::ReadAvailable() {
 }
 
 bool BbsDisplay::KeyWaiting() {
+  if (!Fits()) return false;
   if (Ready.empty()) ReadAvailable();
   return !Ready.empty();
 }
@@ -128,6 +138,8 @@ KeyPress BbsDisplay::TakeKey() {
   for (;;) {
     // A break, an end signal or a hang-up wakes the wait with the Ctrl-Break entry.
     if (Ending()) return KeyPress{};
+    WaitUntilFits();
+    if (!Fits()) continue;
     if (Ready.empty()) ReadAvailable();
     if (!Ready.empty()) {
       const KeyPress key = Ready.front();

@@ -42,6 +42,9 @@ class BbsDisplay : public Display {
   // The terminal's size now, where what it shows is unknown.
   void TakeSize();
   bool Fits() const;
+  // Stands still while the request to enlarge shows; what was typed at it
+  // goes, since it was typed blind. Ctrl-C still ends the wait.
+  void WaitUntilFits();
   void Write(const std::string& bytes);
   void Draw(const ConsoleState& console);
   void DrawEnlargeRequest();

@@ -21,6 +21,7 @@
 #include "console/key_decoder.h"
 #include "console/pc_colours.h"
 #include "console/terminal/terminal_farewell.h"
+#include "console/tty/local_terminal.h"
 #include "console/tty/terminal_signals.h"
 #include "console/tty/tty_io.h"
 
@@ -63,7 +64,7 @@ TerminalDisplay::TerminalDisplay(const OutputChoice& choice)
   // Escape is a key of its own here: answer it at once unless the user says
   // otherwise; over a network, wait for a key's sequence that packets split.
   // The library's own reading of ESCDELAY is replaced by ours.
-  set_escdelay(EscapeDelayMs(getenv("ESCDELAY"), getenv("SSH_CONNECTION") != nullptr));
+  set_escdelay(EscapeDelayMs(getenv("ESCDELAY"), !TerminalKnownLocal(TtyFd)));
   SetUpModes();
   DefineMissingKeys();
   SetUpColours();
@@ -131,10 +132,17 @@ void TerminalDisplay::Show(const ConsoleState& console) {
   Current = &console;
   if (!Fits()) {
     DrawEnlargeRequest();
-    // The program waits here until the terminal is large enough or is told to end.
-    while (!Fits() && !console.BreakSeen && !console.EndSignal) WaitForWakeUp(false, nullptr);
+    WaitUntilFits();
   }
   if (Fits()) Draw(console);
+}
+
+void TerminalDisplay::WaitUntilFits() {
+  if (Fits()) return;
+  while (!Fits() && !Console.BreakSeen && !Console.EndSignal) WaitForWakeUp(false, nullptr);
+  if (!Fits()) return;
+  flushinp();
+  Lookahead.reset();
 }
 
 void TerminalDisplay::Draw(const ConsoleState& console) {
@@ -262,7 +270,8 @@ void TerminalDisplay::Finish(const ConsoleState& console) {
 void TerminalDisplay::Stop(const std::string& farewell) {
   if (Terminal == nullptr) return;
   SendHeldReset();
-  endwin();
+  // The library's own end waits until a stalled terminal has taken it all.
+  if (!OutputGivenUp()) endwin();
   GiveTerminalBack(TtyFd, Found, farewell);
   delscreen(Terminal);
   Terminal = nullptr;

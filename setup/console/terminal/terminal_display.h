@@ -41,6 +41,9 @@ class TerminalDisplay : public Display {
   void Resume();
   void SetUpColours();
   bool Fits() const;
+  // Stands still while the request to enlarge shows; what was typed at it
+  // goes, since it was typed blind. Ctrl-C still ends the wait.
+  void WaitUntilFits();
   void Draw(const ConsoleState& console);
   void DrawEnlargeRequest();
   void Redraw();

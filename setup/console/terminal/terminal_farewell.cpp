@@ -70,7 +70,7 @@ std::string CursorBelowLastScreen(const ConsoleState& console, int terminalRows)
 std::string LastScreenOverwritten(const ConsoleState& console, const TerminalKind& kind, int width, int terminalRows) {
   const std::string line = Padded(Capability("el"));
   std::string out = WithNumbers("cup", 0, 0) + KeptRowsText(console, width, RowBytesOf(kind, line + "\r\n"));
-  // The rows written, a long row's pieces counted; glyphs and colours hold no line end.
+  // The rows written; glyphs and colours hold no line end.
   int written = 0;
   for (size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at + 2)) ++written;
   // Erased row by row: GNU screen copies a screen erased from its top-left

@@ -87,6 +87,7 @@ std::optional<KeyPress> TerminalDisplay::ReadKey() {
 }
 
 bool TerminalDisplay::KeyWaiting() {
+  if (!Fits()) return false;
   if (!Lookahead) Lookahead = ReadKey();
   return Lookahead.has_value();
 }
@@ -95,14 +96,14 @@ KeyPress TerminalDisplay::TakeKey() {
   for (;;) {
     // A break or an end signal wakes the wait with the Ctrl-Break entry.
     if (Console.BreakSeen || Console.EndSignal) return KeyPress{};
+    WaitUntilFits();
+    if (!Fits()) continue;
     if (Lookahead) {
       const KeyPress key = *Lookahead;
       Lookahead.reset();
       return key;
     }
-    // While the terminal is too small the program stands still: keys wait.
-    if (Fits())
-      if (const std::optional<KeyPress> key = ReadKey()) return *key;
-    WaitForWakeUp(Fits(), nullptr);
+    if (const std::optional<KeyPress> key = ReadKey()) return *key;
+    WaitForWakeUp(true, nullptr);
   }
 }
