@@ -11,6 +11,7 @@
 
 #include "console/bbs/bbs_farewell.h"
 #include "console/enlarge_request.h"
+#include "console/short_screen.h"
 #include "console/tty/local_terminal.h"
 #include "console/tty/terminal_signals.h"
 #include "console/tty/tty_io.h"
@@ -58,7 +59,7 @@ void BbsDisplay::TakeSize() {
   ForgetShown();
 }
 
-bool BbsDisplay::Fits() const { return Rows >= ScreenRows && Cols >= ScreenCols; }
+bool BbsDisplay::Fits() const { return Rows >= ShortScreenRows && Cols >= ScreenCols; }
 
 void BbsDisplay::Write(const std::string& bytes) { WriteAll(TtyFd, bytes); }
 
@@ -80,7 +81,14 @@ void BbsDisplay::WaitUntilFits() {
   Keys = KeyDecoder{Keys.Typed, {}, false, Keys.DelIsBackspace, false};
 }
 
-void BbsDisplay::Draw(const ConsoleState& console) { Write(ScreenUpdate(console, Shown, Look)); }
+const ConsoleState& BbsDisplay::AsShown(const ConsoleState& console) {
+  if (Rows >= ScreenRows) return console;
+  if (!ShortView) ShortView = std::make_unique<ConsoleState>();
+  ShortScreenView(console, Rows, *ShortView);
+  return *ShortView;
+}
+
+void BbsDisplay::Draw(const ConsoleState& console) { Write(ScreenUpdate(AsShown(console), Shown, Look)); }
 
 // Drawn whole each time: the terminal may have moved its text about when it
 // changed size.
@@ -199,7 +207,7 @@ void BbsDisplay::Finish(const ConsoleState& console) {
     return;
   }
   Draw(console);
-  Stop(FarewellBytes(console, Rows));
+  Stop(FarewellBytes(AsShown(console), Rows));
 }
 
 void BbsDisplay::Stop(const std::string& farewell) {

@@ -20,6 +20,7 @@
 #include "console/enlarge_request.h"
 #include "console/key_decoder.h"
 #include "console/pc_colours.h"
+#include "console/short_screen.h"
 #include "console/terminal/terminal_farewell.h"
 #include "console/tty/local_terminal.h"
 #include "console/tty/terminal_signals.h"
@@ -126,7 +127,16 @@ void TerminalDisplay::SetUpColours() {
   }
 }
 
-bool TerminalDisplay::Fits() const { return LINES >= ScreenRows && COLS >= ScreenCols; }
+bool TerminalDisplay::Fits() const { return LINES >= ShortScreenRows && COLS >= ScreenCols; }
+
+bool TerminalDisplay::OneRowShort() const { return LINES < ScreenRows; }
+
+const ConsoleState& TerminalDisplay::AsShown(const ConsoleState& console) {
+  if (LINES >= ScreenRows) return console;
+  if (!ShortView) ShortView = std::make_unique<ConsoleState>();
+  ShortScreenView(console, LINES, *ShortView);
+  return *ShortView;
+}
 
 void TerminalDisplay::Show(const ConsoleState& console) {
   Current = &console;
@@ -134,7 +144,7 @@ void TerminalDisplay::Show(const ConsoleState& console) {
     DrawEnlargeRequest();
     WaitUntilFits();
   }
-  if (Fits()) Draw(console);
+  if (Fits()) Draw(AsShown(console));
 }
 
 void TerminalDisplay::WaitUntilFits() {
@@ -150,7 +160,7 @@ void TerminalDisplay::Draw(const ConsoleState& console) {
   // wider terminal) goes.
   if (!ShownValid) werase(stdscr);
   std::vector<CellChange> changes;
-  for (int y = 0; y < ScreenRows; ++y)
+  for (int y = 0; y < ScreenRows && y < LINES; ++y)
     for (int x = 0; x < ScreenCols; ++x) {
       const Cell& cell = console.Screen[y][x];
       if (ShownValid && LooksSame(Shown[y][x], cell)) continue;
@@ -221,7 +231,7 @@ void TerminalDisplay::Redraw() {
   clearok(curscr, TRUE);
   if (Current == nullptr) return;
   if (Fits())
-    Draw(*Current);
+    Draw(AsShown(*Current));
   else
     DrawEnlargeRequest();
 }
@@ -257,14 +267,15 @@ void TerminalDisplay::SleepNs(uint64_t ns) {
 void TerminalDisplay::Finish(const ConsoleState& console) {
   if (Terminal == nullptr) return;
   const bool fits = Fits();
-  if (fits) Draw(console);
+  const ConsoleState& shown = fits ? AsShown(console) : console;
+  if (fits) Draw(shown);
   // Without a screen of its own the terminal still shows the last screen;
   // otherwise, or when it showed the request to enlarge, the last screen's
   // rows are written out again once the library has let go.
   if (Kind.AltScreenUnsure)
-    Stop(LastScreenOverwritten(console, Kind, COLS, LINES));
+    Stop(LastScreenOverwritten(shown, Kind, COLS, LINES));
   else
-    Stop(Kind.AltScreen || !fits ? LastScreenText(console, Kind, COLS) : CursorBelowLastScreen(console, LINES));
+    Stop(Kind.AltScreen || !fits ? LastScreenText(shown, Kind, COLS) : CursorBelowLastScreen(shown, LINES));
 }
 
 void TerminalDisplay::Stop(const std::string& farewell) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,7 @@ class TerminalDisplay : public Display {
   uint64_t NowNs() override;
   void SleepNs(uint64_t ns) override;
   void Finish(const ConsoleState& console) override;
+  bool OneRowShort() const override;
 
  private:
   void SetUpModes();
@@ -45,6 +47,8 @@ class TerminalDisplay : public Display {
   // goes, since it was typed blind. Ctrl-C still ends the wait.
   void WaitUntilFits();
   void Draw(const ConsoleState& console);
+  // The screen as the terminal shows it: itself, or one row short.
+  const ConsoleState& AsShown(const ConsoleState& console);
   void DrawEnlargeRequest();
   void Redraw();
   // Blocks until a signal arrives, a key is there (when keys are watched)
@@ -71,5 +75,6 @@ class TerminalDisplay : public Display {
   Cell Shown[ScreenRows][ScreenCols];
   bool ShownValid = false;
   const ConsoleState* Current = nullptr;
+  std::unique_ptr<ConsoleState> ShortView;
   std::optional<KeyPress> Lookahead;
 };
