@@ -1,8 +1,9 @@
 #pragma once
-// The console shown on a BBS terminal with bytes of our own: no terminal
-// description and no terminal library, which have none or a wrong one for
-// these terminals. Output reaches the terminal only in Show and Finish, and
-// only as the cells that changed since the last time.
+// The console shown on the terminal with bytes of our own, from the
+// terminal's strings: ANSI-BBS's own on a BBS terminal, which has no
+// terminal description or a wrong one, or the description's. Output
+// reaches the terminal only in Show and Finish, and only as the cells that
+// changed since the last time.
 #include <termios.h>
 
 #include <cstdint>
@@ -67,6 +68,8 @@ class BbsDisplay : public Display {
   bool Ending() const;
   // Gives the terminal back as it was found, after the farewell bytes.
   void Stop(const std::string& farewell);
+  // The terminal's modes as found, the alternate screen left.
+  std::string Leaving() const;
 
   int TtyFd = -1;
   termios Found = {};
