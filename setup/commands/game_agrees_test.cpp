@@ -15,6 +15,13 @@ namespace {
 
 using namespace command_test_helpers;
 
+// The board's files, without the backups that every change keeps.
+std::map<std::string, std::string> BoardFiles(const ProgramRun& run) {
+  std::map<std::string, std::string> files = FilesBelow(run, run.WorkDir());
+  std::erase_if(files, [](const auto& file) { return file.first.starts_with("BACKUP/"); });
+  return files;
+}
+
 // The host game's reading of its list: a carriage return ends a line (a
 // line feed right after it is skipped), a line feed alone stays in the
 // line, character 26 ends the file.
@@ -275,7 +282,7 @@ class GameAgrees : public ::testing::Test {
     if (list) expected[listPath] = Substituted(*list, dir);
     const std::string news = listPath.substr(0, listPath.rfind('/') + 1) + "Lognow.txt";
     if (installed && expected.contains(news)) expected[news] += News;
-    EXPECT_EQ(FilesBelow(run, run.WorkDir()), expected);
+    EXPECT_EQ(BoardFiles(run), expected);
     if (!installed) return;
     // The host game finds the entry, as the program that it starts.
     const std::optional<std::string> entry = GameFindsEntry(expected[listPath]);
@@ -299,7 +306,7 @@ TEST_F(GameAgrees, CheckInstallAndTheScreenOnEveryBoard) {
       Prepare(run, board);
       const std::string dir = run.WorkDir().string();
       problem = Substituted(board.Problem, dir);
-      const auto before = FilesBelow(run, run.WorkDir());
+      const auto before = BoardFiles(run);
 
       const CommandResult check = RunIn(run, CommandId::Check);
       EXPECT_EQ(check.ExitCode, board.CheckExit) << check.Out;
@@ -308,7 +315,7 @@ TEST_F(GameAgrees, CheckInstallAndTheScreenOnEveryBoard) {
                   std::string::npos)
             << check.Out;
       EXPECT_EQ(check.Out.find("ERROR: ") != std::string::npos, board.CheckExit != 0) << check.Out;
-      EXPECT_EQ(FilesBelow(run, run.WorkDir()), before) << "check changed a file";
+      EXPECT_EQ(BoardFiles(run), before) << "check changed a file";
 
       const CommandResult install = RunIn(run, CommandId::Install);
       EXPECT_EQ(install.ExitCode, board.InstallExit) << install.Err;
@@ -324,7 +331,7 @@ TEST_F(GameAgrees, CheckInstallAndTheScreenOnEveryBoard) {
       ProgramRun run;
       Prepare(run, board);
       problem = Substituted(board.Problem, run.WorkDir().string());
-      const auto before = FilesBelow(run, run.WorkDir());
+      const auto before = BoardFiles(run);
       run.Screen.Type("I");
       EXPECT_EQ(run.Run(), ScriptExhausted);
       // The rows under the menu as one text, as wrapped lines run on.
@@ -349,7 +356,7 @@ TEST_F(GameAgrees, NewListInAFreshLordDirectory) {
   ProgramRun run;
   const Board board = {"fresh", "C:\\LORD", "C:\\DOORS\\TC", {{"LORD/START.BAT", ""}, {"DOORS/TC/TC.EXE", ""}}};
   Prepare(run, board);
-  const auto before = FilesBelow(run, run.WorkDir());
+  const auto before = BoardFiles(run);
   const CommandResult install = RunIn(run, CommandId::Install, {"--new-list"});
   EXPECT_EQ(install.ExitCode, 0) << install.Err;
   EXPECT_EQ(install.Out,
@@ -358,7 +365,7 @@ TEST_F(GameAgrees, NewListInAFreshLordDirectory) {
             "Lognow.txt not found in Lord's directory: no news written (install never creates it)\n");
   auto expected = before;
   expected["LORD/3rdparty.dat"] = "C:\\DOORS\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n";
-  EXPECT_EQ(FilesBelow(run, run.WorkDir()), expected);
+  EXPECT_EQ(BoardFiles(run), expected);
   EXPECT_EQ(GameFindsEntry(expected["LORD/3rdparty.dat"]), "C:\\DOORS\\TC\\TC.EXE *");
   const CommandResult check = RunIn(run, CommandId::Check);
   EXPECT_EQ(check.ExitCode, 0) << check.Out;
