@@ -28,7 +28,11 @@ BbsDisplay::BbsDisplay(const AnsiLook& look, int terminalFd) : TtyFd(terminalFd)
 
 BbsDisplay::~BbsDisplay() { Stop(Leaving()); }
 
-std::string BbsDisplay::Leaving() const { return Look.Strings->Leaving() + Look.Strings->AltScreenOff; }
+std::string BbsDisplay::Leaving() const { return RegionReset() + Look.Strings->Leaving() + Look.Strings->AltScreenOff; }
+
+std::string BbsDisplay::RegionReset() const {
+  return Shown.RegionBottom != ScreenRows - 1 ? Look.Strings->Region(0, Rows - 1) : std::string();
+}
 
 void BbsDisplay::Start() {
   Found = FoundModes(TtyFd);
@@ -84,7 +88,12 @@ void BbsDisplay::WaitUntilFits() {
   Keys = KeyDecoder{Keys.Typed, {}, false, Keys.DelIsBackspace, false, Keys.Described};
 }
 
-void BbsDisplay::Draw(const ConsoleState& console) { Write(ScreenUpdate(console, Shown, Look)); }
+void BbsDisplay::Draw(const ConsoleState& console) {
+  const int regionBefore = Shown.RegionBottom;
+  Write(ScreenUpdate(console, Shown, Look));
+  // A crash puts the whole screen's scrolling region back too.
+  if (Shown.RegionBottom != regionBefore) SetCrashRestore(TtyFd, Leaving(), Found);
+}
 
 // Drawn whole each time: the terminal may have moved its text about when it
 // changed size.
@@ -99,6 +108,7 @@ void BbsDisplay::DrawEnlargeRequest() {
 }
 
 void BbsDisplay::ForgetShown() {
+  if (TtyFd >= 0) Write(RegionReset());
   Shown = ShownTerminal{};
   Shown.Rows = Rows;
   Shown.Cols = Cols;
@@ -176,7 +186,7 @@ void BbsDisplay::WaitForWakeUp(bool watchKeys, const timespec* timeout) {
 // The shell's word goes below the screen, or back on the screen it had.
 void BbsDisplay::Suspend() {
   const TerminalStrings& strings = *Look.Strings;
-  Write(strings.Leaving() + strings.CursorTo(Rows - 1, 0) +
+  Write(RegionReset() + strings.Leaving() + strings.CursorTo(Rows - 1, 0) +
         (strings.AltScreenOff.empty() ? std::string("\r\n") : strings.AltScreenOff));
   StopWithModes(TtyFd, Found);
 }
@@ -205,18 +215,19 @@ void BbsDisplay::Finish(const ConsoleState& console) {
   const TerminalStrings& strings = *Look.Strings;
   const bool fits = Fits();
   if (fits) Draw(console);
+  const std::string reset = RegionReset();
   // A terminal without a screen of its own for programs still shows the
   // last screen, and the shell goes on below what it holds. Where it leaves
   // that screen, or the request to enlarge stands instead, the last
   // screen's rows are written out again.
   if (strings.AltScreenUnsure)
-    Stop(FarewellOverwritten(console, Look, Cols, Rows));
+    Stop(reset + FarewellOverwritten(console, Look, Cols, Rows));
   else if (!strings.AltScreenOn.empty())
-    Stop(FarewellAfterAltScreen(console, Look, Cols));
+    Stop(reset + FarewellAfterAltScreen(console, Look, Cols));
   else if (!fits)
-    Stop(FarewellRewritten(console, Look, Cols));
+    Stop(reset + FarewellRewritten(console, Look, Cols));
   else
-    Stop(FarewellBytes(console, Rows, strings));
+    Stop(reset + FarewellBytes(console, Rows, strings));
 }
 
 void BbsDisplay::Stop(const std::string& farewell) {
