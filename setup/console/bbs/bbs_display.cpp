@@ -11,6 +11,7 @@
 
 #include "console/bbs/bbs_farewell.h"
 #include "console/enlarge_request.h"
+#include "console/short_screen.h"
 #include "console/tty/local_terminal.h"
 #include "console/tty/terminal_signals.h"
 #include "console/tty/tty_io.h"
@@ -31,7 +32,7 @@ BbsDisplay::~BbsDisplay() { Stop(Leaving()); }
 std::string BbsDisplay::Leaving() const { return RegionReset() + Look.Strings->Leaving() + Look.Strings->AltScreenOff; }
 
 std::string BbsDisplay::RegionReset() const {
-  return Shown.RegionBottom != ScreenRows - 1 ? Look.Strings->Region(0, Rows - 1) : std::string();
+  return Shown.RegionBottom >= 0 ? Look.Strings->Region(0, Rows - 1) : std::string();
 }
 
 void BbsDisplay::Start() {
@@ -66,7 +67,7 @@ void BbsDisplay::TakeSize() {
   ForgetShown();
 }
 
-bool BbsDisplay::Fits() const { return Rows >= ScreenRows && Cols >= ScreenCols; }
+bool BbsDisplay::Fits() const { return Rows >= ShortScreenRows && Cols >= ScreenCols; }
 
 void BbsDisplay::Write(const std::string& bytes) { WriteAll(TtyFd, bytes); }
 
@@ -85,12 +86,20 @@ void BbsDisplay::WaitUntilFits() {
   if (!Fits()) return;
   tcflush(TtyFd, TCIFLUSH);
   Ready.clear();
-  Keys = KeyDecoder{Keys.Typed, {}, false, Keys.DelIsBackspace, false, Keys.Described};
+  Keys.Pending.clear();
+  Keys.Skipping = Keys.AltHeld = false;
+}
+
+const ConsoleState& BbsDisplay::AsShown(const ConsoleState& console) {
+  if (Rows >= ScreenRows) return console;
+  if (!ShortView) ShortView = std::make_unique<ConsoleState>();
+  ShortScreenView(console, Rows, *ShortView);
+  return *ShortView;
 }
 
 void BbsDisplay::Draw(const ConsoleState& console) {
   const int regionBefore = Shown.RegionBottom;
-  Write(ScreenUpdate(console, Shown, Look));
+  Write(ScreenUpdate(AsShown(console), Shown, Look));
   // A crash puts the whole screen's scrolling region back too.
   if (Shown.RegionBottom != regionBefore) SetCrashRestore(TtyFd, Leaving(), Found);
 }
@@ -215,19 +224,20 @@ void BbsDisplay::Finish(const ConsoleState& console) {
   const TerminalStrings& strings = *Look.Strings;
   const bool fits = Fits();
   if (fits) Draw(console);
+  const ConsoleState& shown = fits ? AsShown(console) : console;
   const std::string reset = RegionReset();
   // A terminal without a screen of its own for programs still shows the
   // last screen, and the shell goes on below what it holds. Where it leaves
   // that screen, or the request to enlarge stands instead, the last
   // screen's rows are written out again.
   if (strings.AltScreenUnsure)
-    Stop(reset + FarewellOverwritten(console, Look, Cols, Rows));
+    Stop(reset + FarewellOverwritten(shown, Look, Cols, Rows));
   else if (!strings.AltScreenOn.empty())
-    Stop(reset + FarewellAfterAltScreen(console, Look, Cols));
+    Stop(reset + FarewellAfterAltScreen(shown, Look, Cols));
   else if (!fits)
     Stop(reset + FarewellRewritten(console, Look, Cols));
   else
-    Stop(reset + FarewellBytes(console, Rows, strings));
+    Stop(reset + FarewellBytes(shown, Rows, strings));
 }
 
 void BbsDisplay::Stop(const std::string& farewell) {

@@ -42,10 +42,13 @@ struct ShownTerminal {
   // Rows a scroll brought in where an erase paints no colour: in the
   // terminal's own background, drawn whole at the next update.
   bool RowInOwnColours[ScreenRows] = {};
-  int RegionBottom = ScreenRows - 1;  // the scrolling region's bottom row: the screen's, or the status bar's above
+  int RegionBottom = -1;  // the bottom row of a smaller scrolling region kept; -1: the whole screen's
 
   // Larger than the screen either way (see Rows and Cols).
   bool Larger() const { return Rows > ScreenRows || Cols > ScreenCols; }
+  // The screen's rows that reach the terminal: one fewer where it is one
+  // row short, whose console is then the short screen's view.
+  int DrawnRows() const { return Rows < ScreenRows ? Rows : ScreenRows; }
 };
 
 // The bytes that bring the terminal to the console's screen, cursor and
