@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/output_choice.h"
 
@@ -18,6 +19,11 @@ struct Finding {
 // output are terminals, and the size; without any terminal, that the
 // commands need none.
 Finding TerminalFinding(const OutputChoice* screen);
+
+// The values of the files that were read (TC.Cfg, tcbank.cfg) by set's
+// rules, one WARNING for each that set would not store so, for a negative
+// price, and for a refund at or above its price.
+std::vector<Finding> ValueFindings(bool moduleConfig, bool bankConfig);
 
 // The user whose rights the file work in a directory has: this process's,
 // or, for root, the directory's owner and group, as whom root works there
