@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "commands/command_line.h"
@@ -12,9 +12,10 @@
 #include "commands/run_command.h"
 #include "commands/settings.h"
 #include "console/bbs/bbs_display.h"
-#include "console/terminal/terminal_display.h"
 #include "console/terminal/terminal_facts.h"
+#include "console/terminal/terminfo_strings.h"
 #include "console/tty/terminal_signals.h"
+#include "console/tty/tty_io.h"
 #include "console/visible_text.h"
 #include "dos/directory_lock.h"
 #include "dos/drive_map.h"
@@ -82,13 +83,23 @@ int RunScreen(const OutputChoice& choice, const std::string& programFile) {
     std::fprintf(stderr, "igmsetup: %s\n", choice.Refusal.c_str());
     return 1;
   }
-  std::unique_ptr<Display> display;
-  if (choice.Output == TerminalOutput::Direct)
-    display = std::make_unique<BbsDisplay>(
-        AnsiLook{choice.Chars, choice.Colour, choice.DelIsBackspace, choice.ScrollRegion, choice.ReaderCursor});
-  else
-    display = std::make_unique<TerminalDisplay>(choice);
-  return RunIgmsetup(*display, programFile);
+  AnsiLook look{choice.Chars, choice.Colour, choice.DelIsBackspace, choice.ScrollRegion, choice.ReaderCursor};
+  TerminalStrings described;
+  if (choice.Output == TerminalOutput::Terminfo) {
+    const int ttyFd = OpenTerminal();
+    const bool read = TerminfoStrings(ttyFd, choice, described);
+    if (ttyFd >= 0) close(ttyFd);
+    if (!read) {
+      const char* term = getenv("TERM");
+      FailToStart("cannot use this terminal (TERM=" + std::string(term ? term : "") + ")");
+    }
+    look.Strings = &described;
+    // Terminal emulators send DEL for Backspace.
+    look.DelIsBackspace = true;
+    look.ScrollRegion = described.Region != nullptr;
+  }
+  BbsDisplay display(look);
+  return RunIgmsetup(display, programFile);
 }
 }  // namespace
 

@@ -200,7 +200,7 @@ bool WaitForForeground() {
 void Take() {
   if (!WaitForForeground()) {
     EndAsTheSignalAsked();
-    std::fputs("teaser: in the background of its terminal, where no shell can bring it to the foreground\n", stderr);
+    std::fputs(OrphanedMessage, stderr);
     std::exit(1);
   }
   SetKeyModes();
@@ -289,6 +289,17 @@ bool StopCanBeContinued() {
   }
   closedir(proc);
   return found;
+}
+
+const char* const OrphanedMessage =
+    "teaser: is in the background of its terminal, where no shell can bring it to the foreground\n";
+
+bool OrphanedInTheBackground() {
+  const int fd = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const pid_t foreground = tcgetpgrp(fd);
+  close(fd);
+  return foreground > 0 && foreground != getpgrp() && !StopCanBeContinued();
 }
 
 void EndAsTheSignalAsked() {

@@ -18,6 +18,11 @@ ssize_t SysRead(int fd, void* buffer, size_t count);
 // Writes all of count bytes or fails; a short write counts as a full disk.
 // written, when given, tells how many bytes went out before a failure.
 bool SysWriteAll(int fd, const void* buffer, size_t count, size_t* written = nullptr);
+// Copies up to count bytes of in from offset from to out's position, in the
+// kernel where the system allows and by reads and writes where it does not;
+// fewer only at the end of in's file. False on a failure, with errno, and
+// readFailed telling the side. A kernel copy counts as a read and a write.
+bool SysCopyRange(int in, off_t from, int out, size_t count, size_t& copied, bool& readFailed);
 int SysFsync(int fd);
 int SysClose(int fd);
 int SysRename(const char* from, const char* to);

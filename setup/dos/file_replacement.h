@@ -51,9 +51,16 @@ int LockForReplacement(DirectoryLock& lock, std::string_view dosPath);
 // tempDosPath's file name names the temporary file; empty picks one of the
 // process's own.
 int BeginReplacement(FileReplacement& file, const DosFileName& name, std::string_view tempDosPath = {});
+// What BeginReplacement clears away, for a caller that finds no copy is
+// needed after all.
+int RemoveReplacementLeftovers(const DosFileName& name, std::string_view tempDosPath = {});
 int WriteTextLine(FileReplacement& file, std::string_view line);
 // Writes raw bytes, for lines carried through whole.
 int WriteTextBytes(FileReplacement& file, std::string_view bytes);
+// Copies up to length bytes of fd's file from offset from on, as they are:
+// in the kernel where the system allows. copied tells how many went, fewer
+// only at the end of fd's file; a read that fails is the copy's failure.
+int CopyFileBytes(FileReplacement& file, int fd, off_t from, size_t length, size_t& copied);
 // Flush, close, rename over the old file, flush the directory.
 int CommitReplacement(FileReplacement& file);
 // The same in its two steps, for a caller that must tell a copy that could

@@ -24,6 +24,13 @@ def key(term, capability):
     return subprocess.run(["tput", "-T", term, capability], capture_output=True, check=True).stdout
 
 
+def shrink_to_the_request(terminal):
+    """The terminal made 70 x 20, and the request to enlarge it shown."""
+    terminal.screen.resize(20, 70)
+    terminal.resize(70, 20)
+    terminal.wait_for(lambda: "as soon as it fits" in shown(terminal))
+
+
 def shown(terminal):
     """The screen as one text, its rows joined by spaces."""
     return " ".join(line.rstrip() for line in terminal.screen.display)
@@ -184,14 +191,56 @@ class TerminalEndToEndTest(unittest.TestCase):
         self.assertIn("80 x 25 characters", shown(t))
         self.assertIn("this one has 80 x 24.", shown(t))
         self.assertIn("status line takes a row", shown(t))
-        # Keys typed meanwhile wait; the program goes on once the terminal fits.
-        t.send(b"p")
-        t.wait_for(lambda: t.unread_input() == 1)
+        # The program goes on once the terminal fits.
         t.screen.resize(25, 80)
         t.resize(80, 25)
-        t.wait_for(lambda: run.marker_row() == 5)
+        run.wait_for_menu()
         self.assertEqual(t.text(4, 12, 25), "Make your choice, mortal:")
         self.assertNotIn("80 x 25", shown(t))
+
+    def test_keys_typed_at_the_request_do_nothing(self):
+        # I (install) and B, typed blind at the request, are dropped once the
+        # screen fits: the list stays as it was, and the menu answers the
+        # next key. Also when the terminal shrinks while a menu waits.
+        listing = b"OTHER.EXE\r\nOther module\r\n"
+        for term in ["xterm-256color", "syncterm"]:
+            for shrunk_later in [False, True]:
+                with self.subTest(term=term, shrunk_later=shrunk_later):
+                    run = self.run_program(term=term, lines=25 if shrunk_later else 20,
+                                           files={"3RDPARTY.DAT": listing, "TC.EXE": b""})
+                    t = run.terminal
+                    if shrunk_later:
+                        run.wait_for_menu()
+                    shrink_to_the_request(t)
+                    t.send(b"i")
+                    t.send(b"b\x1b[B")
+                    t.wait_for(lambda: t.unread_input() == 5)
+                    t.screen.resize(25, 80)
+                    t.resize(80, 25)
+                    run.wait_for_menu()
+                    t.send(b"p")
+                    t.wait_for(lambda: run.marker_row() == 5)
+                    self.assertEqual(t.text(4, 12, 25), "Make your choice, mortal:")
+                    self.assertNotIn("Select:", shown(t))
+                    with open(os.path.join(run.directory.name, "3RDPARTY.DAT"), "rb") as f:
+                        self.assertEqual(f.read(), listing)
+                    self.assertNotIn("Lognow.txt", os.listdir(run.directory.name))
+
+    def test_ctrl_c_at_the_request_prints_the_rows_cut_to_the_width(self):
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, lines=20)
+                t = run.terminal
+                shrink_to_the_request(t)
+                t.send(b"\x03")
+                self.assertEqual(t.wait_exit(), 255)
+                rows = [line.rstrip() for line in t.screen.display]
+                # Each row on a line of its own, cut at column 70: "<= DO FIRST!" loses its end.
+                menu = next(row for row in rows if "(C)onfiguration" in row)
+                self.assertTrue(menu.endswith("Options <= DO F"), menu)
+                self.assertNotIn("FIRST!", shown(t))
+                self.assertEqual(rows.index(menu), 3)
+                self.assertEqual(t.stty(), run.settings_before)
 
     def test_small_and_wide_terminals_alike_on_both_outputs(self):
         for term in ["xterm-256color", "syncterm"]:
@@ -428,9 +477,9 @@ class TerminalOutputsTest(unittest.TestCase):
         t.process.terminate()
         self.assertEqual(t.wait_exit(), 128 + 15)
         rows = [line.rstrip() for line in t.screen.display]
-        # The shared margin dropped, long rows broken after a word.
-        self.assertIn("Registration brings the full dungeon,", rows)
-        self.assertIn("the weekly regatta and our thanks.", rows)
+        # The shared margin dropped, long rows cut at the width.
+        self.assertIn("Registration brings the full dungeon, th", rows)
+        self.assertNotIn("the weekly regatta and our thanks.", rows)
         self.assertEqual(t.stty(), run.settings_before)
 
     def test_a_terminal_that_cannot_place_the_cursor_is_refused(self):
@@ -655,8 +704,9 @@ class TerminalOutputsTest(unittest.TestCase):
         return run.marker_row() == 5
 
     def test_escape_delay_from_escdelay_or_the_default(self):
-        # A local terminal's default is 25 ms: bytes 0.4 s apart are keys of
-        # their own. Anything but a whole number from 0 to 10000 leaves it.
+        # The default, 150 ms (25 ms on a local display): bytes 0.4 s apart
+        # are keys of their own. Anything but a whole number from 0 to 10000
+        # leaves it.
         local_cases = [("", False), ("abc", False), ("-1", False), ("5ms", False), ("4294967296", False),
                        (" 5", False), ("10001", False), ("2000", True), ("10000", True)]
         for term in ["xterm-256color", "syncterm"]:
@@ -669,14 +719,23 @@ class TerminalOutputsTest(unittest.TestCase):
                     self.assertEqual(self.arrow_split(run, 0.4), whole)
 
     def test_an_arrow_split_by_a_slow_link_stays_one_key(self):
-        # Over SSH, or on the direct output, bytes 80 ms apart are one key.
-        for term, env in [("xterm-256color", {"SSH_CONNECTION": "10.0.0.2 50000 10.0.0.1 22"}), ("syncterm", {})]:
-            with self.subTest(term=term):
+        # Bytes 80 ms apart are one key wherever the terminal is not known to
+        # be local: over telnet or a board's door (nothing set), SSH (also
+        # with its forwarded display), on both outputs.
+        ssh = {"SSH_CONNECTION": "10.0.0.2 50000 10.0.0.1 22"}
+        for term, env in [("xterm-256color", {}), ("xterm-256color", ssh),
+                          ("xterm-256color", {**ssh, "DISPLAY": "localhost:10.0"}),
+                          ("xterm-256color", {"DISPLAY": "otherhost:0"}), ("syncterm", {}), ("syncterm", ssh)]:
+            with self.subTest(term=term, env=env):
                 run = self.run_program(term=term, env=env)
                 self.assertTrue(self.arrow_split(run, 0.08))
-        # Locally it is Escape and two typed keys, as the 25 ms default says.
-        run = self.run_program()
-        self.assertFalse(self.arrow_split(run, 0.08))
+        # In a window on the local display it is Escape and two typed keys,
+        # as the 25 ms default there says.
+        for term, env in [("xterm-256color", {"DISPLAY": ":0"}), ("xterm-256color", {"WAYLAND_DISPLAY": "wayland-0"}),
+                          ("syncterm", {"DISPLAY": ":0"})]:
+            with self.subTest(term=term, env=env):
+                run = self.run_program(term=term, env=env)
+                self.assertFalse(self.arrow_split(run, 0.08))
 
     def test_backspace_as_del_erases_under_a_bbs_terminal_type(self):
         # pc3 in a terminal emulator, whose Backspace sends DEL (stty erase ^?).

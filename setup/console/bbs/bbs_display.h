@@ -1,8 +1,9 @@
 #pragma once
-// The console shown on a BBS terminal with bytes of our own: no terminal
-// description and no terminal library, which have none or a wrong one for
-// these terminals. Output reaches the terminal only in Show and Finish, and
-// only as the cells that changed since the last time.
+// The console shown on the terminal with bytes of our own, from the
+// terminal's strings: ANSI-BBS's own on a BBS terminal, which has no
+// terminal description or a wrong one, or the description's. Output
+// reaches the terminal only in Show and Finish, and only as the cells that
+// changed since the last time.
 #include <termios.h>
 
 #include <cstdint>
@@ -42,6 +43,9 @@ class BbsDisplay : public Display {
   // The terminal's size now, where what it shows is unknown.
   void TakeSize();
   bool Fits() const;
+  // Stands still while the request to enlarge shows; what was typed at it
+  // goes, since it was typed blind. Ctrl-C still ends the wait.
+  void WaitUntilFits();
   void Write(const std::string& bytes);
   void Draw(const ConsoleState& console);
   void DrawEnlargeRequest();
@@ -60,6 +64,8 @@ class BbsDisplay : public Display {
   bool Ending() const;
   // Gives the terminal back as it was found, after the farewell bytes.
   void Stop(const std::string& farewell);
+  // The terminal's modes as found, the alternate screen left.
+  std::string Leaving() const;
 
   int TtyFd = -1;
   termios Found = {};
