@@ -78,7 +78,7 @@ OutputChoice ChooseOutputHere(const CommandLine& line) {
   return ChooseOutput(facts);
 }
 
-int RunScreen(const OutputChoice& choice, const std::string& programFile) {
+int RunScreen(const OutputChoice& choice, const std::string& programFile, int backupsKept) {
   if (choice.Output == TerminalOutput::Refused) {
     std::fprintf(stderr, "igmsetup: %s\n", choice.Refusal.c_str());
     return 1;
@@ -99,7 +99,7 @@ int RunScreen(const OutputChoice& choice, const std::string& programFile) {
     look.ScrollRegion = described.Region != nullptr;
   }
   BbsDisplay display(look);
-  return RunIgmsetup(display, programFile);
+  return RunIgmsetup(display, programFile, backupsKept);
 }
 }  // namespace
 
@@ -129,10 +129,11 @@ int main(int argc, char** argv) {
   LockWait = {command ? line.WaitSeconds.value_or(DefaultCommandWaitSeconds) : line.WaitSeconds, command};
   if (command) {
     InstallCommandSignalHandlers();
-    const CommandResult result = RunCommand(line.Command, line.Arguments, programFile, &choice);
+    const CommandResult result = RunCommand(line.Command, line.Arguments, programFile, &choice,
+                                            {line.DryRun, line.Force, line.BackupsKept.value_or(DefaultBackupsKept)});
     // Nothing is left to clean up: the output is written as any program's.
     RemoveSignalHandlers();
     return WriteAndEnd(result.Out, result.Err, result.ExitCode);
   }
-  return RunScreen(choice, programFile);
+  return RunScreen(choice, programFile, line.BackupsKept.value_or(DefaultBackupsKept));
 }

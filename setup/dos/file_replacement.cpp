@@ -13,8 +13,10 @@
 #include "console/console.h"
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
+#include "dos/dry_run.h"
 #include "dos/file_lookup.h"
 #include "dos/file_ops.h"
+#include "dos/numbered_backups.h"
 #include "dos/open_dos_file.h"
 #include "dos/run_copies.h"
 #include "dos/run_identity.h"
@@ -256,8 +258,18 @@ int FinishReplacementCopy(FileReplacement& file) {
 
 int PutReplacementInPlace(FileReplacement& file) {
   if (file.Error != 0) return file.Error;
+  if (DryRun.On) {
+    Note(file, NoteWouldReplace(file.TargetPath, file.TempPath));
+    Discard(file);
+    return file.Error;
+  }
+  if (!file.BackupStem.empty()) {
+    Note(file, BackUpFile(file.Backup, file.TargetPath, file.BackupStem));
+    if (file.Error != 0) return Discard(file);
+  }
   if (SysRename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) {
     NoteErrno(file);
+    TakeBackBackup(file.Backup);
     return Discard(file);
   }
   file.TempPath.clear();

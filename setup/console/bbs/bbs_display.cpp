@@ -11,6 +11,7 @@
 
 #include "console/bbs/bbs_farewell.h"
 #include "console/enlarge_request.h"
+#include "console/short_screen.h"
 #include "console/tty/local_terminal.h"
 #include "console/tty/terminal_signals.h"
 #include "console/tty/tty_io.h"
@@ -62,7 +63,7 @@ void BbsDisplay::TakeSize() {
   ForgetShown();
 }
 
-bool BbsDisplay::Fits() const { return Rows >= ScreenRows && Cols >= ScreenCols; }
+bool BbsDisplay::Fits() const { return Rows >= ShortScreenRows && Cols >= ScreenCols; }
 
 void BbsDisplay::Write(const std::string& bytes) { WriteAll(TtyFd, bytes); }
 
@@ -81,10 +82,18 @@ void BbsDisplay::WaitUntilFits() {
   if (!Fits()) return;
   tcflush(TtyFd, TCIFLUSH);
   Ready.clear();
-  Keys = KeyDecoder{Keys.Typed, {}, false, Keys.DelIsBackspace, false, Keys.Described};
+  Keys.Pending.clear();
+  Keys.Skipping = Keys.AltHeld = false;
 }
 
-void BbsDisplay::Draw(const ConsoleState& console) { Write(ScreenUpdate(console, Shown, Look)); }
+const ConsoleState& BbsDisplay::AsShown(const ConsoleState& console) {
+  if (Rows >= ScreenRows) return console;
+  if (!ShortView) ShortView = std::make_unique<ConsoleState>();
+  ShortScreenView(console, Rows, *ShortView);
+  return *ShortView;
+}
+
+void BbsDisplay::Draw(const ConsoleState& console) { Write(ScreenUpdate(AsShown(console), Shown, Look)); }
 
 // Drawn whole each time: the terminal may have moved its text about when it
 // changed size.
@@ -205,18 +214,19 @@ void BbsDisplay::Finish(const ConsoleState& console) {
   const TerminalStrings& strings = *Look.Strings;
   const bool fits = Fits();
   if (fits) Draw(console);
+  const ConsoleState& shown = fits ? AsShown(console) : console;
   // A terminal without a screen of its own for programs still shows the
   // last screen, and the shell goes on below what it holds. Where it leaves
   // that screen, or the request to enlarge stands instead, the last
   // screen's rows are written out again.
   if (strings.AltScreenUnsure)
-    Stop(FarewellOverwritten(console, Look, Cols, Rows));
+    Stop(FarewellOverwritten(shown, Look, Cols, Rows));
   else if (!strings.AltScreenOn.empty())
-    Stop(FarewellAfterAltScreen(console, Look, Cols));
+    Stop(FarewellAfterAltScreen(shown, Look, Cols));
   else if (!fits)
     Stop(FarewellRewritten(console, Look, Cols));
   else
-    Stop(FarewellBytes(console, Rows, strings));
+    Stop(FarewellBytes(shown, Rows, strings));
 }
 
 void BbsDisplay::Stop(const std::string& farewell) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "console/bbs/bbs_screen.h"
@@ -30,6 +31,7 @@ class BbsDisplay : public Display {
   bool KeyWaiting() override;
   KeyPress TakeKey() override;
   void Beep() override;
+  bool OneRowShort() const override { return Rows < ScreenRows; }
   uint64_t NowNs() override;
   void SleepNs(uint64_t ns) override;
   void Finish(const ConsoleState& console) override;
@@ -47,6 +49,8 @@ class BbsDisplay : public Display {
   // goes, since it was typed blind. Ctrl-C still ends the wait.
   void WaitUntilFits();
   void Write(const std::string& bytes);
+  // The screen as the terminal shows it: itself, or one row short.
+  const ConsoleState& AsShown(const ConsoleState& console);
   void Draw(const ConsoleState& console);
   void DrawEnlargeRequest();
   // What the terminal shows is unknown from here on.
@@ -79,4 +83,5 @@ class BbsDisplay : public Display {
   bool HungUp = false;
   int Rows = ScreenRows, Cols = ScreenCols;
   const ConsoleState* Current = nullptr;
+  std::unique_ptr<ConsoleState> ShortView;
 };

@@ -146,7 +146,7 @@ std::string Updater::Run(int scrollBottom) {
   if (!Shown.ScreenKnown) StartAfresh();
   if (scrollBottom >= 0) ScrollUp(scrollBottom);
   std::vector<CellChange> changes;
-  for (int y = 0; y < ScreenRows; ++y)
+  for (int y = 0; y < Shown.DrawnRows(); ++y)
     for (int x = 0; x < ScreenCols; ++x)
       if (!Shown.CellsKnown || !LooksSame(Shown.Screen[y][x], Console.Screen[y][x]))
         changes.push_back(CellChange{y, x, Console.Screen[y][x]});
@@ -164,7 +164,7 @@ std::string Updater::Run(int scrollBottom) {
     DrawRow(changes[first].Row, std::vector<CellChange>(changes.begin() + first, changes.begin() + last));
     first = last;
   }
-  if (eraseBelow) Erase(changes[end], Strings.EraseBelow, ScreenRows);
+  if (eraseBelow) Erase(changes[end], Strings.EraseBelow, Shown.DrawnRows());
   PlaceCursor();
   return std::move(Out);
 }
@@ -196,7 +196,7 @@ void Updater::StartAfresh() {
 // on the bottom row of a scrolling region, set for it and then reset. The
 // new row is blank in the colours in force, without colours in the default ones.
 void Updater::ScrollUp(int bottom) {
-  const bool region = bottom < ScreenRows - 1;
+  const bool region = bottom < Shown.DrawnRows() - 1;
   const Cell fill{' ', Look.Colour ? Console.Screen[bottom][ScreenCols - 1].Attr : uint8_t{0x07}};
   if (region) {
     Out += Strings.Region(0, bottom);
@@ -207,7 +207,7 @@ void Updater::ScrollUp(int bottom) {
   SetPen(Out, Shown, PenOf(fill.Attr, Look), Strings);
   Out += Strings.ScrollUp;
   if (region) {
-    Out += Strings.Region(0, ScreenRows - 1);
+    Out += Strings.Region(0, Shown.DrawnRows() - 1);
     Shown.Row = Shown.Col = -1;
   }
   for (int y = 0; y < bottom; ++y)
@@ -234,8 +234,8 @@ int Updater::ErasableTail(int row) const {
 
 // The first row from which the screen is blank on one background.
 int Updater::ErasableBottom() const {
-  const Cell& end = Console.Screen[ScreenRows - 1][ScreenCols - 1];
-  int bottom = ScreenRows;
+  const Cell& end = Console.Screen[Shown.DrawnRows() - 1][ScreenCols - 1];
+  int bottom = Shown.DrawnRows();
   while (bottom > 0 && ErasableTail(bottom - 1) == 0 && ErasedLike(Console.Screen[bottom - 1][0], end)) --bottom;
   return bottom;
 }
@@ -285,7 +285,7 @@ void Updater::MoveTo(int row, int col) {
 
 void Updater::Put(const CellChange& change) {
   // A terminal that scrolls on its bottom-right cell never gets it.
-  if (Strings.LastCellScrolls && change.Row == ScreenRows - 1 && change.Col == ScreenCols - 1) return;
+  if (Strings.LastCellScrolls && change.Row == Shown.DrawnRows() - 1 && change.Col == ScreenCols - 1) return;
   MoveTo(change.Row, change.Col);
   SetPen(Out, Shown, PenOf(change.Look.Attr, Look), Strings);
   PutGlyph(change.Look.Char);
@@ -345,8 +345,8 @@ std::string ScreenUpdate(const ConsoleState& console, ShownTerminal& shown, cons
     shown = plain;
     return bytes;
   }
-  for (const int bottom : {ScreenRows - 1, ScreenRows - 2}) {
-    if (bottom < ScreenRows - 1 && (!look.ScrollRegion || !look.Strings->Region)) continue;
+  for (const int bottom : {shown.DrawnRows() - 1, shown.DrawnRows() - 2}) {
+    if (bottom < shown.DrawnRows() - 1 && (!look.ScrollRegion || !look.Strings->Region)) continue;
     ShownTerminal scrolled = shown;
     std::string scrolledBytes = Updater(console, scrolled, look).Run(bottom);
     if (scrolledBytes.size() < bytes.size()) {

@@ -42,6 +42,9 @@ struct ShownTerminal {
 
   // Larger than the screen either way (see Rows and Cols).
   bool Larger() const { return Rows > ScreenRows || Cols > ScreenCols; }
+  // The screen's rows that reach the terminal: one fewer where it is one
+  // row short, whose console is then the short screen's view.
+  int DrawnRows() const { return Rows < ScreenRows ? Rows : ScreenRows; }
 };
 
 // The bytes that bring the terminal to the console's screen, cursor and
