@@ -83,20 +83,14 @@ int RunScreen(const OutputChoice& choice, const std::string& programFile, int ba
     std::fprintf(stderr, "igmsetup: %s\n", choice.Refusal.c_str());
     return 1;
   }
-  AnsiLook look{choice.Chars, choice.Colour, choice.DelIsBackspace, choice.ScrollRegion, choice.ReaderCursor};
+  AnsiLook look;
   TerminalStrings described;
-  if (choice.Output == TerminalOutput::Terminfo) {
-    const int ttyFd = OpenTerminal();
-    const bool read = TerminfoStrings(ttyFd, choice, described);
-    if (ttyFd >= 0) close(ttyFd);
-    if (!read) {
-      const char* term = getenv("TERM");
-      FailToStart("cannot use this terminal (TERM=" + std::string(term ? term : "") + ")");
-    }
-    look.Strings = &described;
-    // Terminal emulators send DEL for Backspace.
-    look.DelIsBackspace = true;
-    look.ScrollRegion = described.Region != nullptr;
+  const char* term = getenv("TERM");
+  const int ttyFd = OpenTerminal();
+  const bool usable = ChosenLook(choice, term, ttyFd, described, look);
+  if (ttyFd >= 0) close(ttyFd);
+  if (!usable) {
+    FailToStart("cannot use this terminal (TERM=" + std::string(term ? term : "") + ")");
   }
   BbsDisplay display(look);
   return RunIgmsetup(display, programFile, backupsKept);
