@@ -19,13 +19,6 @@ struct Finding {
 // commands need none.
 Finding TerminalFinding(const OutputChoice* screen);
 
-// A directory setting's value as DOS reads it: an ERROR for a part that is
-// no 8.3 name. Nothing for a Linux path (starting with "/").
-std::optional<Finding> DosNameFinding(const char* setting, const std::string& value);
-// The WARNING for a module directory given as a Linux path, which the host
-// game in its emulator cannot start; linuxPath is where it leads.
-std::optional<Finding> LinuxModuleDirFinding(const std::string& value, const std::string& linuxPath);
-
 // The user the run works as, by name.
 std::string WorkUserName();
 // True when the run may do all of need (R_OK, W_OK, X_OK) on the file.
