@@ -838,6 +838,19 @@ class TerminalOutputsTest(unittest.TestCase):
         with open(os.path.join(run.directory.name, "tcbank.cfg"), "rb") as f:
             self.assertEqual(f.read().split(b"\r\n")[0], b"123")
 
+    def test_cursor_option_shows_the_cursor_again_after_the_request(self):
+        # The request hides the cursor; once the screen fits --cursor shows it on the marker.
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, args=["--cursor"], lines=20)
+                t = run.terminal
+                shrink_to_the_request(t)
+                self.assertTrue(t.screen.cursor.hidden)
+                t.screen.resize(25, 80)
+                t.resize(80, 25)
+                run.wait_for_menu()
+                t.wait_for(lambda: (t.screen.cursor.y, t.screen.cursor.x) == (3, 0) and not t.screen.cursor.hidden)
+
     def test_cursor_option_keeps_the_cursor_on_the_selection(self):
         for term in ["xterm-256color", "syncterm"]:
             with self.subTest(term=term):

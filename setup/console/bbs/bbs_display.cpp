@@ -105,12 +105,16 @@ void BbsDisplay::DrawEnlargeRequest() {
     out += strings.CursorTo(row, 0) + lines[static_cast<size_t>(row)];
   Write(out + strings.HideCursor);
   ForgetShown();
+  Shown.CursorShown = false;
 }
 
+// A resize leaves the cursor shown or hidden as it was.
 void BbsDisplay::ForgetShown() {
+  const bool cursorShown = Shown.CursorShown;
   Shown = ShownTerminal{};
   Shown.Rows = Rows;
   Shown.Cols = Cols;
+  Shown.CursorShown = cursorShown;
 }
 
 void BbsDisplay::Redraw() {
@@ -187,6 +191,7 @@ void BbsDisplay::Suspend() {
   const TerminalStrings& strings = *Look.Strings;
   Write(strings.Leaving() + strings.CursorTo(Rows - 1, 0) +
         (strings.AltScreenOff.empty() ? std::string("\r\n") : strings.AltScreenOff));
+  Shown.CursorShown = true;
   StopWithModes(TtyFd, Found);
 }
 
