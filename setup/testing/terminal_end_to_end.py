@@ -465,6 +465,25 @@ class TerminalOutputsTest(unittest.TestCase):
                 # Its scrollback gets the closing line once, when it scrolls away later.
                 self.assertNotIn("Thank you", " ".join(t.screen.scrollback))
 
+    def test_browsing_under_gnu_screen_leaves_its_scrollback_alone(self):
+        # The browser's Down draws the rows, not a scroll, which GNU screen
+        # would copy into its scrollback a line a step; also where its TERM
+        # is one whose erase paints colours (screen's "term xterm-256color").
+        for term in ["screen", "screen-256color", "xterm-256color"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, env={"STY": "1234.pts-0.host"}, alt_screen=False,
+                                       files={"TC.Doc": DOC})
+                t = run.terminal
+                self.open_browser(run)
+                kept = len(t.screen.scrollback)
+                for top in range(2, 8):
+                    t.send(key(term, "kcud1"))
+                    t.wait_for(lambda: top_doc_line(t) == top)
+                t.send(key(term, "knp"))
+                t.wait_for(lambda: top_doc_line(t) == 31)
+                self.assertEqual(len(t.screen.scrollback), kept)
+                self.assertNotIn("doc line", " ".join(t.screen.scrollback))
+
     def test_the_last_screen_reprinted_in_a_narrow_terminal_fits_it(self):
         run = self.run_program()
         t = run.terminal

@@ -221,5 +221,9 @@ bool TerminfoStrings(int ttyFd, const OutputChoice& choice, TerminalStrings& str
   ReadKeys(strings);
   // GNU screen's alternate screen is off unless its user turns it on.
   strings.AltScreenUnsure = getenv("STY") != nullptr;
+  // GNU screen keeps every row scrolled off its top in its scrollback, on
+  // its alternate screen too (as a blank): the browser's rows are drawn
+  // instead of scrolled.
+  if (strings.AltScreenUnsure) strings.ScrollUp.clear();
   return true;
 }
