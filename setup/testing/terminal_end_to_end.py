@@ -352,10 +352,11 @@ class TerminalOutputsTest(unittest.TestCase):
                     self.assertIn(b"\xfb", t.output)  # the marker, byte 251
                 else:
                     self.assertEqual(t.char(1, 4).data, MARKER)
-                # The direct output's own start (wrapping off), nothing of the
+                # The direct output's own start (blink as blink, not iCE
+                # colours' bright backgrounds; wrapping off), nothing of the
                 # terminal library (no alternate screen, no keypad mode), and
                 # no control byte as content.
-                self.assertTrue(t.output.startswith(b"\x1b[?7l"), bytes(t.output[:20]))
+                self.assertTrue(t.output.startswith(b"\x1b[?33l\x1b[?7l"), bytes(t.output[:20]))
                 self.assertNotIn(b"\x1b[?1049h", t.output)
                 self.assertNotIn(b"\x1b[?1h", t.output)
                 self.assertIsNone(re.search(rb"[\x00-\x07\x0b\x0c\x0e-\x1a\x1c-\x1f\x7f]", bytes(t.output)))
@@ -370,6 +371,9 @@ class TerminalOutputsTest(unittest.TestCase):
                 self.assertEqual(t.text(24, 2, 33), "Thank you for using this product.")
                 self.assertEqual((t.screen.cursor.y, t.screen.cursor.x), (2, 0))
                 self.assertEqual(t.stty(), run.settings_before)
+                # No line feed that a move along the row then relies on: a
+                # bridge that makes each LF a CR LF would shift it.
+                self.assertIsNone(re.search(rb"\n(\x08|\x1b\[[0-9]*C)", bytes(t.output)))
 
     def open_browser(self, run):
         t = run.terminal

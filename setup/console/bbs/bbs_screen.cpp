@@ -101,9 +101,11 @@ std::string CursorMove(const ShownTerminal& shown, int row, int col, const Termi
   std::string relative;
   if (row == shown.Row) {
     relative = AlongTheRow(shown.Col, col, strings);
+  } else if (row == shown.Row + 1 && col == 0) {
+    relative = strings.NextLine;
   } else if (row == shown.Row + 1 && !strings.Down.empty()) {
-    const std::string along = col == 0 ? strings.CarriageReturn : AlongTheRow(shown.Col, col, strings);
-    if (col == shown.Col || !along.empty()) relative = col == 0 ? along + strings.Down : strings.Down + along;
+    const std::string along = AlongTheRow(shown.Col, col, strings);
+    if (col == shown.Col || !along.empty()) relative = strings.Down + along;
   }
   if (!relative.empty() && relative.size() < best.size()) best = std::move(relative);
   return best;

@@ -178,6 +178,8 @@ void ReadScreenStrings(TerminalStrings& strings) {
   strings.CarriageReturn = PaddedCapability("cr");
   strings.Left = PaddedCapability("cub1");
   strings.Down = PaddedCapability("cud1");
+  strings.NextLine =
+      strings.CarriageReturn.empty() || strings.Down.empty() ? "" : strings.CarriageReturn + strings.Down;
   strings.ScrollUp = PaddedCapability("ind");
   strings.EraseLine = PaddedCapability("el");
   strings.EraseBelow = PaddedCapability("ed");
