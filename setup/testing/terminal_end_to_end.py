@@ -142,6 +142,11 @@ class TerminalEndToEndTest(unittest.TestCase):
         self.assertEqual(t.wait_exit(), 0)
         self.assertEqual(t.text(24, 2, 33), "Thank you for using this product.")
         self.assertEqual(colour_of(t.char(24, 2)), "brightgreen")
+        # Written again after the alternate screen, on the terminal's own
+        # background, which may be light: no black band.
+        if run.term.startswith("xterm"):
+            for col in [1, 23, 24, 56]:
+                self.assertEqual(t.char(col, 2).bg, "default", col)
         self.assertEqual(t.stty(), run.settings_before)
 
     def test_menu_marker_and_quit(self):

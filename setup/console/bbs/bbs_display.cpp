@@ -77,9 +77,10 @@ void BbsDisplay::Show(const ConsoleState& console) {
 }
 
 void BbsDisplay::WaitUntilFits() {
-  if (Fits()) return;
   while (!Fits() && !Ending()) WaitForWakeUp(false, nullptr);
-  if (!Fits()) return;
+}
+
+void BbsDisplay::DropTypedAhead() {
   tcflush(TtyFd, TCIFLUSH);
   Ready.clear();
   Keys.Pending.clear();
@@ -93,7 +94,12 @@ const ConsoleState& BbsDisplay::AsShown(const ConsoleState& console) {
   return *ShortView;
 }
 
-void BbsDisplay::Draw(const ConsoleState& console) { Write(ScreenUpdate(AsShown(console), Shown, Look)); }
+void BbsDisplay::Draw(const ConsoleState& console) {
+  // Before the screen shows again, so that nothing typed at it is dropped.
+  if (RequestShown) DropTypedAhead();
+  RequestShown = false;
+  Write(ScreenUpdate(AsShown(console), Shown, Look));
+}
 
 // Drawn whole each time: the terminal may have moved its text about when it
 // changed size.
@@ -106,6 +112,7 @@ void BbsDisplay::DrawEnlargeRequest() {
   Write(out + strings.HideCursor);
   ForgetShown();
   Shown.CursorShown = false;
+  RequestShown = true;
 }
 
 // A resize leaves the cursor shown or hidden as it was.

@@ -379,3 +379,9 @@ std::string CellGlyph(uint8_t byte, Charset chars) {
 std::string PenBytes(uint8_t attr, const AnsiLook& look) {
   return PenChange(std::nullopt, PenOf(attr, look), *look.Strings);
 }
+
+std::string PenBytesOnOwnBackground(uint8_t attr, const AnsiLook& look) {
+  TerminalColours pen = PenOf(attr, look);
+  if ((attr & 0x70) == 0) pen.Background = -1;
+  return PenChange(std::nullopt, pen, *look.Strings);
+}
