@@ -59,28 +59,22 @@ OutputChoice ChooseOutputHere(const CommandLine& line) {
   return ChooseOutput(facts);
 }
 
-int RunScreen(const OutputChoice& choice) {
+int RunScreen(const OutputChoice& choice, int backupsKept) {
   if (choice.Output == TerminalOutput::Refused) {
     std::fprintf(stderr, "igmsetup: %s\n", choice.Refusal.c_str());
     return 1;
   }
-  AnsiLook look{choice.Chars, choice.Colour, choice.DelIsBackspace, choice.ScrollRegion, choice.ReaderCursor};
+  AnsiLook look;
   TerminalStrings described;
-  if (choice.Output == TerminalOutput::Terminfo) {
-    const int ttyFd = OpenTerminal();
-    const bool read = TerminfoStrings(ttyFd, choice, described);
-    if (ttyFd >= 0) close(ttyFd);
-    if (!read) {
-      const char* term = getenv("TERM");
-      FailToStart("cannot use this terminal (TERM=" + std::string(term ? term : "") + ")");
-    }
-    look.Strings = &described;
-    // Terminal emulators send DEL for Backspace.
-    look.DelIsBackspace = true;
-    look.ScrollRegion = described.Region != nullptr;
+  const char* term = getenv("TERM");
+  const int ttyFd = OpenTerminal();
+  const bool usable = ChosenLook(choice, term, ttyFd, described, look);
+  if (ttyFd >= 0) close(ttyFd);
+  if (!usable) {
+    FailToStart("cannot use this terminal (TERM=" + std::string(term ? term : "") + ")");
   }
   BbsDisplay display(look);
-  return RunIgmsetup(display, OwnExecutable());
+  return RunIgmsetup(display, OwnExecutable(), backupsKept);
 }
 }  // namespace
 
@@ -97,10 +91,11 @@ int main(int argc, char** argv) {
   LockWait = {command ? line.WaitSeconds.value_or(DefaultCommandWaitSeconds) : line.WaitSeconds, command};
   if (command) {
     InstallCommandSignalHandlers();
-    const CommandResult result = RunCommand(line.Command, line.Arguments, OwnExecutable(), &choice);
+    const CommandResult result = RunCommand(line.Command, line.Arguments, OwnExecutable(), &choice,
+                                            {line.DryRun, line.Force, line.BackupsKept.value_or(DefaultBackupsKept)});
     // Nothing is left to clean up: the output is written as any program's.
     RemoveSignalHandlers();
     return WriteAndEnd(result.Out, result.Err, result.ExitCode);
   }
-  return RunScreen(choice);
+  return RunScreen(choice, line.BackupsKept.value_or(DefaultBackupsKept));
 }

@@ -1,6 +1,7 @@
 #include "config/module_config.h"
 
 #include "config/config_lines.h"
+#include "config/module_names.h"
 #include "dos/directory_lock.h"
 #include "dos/dos_error.h"
 #include "dos/text_reader.h"
@@ -66,7 +67,7 @@ int PrepareModuleConfigSave(const std::string& fileName, FileReplacement& copy) 
     TakeOthersChanges(FieldsOf(ModuleConfig), ModuleConfigFile.State, ValuesOf(FieldsOf(now)));
   ModuleConfig.RedDragonDir = UpCaseString(ModuleConfig.RedDragonDir);
   ModuleConfig.ModuleDir = UpCaseString(ModuleConfig.ModuleDir);
-  return WriteConfigCopy(copy, fileName, FieldsOf(ModuleConfig));
+  return WriteConfigCopy(copy, fileName, ConfigBackupStem, FieldsOf(ModuleConfig));
 }
 
 void NoteModuleConfigSaved(const std::string& fileName) {

@@ -39,6 +39,8 @@ void NoteFailure(const std::string& name) {
 
 void InjectFileFault(FileOp op, int nth, int err, int count) { Faults[static_cast<int>(op)] = Fault{nth, err, count}; }
 
+bool FaultDue(FileOp op) { return Fails(op); }
+
 void ClearFileFaults() {
   for (Fault& fault : Faults) fault = Fault{};
 }

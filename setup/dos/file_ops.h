@@ -6,12 +6,18 @@
 #include <sys/types.h>
 
 // LookUp: the attributes of a name (stat, lstat).
-enum class FileOp { Open, Read, Write, Flush, Close, Rename, Truncate, LookUp, Count };
+// Backup: every step of a numbered backup (numbered_backups.h), which has
+// a seam of its own so that the faults planned for a file's own steps
+// still meet them.
+enum class FileOp { Open, Read, Write, Flush, Close, Rename, Truncate, LookUp, Backup, Count };
 
 // The nth call (1 = the next one) of op from now on fails with err, and
 // so do the count - 1 calls after it.
 void InjectFileFault(FileOp op, int nth, int err, int count = 1);
 void ClearFileFaults();
+// True, with errno the planned error, when the call of op that is due now
+// is to fail.
+bool FaultDue(FileOp op);
 
 int SysOpen(const char* path, int flags, mode_t mode = 0);
 ssize_t SysRead(int fd, void* buffer, size_t count);

@@ -14,8 +14,10 @@
 #include "dos/board_identity.h"
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
+#include "dos/dry_run.h"
 #include "dos/file_lookup.h"
 #include "dos/file_ops.h"
+#include "dos/numbered_backups.h"
 #include "dos/open_dos_file.h"
 #include "dos/run_copies.h"
 
@@ -266,13 +268,25 @@ int FinishReplacementCopy(FileReplacement& file) {
 
 int PutReplacementInPlace(FileReplacement& file) {
   if (file.Error != 0) return file.Error;
+  if (DryRun.On) {
+    Note(file, NoteWouldReplace(file.TargetPath, file.TempPath, file.Identity));
+    Discard(file);
+    return file.Error;
+  }
+  // The backup is made with identities of its own, before this one is taken.
+  if (!file.BackupStem.empty()) {
+    Note(file, BackUpFile(file.Backup, file.TargetPath, file.Identity, file.BackupStem));
+    if (file.Error != 0) return Discard(file);
+  }
   WorkingAs board(file.Identity);
   if (board.Error) {
     Note(file, board.Error);
+    TakeBackBackup(file.Backup);
     return Discard(file);
   }
   if (SysRename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) {
     NoteErrno(file);
+    TakeBackBackup(file.Backup);
     return Discard(file);
   }
   file.TempPath.clear();

@@ -120,15 +120,12 @@ bool AppendEntryUnlessListed(const std::string& commandLine, const std::string& 
   }
   AppendCopy copy;
   BeginAppendCopy(copy, InLord(ListName), InLord(TempListName));
+  copy.File.BackupStem = ListBackupStem;
   AddWholeFile(copy, list.Fd);  // what follows an end mark too, which the reader leaves unread
   InOutCheck(CloseText(list), InstallLocation);
   InOutCheck(FinishAppendCopy(copy, {ModuleConfig.ModuleDir + commandLine, displayName}), InstallLocation);
   return false;
 }
-
-// The line that uninstall takes for this module directory's entry: DOS
-// names ignore letter case, and the saves upper-case the directories.
-bool IsEntryLine(std::string_view line, std::string_view matchLine) { return SameIgnoringCase(line, matchLine); }
 
 void AnnounceInNews() {
   // The news are Lord's: appending never creates the file, and one that
@@ -219,6 +216,7 @@ bool ReplaceListWithoutEntry(const std::string& matchLine) {
   list.LineFeedEndsLine = true;
   if (OpenTextForReading(list, InLord(ListName)) != 0) FatalError(CopyFailed);
   FileReplacement copy;
+  copy.BackupStem = ListBackupStem;
   const bool removed =
       BeginReplacement(copy, InLord(ListName), InLord(TempListName)) == 0 && CopyWithoutEntry(list, copy, matchLine);
   // The copy is abandoned on the way out of a failure.
@@ -229,6 +227,8 @@ bool ReplaceListWithoutEntry(const std::string& matchLine) {
 }
 
 }  // namespace
+
+bool IsEntryLine(std::string_view line, std::string_view matchLine) { return SameIgnoringCase(line, matchLine); }
 
 void FatalError(std::string_view message) {
   StartErrorMessage();
@@ -303,14 +303,18 @@ const MiscOptionItem* DirectoryWithControlChar() {
 }
 
 ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& moduleDir) {
+  return FindModuleEntriesIn(WithBackslash(lordDir) + ListName, moduleDir);
+}
+
+ModuleEntries FindModuleEntriesIn(const DosFileName& list, const std::string& moduleDir) {
   ModuleEntries found;
   const std::string matchLine = WithBackslash(moduleDir) + ModuleCommand;
-  TextReader list;
-  list.LineFeedEndsLine = true;
+  TextReader reader;
+  reader.LineFeedEndsLine = true;
   std::string line, before;
-  found.Error = OpenTextForReading(list, WithBackslash(lordDir) + ListName);
-  while (found.Error == 0 && !TextEof(list)) {
-    if ((found.Error = ReadTextLine(list, line)) != 0) break;
+  found.Error = OpenTextForReading(reader, list);
+  while (found.Error == 0 && !TextEof(reader)) {
+    if ((found.Error = ReadTextLine(reader, line)) != 0) break;
     const bool entry = IsEntryLine(line, matchLine);
     found.Entries += entry;
     if (line == DisplayName) {
@@ -319,7 +323,7 @@ ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& m
     }
     before = line;
   }
-  if (const int error = CloseText(list); found.Error == 0) found.Error = error;
+  if (const int error = CloseText(reader); found.Error == 0) found.Error = error;
   return found;
 }
 

@@ -71,6 +71,8 @@ class BbsDisplay : public Display {
   void Stop(const std::string& farewell);
   // The terminal's modes as found, the alternate screen left.
   std::string Leaving() const;
+  // The whole screen's scrolling region again, where a smaller one is kept.
+  std::string RegionReset() const;
 
   int TtyFd = -1;
   termios Found = {};

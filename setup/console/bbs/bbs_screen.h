@@ -39,6 +39,10 @@ struct ShownTerminal {
   std::optional<TerminalColours> Pen;  // the colours in force; none when unknown
   bool CursorShown = true;
   std::optional<bool> LineDrawing;  // the line-drawing set is on; none when unknown
+  // Rows a scroll brought in where an erase paints no colour: in the
+  // terminal's own background, drawn whole at the next update.
+  bool RowInOwnColours[ScreenRows] = {};
+  int RegionBottom = -1;  // the bottom row of a smaller scrolling region kept; -1: the whole screen's
 
   // Larger than the screen either way (see Rows and Cols).
   bool Larger() const { return Rows > ScreenRows || Cols > ScreenCols; }

@@ -16,6 +16,9 @@ struct TerminalStrings {
   // The scrolling region from top to bottom (0-based, csr); none where the
   // terminal keeps none. The whole screen's resets it.
   std::function<std::string(int top, int bottom)> Region;
+  // The region stays set after a scroll, for the next one (the browser's
+  // Down), until the screen needs it whole; otherwise it is reset at once.
+  bool RegionKept = false;
   // setaf and setab: ANSI colour numbers, 0-15 and 0-7.
   std::function<std::string(int colour)> Foreground, Background;
   int Colours = 8;  // 16, 8, or 0 for none
@@ -33,6 +36,9 @@ struct TerminalStrings {
   // terminal's own background, which is no PC colour.
   bool EraseInColour = true;
   std::string HideCursor = "\x1b[?25l", ShowCursor = "\x1b[?25h";  // none: the cursor stays shown
+  // A hidden cursor surely does not show: it stays where the last write
+  // left it, unmoved. Otherwise it still goes to the console's cursor.
+  bool HiddenCursorStays = false;
   std::string NoWrap = "\x1b[?7l", Wrap = "\x1b[?7h";
   // The bottom-right cell scrolls the screen once written (am, no xn, no rmam).
   bool LastCellScrolls = false;
