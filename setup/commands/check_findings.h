@@ -19,13 +19,6 @@ struct Finding {
 // commands need none.
 Finding TerminalFinding(const OutputChoice* screen);
 
-// A directory setting's value as DOS reads it: an ERROR for a part that is
-// no 8.3 name. Nothing for a Linux path (starting with "/").
-std::optional<Finding> DosNameFinding(const char* setting, const std::string& value);
-// The WARNING for a module directory given as a Linux path, which the host
-// game in its emulator cannot start; linuxPath is where it leads.
-std::optional<Finding> LinuxModuleDirFinding(const std::string& value, const std::string& linuxPath);
-
 // The user whose rights the file work in a directory has: this process's,
 // or, for root, the directory's owner and group, as whom root works there
 // (its only group then).

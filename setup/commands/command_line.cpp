@@ -53,12 +53,14 @@ struct CommandEntry {
   std::string_view Arguments;  // as the help shows them
   size_t MinArguments, MaxArguments;
   std::string_view Help;
+  std::string_view Option = {};  // the command's own option, its one argument
 };
 
 constexpr size_t Any = SIZE_MAX;
 
 constexpr CommandEntry Commands[] = {
-    {CommandId::Install, "install", "", 0, 0, "enter the module in Lord's 3RDPARTY.DAT, as (I)nstall"},
+    {CommandId::Install, "install", "[--new-list]", 0, 1, "enter the module in Lord's 3RDPARTY.DAT, as (I)nstall",
+     "--new-list"},
     {CommandId::Uninstall, "uninstall", "", 0, 0, "take the module's entry out again, as (U)ninstall"},
     {CommandId::Show, "show", "[NAME]...", 0, Any, "print the settings (or the named ones) as NAME=VALUE"},
     {CommandId::Set, "set", "NAME=VALUE...", 1, Any, "change settings as the screens do; all or none"},
@@ -79,7 +81,9 @@ constexpr std::string_view Description =
     "one job of the screens for a script: it needs no terminal, writes plain\n"
     "lines to standard output and its errors to standard error. A command works\n"
     "in the program's own directory wherever it is started: TC.Cfg, tcbank.cfg\n"
-    "and an empty directory setting all mean that directory.\n";
+    "and an empty directory setting all mean that directory. install refuses an\n"
+    "entry that the host game cannot start, as check finds it; --new-list makes\n"
+    "3RDPARTY.DAT in a Lord directory that has none yet.\n";
 
 constexpr std::string_view Environment =
     "Environment:\n"
@@ -100,19 +104,22 @@ constexpr std::string_view ExitStatus =
     "  0    ended with Quit, or at a document that cannot be opened; a command\n"
     "       done, or the state it asks for already holds (installed, removed)\n"
     "  1    a fatal error while removing the module, or no usable terminal;\n"
-    "       check found an ERROR; uninstall found the module's entry only\n"
-    "       under another module-dir\n"
+    "       check found an ERROR; install or uninstall found the module's entry\n"
+    "       only under another module-dir\n"
     "  2    run-time error: file not found\n"
     "  3    run-time error: path not found\n"
     "  4    run-time error: too many open files\n"
     "  5    run-time error: access denied (also a directory where a file is meant)\n"
     "  64   usage error in the arguments, a malformed drive map (or a line of\n"
-    "       the DOSBox configuration that cannot be read), a setting that set\n"
-    "       refuses, or a directory setting that holds a control character\n"
-    "  66   install: TC.EXE is not in the module directory, or red-dragon-dir\n"
-    "       is empty or not Lord's directory; uninstall: Lord's 3RDPARTY.DAT is\n"
-    "       not found; show and set: TC.Cfg is not found; a command: the\n"
-    "       program's own directory cannot be entered\n"
+    "       the DOSBox configuration that cannot be read), or a setting that\n"
+    "       set refuses\n"
+    "  65   install: a directory setting makes an entry the host game cannot\n"
+    "       start (no DOS name, module-dir empty beside another Lord directory);\n"
+    "       install and uninstall: a directory setting holds a control character\n"
+    "  66   install: TC.EXE or the module directory is missing, or red-dragon-dir\n"
+    "       is empty, missing or holds no 3RDPARTY.DAT yet (see --new-list);\n"
+    "       uninstall: Lord's 3RDPARTY.DAT is not found; show and set: TC.Cfg is\n"
+    "       not found; a command: the program's own directory cannot be entered\n"
     "  75   another igmsetup kept the directory's lock longer than --wait\n"
     "  100  run-time error: disk read error\n"
     "  101  run-time error: disk write error (also a full disk)\n"
@@ -201,10 +208,20 @@ CommandLine CommandAt(CommandLine line, const std::vector<std::string>& argument
     if (line.Force && command.Id != CommandId::Restore) return UsageError("--force is for restore");
     if (line.Arguments.size() < command.MinArguments)
       return UsageError(std::string(command.Name) + " needs " + std::string(command.Arguments));
+    for (const std::string& argument : line.Arguments) {
+      if (!command.Option.empty() && argument == command.Option) continue;
+      const std::string name = argument.substr(0, argument.find('='));
+      if (FindOption(name) != nullptr)
+        return UsageError("option '" + name + "' goes before the command: igmsetup " + argument + " " +
+                          std::string(command.Name));
+      if (!command.Option.empty())
+        return UsageError(std::string(command.Name) + " takes only " + std::string(command.Option));
+    }
     if (line.Arguments.size() > command.MaxArguments)
-      return UsageError(std::string(command.Name) + (command.MaxArguments == 0
-                                                         ? " takes no arguments"
-                                                         : " takes " + std::string(command.Arguments)));
+      return UsageError(std::string(command.Name) +
+                        (!command.Option.empty()     ? " takes only " + std::string(command.Option)
+                         : command.MaxArguments == 0 ? " takes no arguments"
+                                                     : " takes " + std::string(command.Arguments)));
     return line;
   }
   return UsageError("unknown command '" + arguments[i] + "'");

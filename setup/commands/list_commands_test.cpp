@@ -45,17 +45,25 @@ TEST(ListCommands, FixtureDirectories) {
        "",
        0,
        {{"lord/3rdparty.dat", other + Entry}, {"lord/Lognow.txt", "Old\r\n"}}},
-      {"the module's program missing",
+      {"the module's directory missing",
        CommandId::Install,
        {{"lord/3rdparty.dat", other}, {"lord/Lognow.txt", "Old\r\n"}},
-       ExaminingLine,
-       "mod\\TC.EXE not found.\nPlease check your paths carefully and try again.\n",
+       "",
+       "igmsetup: module-dir mod\\ is not a directory (<dir>/mod/)\nigmsetup: nothing changed\n",
        MissingFileExitCode,
        {{"lord/3rdparty.dat", other}, {"lord/Lognow.txt", "Old\r\n"}}},
+      {"the module's program missing",
+       CommandId::Install,
+       {{"mod/README", ""}, {"lord/Lognow.txt", "Old\r\n"}},
+       "",
+       "igmsetup: TC.EXE is not in the module directory <dir>/mod/: it is no part of this kit but of the module's "
+       "DOS distribution; put it there\nigmsetup: nothing changed\n",
+       MissingFileExitCode,
+       {{"lord/3rdparty.dat", Absent}, {"lord/Lognow.txt", "Old\r\n"}}},
       {"a list that is a directory: the run-time error",
        CommandId::Install,
        {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat/x", ""}},
-       ExaminingLine,
+       "",
        "Runtime error 005 at InstallModule.\n<dir>/lord/3rdparty.dat: Is a directory\n",
        5,
        {{"lord/3rdparty.dat/x", ""}}},
@@ -98,7 +106,7 @@ TEST(ListCommands, FixtureDirectories) {
       {"a FIFO as the list: the run-time error names it",
        CommandId::Install,
        {{"mod/TC.EXE", ""}, {"lord/Lognow.txt", ""}},
-       ExaminingLine,
+       "",
        "Runtime error 005 at InstallModule.\n<dir>/lord/3RDPARTY.DAT: Is a FIFO, not a regular file\n",
        5,
        {{"lord/Lognow.txt", ""}}},
@@ -123,19 +131,18 @@ TEST(ListCommands, FixtureDirectories) {
 // module's files, and makes nothing where it was started.
 TEST(ListCommands, FromAnotherDirectoryTheModulesFiles) {
   ProgramRun run;
-  run.WriteFile("TC.Cfg", ConfigFile("lord", ""));
-  run.WriteFile("TC.EXE", "");
+  run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
+  run.WriteFile("mod/TC.EXE", "");
   run.WriteFile("lord/3rdparty.dat", "");
   run.WriteFile("lord/Lognow.txt", "");
   const std::filesystem::path module = run.ProgramDir();
   run.StartFrom("elsewhere");
-  const std::string entry = "TC.EXE *\r\n`0Tamberlyncitadel!\r\n";
+  const std::string entry = "MOD\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n";
   const CommandResult set = RunIn(run, CommandId::Set, {"horse-cost=1", "max-bank-money=7"});
   EXPECT_EQ(set.Out, "horse-cost=1\nmax-bank-money=7\n");
-  EXPECT_EQ(run.ReadFile(module / "TC.Cfg"), ConfigFile("LORD", "", {"1"}));
+  EXPECT_EQ(run.ReadFile(module / "TC.Cfg"), ConfigFile("LORD", "MOD", {"1"}));
   EXPECT_EQ(run.ReadFile(module / "tcbank.cfg"), "7\r\n\r\n\r\n\r\n\r\n\r\n");
   EXPECT_EQ(RunIn(run, CommandId::Show, {"horse-cost", "max-bank-money"}).Out, "horse-cost=1\nmax-bank-money=7\n");
-  // An empty module-dir is the module's directory, where TC.EXE is.
   const CommandResult install = RunIn(run, CommandId::Install);
   EXPECT_EQ(install.Out, "Examining 3RDPARTY.DAT file....\nTamberlyncitadel has been successfully installed.\n");
   EXPECT_EQ(install.ExitCode, 0);
@@ -154,17 +161,17 @@ TEST(ListCommands, InstallRefusedWithoutLordsDirectory) {
     std::string LordDir;
     std::string Err;
   } cases[] = {
+      // Its module-dir is empty too: TC.EXE is looked for beside the program.
       {"the kit as delivered", "",
-       "igmsetup: red-dragon-dir is empty: set it to Lord's directory, e.g. igmsetup set 'red-dragon-dir=C:\\LORD'\n"},
-      {"a directory that is not Lord's", "mod",
-       "igmsetup: red-dragon-dir mod holds neither 3RDPARTY.DAT nor Lognow.txt: set it to Lord's directory, e.g. "
-       "igmsetup set 'red-dragon-dir=C:\\LORD'\n"},
+       "igmsetup: red-dragon-dir is empty: set it to Lord's directory, e.g. igmsetup set 'red-dragon-dir=C:\\LORD'\n"
+       "igmsetup: TC.EXE is not in the module directory <dir>/: it is no part of this kit but of the module's DOS "
+       "distribution; put it there\n"},
+      {"a directory that is not Lord's, or Lord's without its files yet", "mod",
+       "igmsetup: mod\\ holds no 3RDPARTY.DAT yet: if it is Lord's directory, run igmsetup install --new-list\n"},
       {"a directory that is not there", "nolord",
-       "igmsetup: red-dragon-dir nolord holds neither 3RDPARTY.DAT nor Lognow.txt: set it to Lord's directory, e.g. "
-       "igmsetup set 'red-dragon-dir=C:\\LORD'\n"},
+       "igmsetup: red-dragon-dir nolord\\ is not a directory (<dir>/nolord/)\n"},
       {"a drive that is not mapped", "Q:\\LORD",
-       "igmsetup: red-dragon-dir Q:\\LORD holds neither 3RDPARTY.DAT nor Lognow.txt: set it to Lord's directory, "
-       "e.g. igmsetup set 'red-dragon-dir=C:\\LORD'\nDrive Q: is not mapped to a directory: set "
+       "igmsetup: red-dragon-dir Q:\\LORD\\ cannot be reached. Drive Q: is not mapped to a directory: set "
        "IGMSETUP_DRIVES=Q=/path\n"},
   };
   for (const auto& c : cases) {
@@ -178,7 +185,7 @@ TEST(ListCommands, InstallRefusedWithoutLordsDirectory) {
     const std::map<std::string, std::string> before = FilesBelow(run, run.WorkDir());
     const CommandResult result = RunIn(run, CommandId::Install);
     EXPECT_EQ(result.Out, "");
-    EXPECT_EQ(result.Err, c.Err + "igmsetup: nothing changed\n");
+    EXPECT_EQ(result.Err, Substituted(c.Err, run.WorkDir().string()) + "igmsetup: nothing changed\n");
     EXPECT_EQ(result.ExitCode, MissingFileExitCode);
     EXPECT_EQ(FilesBelow(run, run.WorkDir()), before);
     EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(run.WorkDir()), {}), 3) << "nothing made";
