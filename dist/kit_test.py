@@ -249,12 +249,13 @@ class KitArchivesTest(ScratchTest):
         directory. It still reads the TC.Cfg beside the link's target, and
         enters the module in the host game's list."""
         lord_before = read(os.path.join(board, "LORD", "3RDPARTY.DAT"))
-        dos_module = module.replace("/", "\\") + "\\"
+        # Linux paths, as for a host game run natively: the scratch directory's
+        # name is no DOS name, which install refuses in a DOS path.
+        module_dir = module
         with open(os.path.join(module, "TC.Cfg"), "rb") as f:
             settings = f.read().split(b"\r\n")[2:]
         with open(os.path.join(module, "TC.Cfg"), "wb") as f:
-            f.write(b"\r\n".join([os.path.join(board, "LORD").replace("/", "\\").encode() + b"\\",
-                                   dos_module.encode()] + settings))
+            f.write(b"\r\n".join([os.path.join(board, "LORD").encode(), module_dir.encode()] + settings))
         shutil.copy(os.path.join(SOURCE, "demo", "TC.EXE"), module)
         os.mkdir(os.path.join(board, "bin"))
         os.symlink(os.path.join(module, "igmsetup"), os.path.join(board, "bin", "igmsetup"))
@@ -279,7 +280,7 @@ class KitArchivesTest(ScratchTest):
         self.assertEqual(t.text(24, 2, 33), "Thank you for using this product.")
         self.assertEqual(t.stty(), before)
         self.assertEqual(read(os.path.join(board, "LORD", "3RDPARTY.DAT")),
-                         lord_before + dos_module.encode() + b"TC.EXE *\r\n`0Tamberlyncitadel!\r\n")
+                         lord_before + module_dir.encode() + b"\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n")
         # The screen's bank configuration belongs to the current directory;
         # the kit's stays as delivered.
         self.assertEqual(read(os.path.join(board, "tcbank.cfg")), b"")

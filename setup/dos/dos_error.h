@@ -7,6 +7,7 @@
 
 enum class IoDirection { Reading, Writing };
 
+constexpr int FileNotFound = 2;
 constexpr int PathNotFound = 3;
 
 // The DOS error number that matches a system error.
