@@ -287,20 +287,20 @@ std::optional<Found> StatDirectory(const std::string& linuxPath) { return Stat(D
 void CheckAccess(Report& report, const WorkDirectory& dir) {
   const std::optional<Found> found = StatDirectory(dir.Path);
   if (!found) return;
-  const WorkUser user = WorkUserIn(found->Path);
+  const std::string user = WorkUserName();
   bool allowed = true;
-  if (!Allows(user, found->Info, 3)) {
-    report.Add({Error, std::string(dir.Name) + " " + found->Path + " is not writable by " + user.Name +
+  if (!Allows(found->Path, W_OK | X_OK)) {
+    report.Add({Error, std::string(dir.Name) + " " + found->Path + " is not writable by " + user +
                            ": its files cannot be replaced"});
     allowed = false;
   }
   for (const DosFileName& name : dir.Files) {
     const std::optional<Found> file = Stat(name);
-    if (!file || Allows(user, file->Info, 6)) continue;
-    report.Add({Error, file->Path + " cannot be read and written by " + user.Name});
+    if (!file || Allows(file->Path, R_OK | W_OK)) continue;
+    report.Add({Error, file->Path + " cannot be read and written by " + user});
     allowed = false;
   }
-  if (allowed) report.Add({Ok, std::string(dir.Name) + " and its files are writable by " + user.Name});
+  if (allowed) report.Add({Ok, std::string(dir.Name) + " and its files are writable by " + user});
 }
 
 // Every directory and file that the program writes, against the owner of

@@ -9,6 +9,7 @@
 #include "commands/commands.h"
 #include "dos/drive_map.h"
 #include "lord/dos_names.h"
+#include "testing/root_run.h"
 
 namespace {
 
@@ -267,18 +268,22 @@ TEST(CheckCommand, WritableForTheUserTheWorkIsDoneAs) {
   run.WriteFile("lord/Lognow.txt", "");
   const std::string dir = run.WorkDir().string();
   std::string user = Me(), files;
+  CommandResult result;
+  ASSERT_EQ(chmod((dir + "/lord").c_str(), 0555), 0);
   if (geteuid() == 0) {
-    // Lord's directory is the board user's; its files, unpacked with sudo, are root's.
+    // Started with sudo in the board user's module directory; Lord's files,
+    // unpacked with sudo, are root's.
+    ASSERT_EQ(chmod(run.WorkDir().parent_path().c_str(), 0755), 0);
+    ASSERT_EQ(chown(dir.c_str(), 1234, 1235), 0);
     ASSERT_EQ(chown((dir + "/lord").c_str(), 1234, 1235), 0);
-    ASSERT_EQ(chmod((dir + "/lord").c_str(), 0555), 0);
     user = UserName(1234);
     files = "ERROR: " + dir + "/lord/3rdparty.dat cannot be read and written by " + user + "\nERROR: " + dir +
             "/lord/Lognow.txt cannot be read and written by " + user + "\n";
+    result = RunStartedByRoot(dir, [&] { return RunIn(run, CommandId::Check); });
   } else {
-    ASSERT_EQ(chmod((dir + "/lord").c_str(), 0555), 0);
     ASSERT_EQ(chmod((dir + "/tcbank.cfg").c_str(), 0444), 0);
+    result = RunIn(run, CommandId::Check);
   }
-  const CommandResult result = RunIn(run, CommandId::Check);
   chmod((dir + "/lord").c_str(), 0755);
   EXPECT_NE(result.Out.find("\nERROR: Lord's directory " + dir + "/lord/ is not writable by " + user +
                             ": its files cannot be replaced\n" + files),

@@ -1,6 +1,7 @@
 // install and uninstall without the screen: the same file work as the I and
 // U commands, their messages as plain lines on the two streams.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,11 +10,18 @@
 #include "commands/command_test_helpers.h"
 #include "commands/commands.h"
 #include "dos/file_ops.h"
+#include "dos/root_owned_path.h"
 #include "testing/dist_dir.h"
 
 namespace {
 
 using namespace command_test_helpers;
+
+std::string UserNameOf(uid_t uid) { return UserName(uid); }
+// As sudo -u takes a user: by name, or by number where there is none.
+std::string SudoUserOf(uid_t uid) {
+  return getpwuid(uid) != nullptr ? UserName(uid) : "'#" + std::to_string(uid) + "'";
+}
 
 struct ListCase {
   const char* Name;
@@ -237,11 +245,18 @@ TEST(ListCommands, RunTimeErrorNamesTheFileAndTheReason) {
   ClearFileFaults();
   EXPECT_EQ(denied.Err, "Runtime error 005 at InstallModule.\n" + dir + "/lord/3RDPARTY.DAT: Permission denied\n");
   EXPECT_EQ(denied.ExitCode, 5);
-  // Root works in Lord's directory as its owner, who may not write there.
+  // Root stays root only in directories of root's alone; the refusal names
+  // the directory as TC.Cfg gives it, and the user to run as.
   const std::string lord = dir + "/lord";
   if (geteuid() == 0) {
     ASSERT_EQ(chmod(run.WorkDir().parent_path().c_str(), 0755), 0);
     ASSERT_EQ(chown(lord.c_str(), 1234, 1235), 0);
+    const CommandResult refused = RunIn(run, CommandId::Install);
+    EXPECT_EQ(refused.Err, "lord\\ belongs to " + UserNameOf(1234) + ": run igmsetup as " + UserNameOf(1234) +
+                               ", e.g. sudo -u " + SudoUserOf(1234) +
+                               " ./igmsetup\nRuntime error 005 at InstallModule.\n" + lord + ": Permission denied\n");
+    EXPECT_EQ(refused.ExitCode, 5);
+    return;
   }
   ASSERT_EQ(chmod(lord.c_str(), 0555), 0);
   const CommandResult unwritable = RunIn(run, CommandId::Install);
