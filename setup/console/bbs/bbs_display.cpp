@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/bbs/bbs_farewell.h"
-#include "console/enlarge_request.h"
+#include "console/bbs/enlarge_request.h"
 #include "console/short_screen.h"
 #include "console/tty/local_terminal.h"
 #include "console/tty/terminal_signals.h"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "console/bbs/bbs_screen.h"
+#include "console/bbs/key_decoder.h"
 #include "console/console.h"
-#include "console/key_decoder.h"
 
 class BbsDisplay : public Display {
  public:

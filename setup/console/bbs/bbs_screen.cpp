@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "console/cell_changes.h"
+#include "console/bbs/cell_changes.h"
 #include "console/cp437.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "console/bbs/pc_colours.h"
 #include "console/bbs/terminal_strings.h"
-#include "console/charset.h"
 #include "console/console.h"
-#include "console/pc_colours.h"
+#include "term/charset.h"
 
 struct AnsiLook {
   Charset Chars = Charset::Cp437;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "console/cell_changes.h"
+#include "console/bbs/cell_changes.h"
 #include "console/cp437.h"
 
 namespace {
