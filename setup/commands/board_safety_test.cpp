@@ -17,6 +17,7 @@
 #include "commands/commands.h"
 #include "dos/directory_lock.h"
 #include "frame/text_helpers.h"
+#include "testing/root_run.h"
 
 namespace {
 
@@ -90,13 +91,18 @@ struct Attack {
   int ExitCode;
 };
 
+// As sudo starts the program: the run becomes the board's user first.
 int RunAttack(ProgramRun& run, const Attack& attack, CommandResult& result) {
-  if (attack.Command) {
-    result = RunIn(run, *attack.Command, attack.Arguments);
-    return result.ExitCode;
-  }
-  run.Screen.Type(attack.Keys);
-  return run.Run();
+  result = RunStartedByRoot(run.ProgramDir(), [&] {
+    if (attack.Command) return RunIn(run, *attack.Command, attack.Arguments);
+    run.Screen.Type(attack.Keys);
+    return CommandResult{"", "", run.Run()};
+  });
+  return result.ExitCode;
+}
+
+CommandResult RunAsRoot(ProgramRun& run, CommandId command, const std::vector<std::string>& arguments) {
+  return RunStartedByRoot(run.ProgramDir(), [&] { return RunIn(run, command, arguments); });
 }
 
 class BoardSafety : public ::testing::Test {
@@ -149,7 +155,7 @@ TEST_F(BoardSafety, TheSysopsGroupsAreNotTheBoards) {
   ProgramRun run;
   MakeBoard(run);
   PlantLink(run, "tcbank.cfg", victim.File);
-  EXPECT_EQ(RunIn(run, CommandId::Set, {"max-bank-money=7"}).ExitCode, 5);
+  EXPECT_EQ(RunAsRoot(run, CommandId::Set, {"max-bank-money=7"}).ExitCode, 5);
   setgroups(groups.size(), groups.data());
   victim.ExpectUntouched();
 }
@@ -182,7 +188,7 @@ TEST_F(BoardSafety, TheBoardsOwnLinksKeepWorking) {
   ProgramRun run;
   MakeBoard(run);
   PlantLink(run, "tcbank.cfg", own.File);
-  EXPECT_EQ(RunIn(run, CommandId::Set, {"max-bank-money=7"}).ExitCode, 0);
+  EXPECT_EQ(RunAsRoot(run, CommandId::Set, {"max-bank-money=7"}).ExitCode, 0);
   EXPECT_EQ(run.ReadFile(own.File), "7\r\n\r\n\r\n\r\n\r\n\r\n");
   EXPECT_TRUE(fs::is_symlink(run.WorkDir() / "tcbank.cfg"));
   struct stat info;

@@ -16,6 +16,7 @@
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
 #include "dos/drive_map.h"
+#include "dos/file_lookup.h"
 #include "dos/text_reader.h"
 #include "frame/file_exists.h"
 #include "frame/number_text.h"
@@ -97,11 +98,26 @@ Finding LineCountFinding(const TextFile& file, const std::string& name, size_t o
                      std::to_string(own)};
 }
 
+// Whether the name is there. A look-up that fails (a failing disk, a
+// directory that cannot be listed) is an ERROR naming the file and the
+// reason, never a file not found: nullopt then.
+std::optional<bool> LookedUp(Report& report, const DosFileName& name, const std::string& what) {
+  bool exists = false;
+  const int error = LookUpDosName(name, exists);
+  if (error == 0) return exists;
+  const std::string why = FailedFileLine();
+  report.Add({Error, what + " cannot be looked up (DOS error " + std::to_string(error) + ")" +
+                         (why.empty() ? "" : ": " + VisibleText(why))});
+  return std::nullopt;
+}
+
 // TC.Cfg as start-up reads it; true when the settings could be loaded.
 bool CheckModuleConfig(Report& report) {
   const DosFileName path{ProgramDir(), ConfigFileName};
   const std::string where = " in " + ProgramDir();
-  if (!FileExists(path)) {
+  const std::optional<bool> there = LookedUp(report, path, std::string(ConfigFileName) + where);
+  if (!there) return false;
+  if (!*there) {
     report.Add({Error, std::string(ConfigFileName) + " not found" + where + ": every setting is empty"});
     return false;
   }
@@ -123,7 +139,9 @@ bool CheckModuleConfig(Report& report) {
 // tcbank.cfg beside TC.Cfg: a limit that is empty or 0 lets nothing in.
 // True when the limits could be loaded.
 bool CheckBankConfig(Report& report) {
-  if (!FileExists(BankFileName)) {
+  const std::optional<bool> there = LookedUp(report, BankFileName, std::string(BankFileName) + " in " + ProgramDir());
+  if (!there) return false;
+  if (!*there) {
     report.Add({Warning, std::string(BankFileName) + " not found in " + ProgramDir() +
                              ": the screen makes it empty, and empty limits let nothing be kept or bought; set "
                              "them under (B)ank or with igmsetup set"});
@@ -222,7 +240,9 @@ std::string Times(size_t n) { return n == 1 ? "once" : std::to_string(n) + " tim
 // lordRefused: install refuses red-dragon-dir, and says why.
 void CheckModuleList(Report& report, const std::string& lordDir, const std::string& moduleDir, bool lordRefused) {
   const std::string path = lordDir + ListName;
-  if (!FileExists(path)) {
+  const std::optional<bool> there = LookedUp(report, path, "3RDPARTY.DAT in Lord's directory");
+  if (!there) return;
+  if (!*there) {
     if (!lordRefused) report.Add({Warning, "3RDPARTY.DAT not found in Lord's directory: install creates it"});
     return;
   }
@@ -253,7 +273,9 @@ void CheckModuleList(Report& report, const std::string& lordDir, const std::stri
 }
 
 void CheckNews(Report& report, const std::string& lordDir) {
-  if (FileExists(lordDir + NewsName))
+  const std::optional<bool> there = LookedUp(report, lordDir + NewsName, "Lognow.txt in Lord's directory");
+  if (!there) return;
+  if (*there)
     report.Add({Ok, "Lognow.txt found in Lord's directory"});
   else
     report.Add({Warning, "Lognow.txt not found in Lord's directory: install announces nothing"});
@@ -289,20 +311,20 @@ std::optional<Found> StatDirectory(const std::string& linuxPath) { return Stat(D
 void CheckAccess(Report& report, const WorkDirectory& dir) {
   const std::optional<Found> found = StatDirectory(dir.Path);
   if (!found) return;
-  const WorkUser user = WorkUserIn(found->Path);
+  const std::string user = WorkUserName();
   bool allowed = true;
-  if (!Allows(user, found->Info, 3)) {
-    report.Add({Error, std::string(dir.Name) + " " + found->Path + " is not writable by " + user.Name +
+  if (!Allows(found->Path, W_OK | X_OK)) {
+    report.Add({Error, std::string(dir.Name) + " " + found->Path + " is not writable by " + user +
                            ": its files cannot be replaced"});
     allowed = false;
   }
   for (const DosFileName& name : dir.Files) {
     const std::optional<Found> file = Stat(name);
-    if (!file || Allows(user, file->Info, 6)) continue;
-    report.Add({Error, file->Path + " cannot be read and written by " + user.Name});
+    if (!file || Allows(file->Path, R_OK | W_OK)) continue;
+    report.Add({Error, file->Path + " cannot be read and written by " + user});
     allowed = false;
   }
-  if (allowed) report.Add({Ok, std::string(dir.Name) + " and its files are writable by " + user.Name});
+  if (allowed) report.Add({Ok, std::string(dir.Name) + " and its files are writable by " + user});
 }
 
 // Every directory and file that the program writes, against the owner of

@@ -1,6 +1,7 @@
 // check: one OK, WARNING or ERROR line per finding, exit 0 without ERROR.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include "commands/commands.h"
 #include "dos/drive_map.h"
 #include "lord/dos_names.h"
+#include "testing/root_run.h"
 
 namespace {
 
@@ -315,18 +317,22 @@ TEST(CheckCommand, WritableForTheUserTheWorkIsDoneAs) {
   run.WriteFile("lord/Lognow.txt", "");
   const std::string dir = run.WorkDir().string();
   std::string user = Me(), files;
+  CommandResult result;
+  ASSERT_EQ(chmod((dir + "/lord").c_str(), 0555), 0);
   if (geteuid() == 0) {
-    // Lord's directory is the board user's; its files, unpacked with sudo, are root's.
+    // Started with sudo in the board user's module directory; Lord's files,
+    // unpacked with sudo, are root's.
+    ASSERT_EQ(chmod(run.WorkDir().parent_path().c_str(), 0755), 0);
+    ASSERT_EQ(chown(dir.c_str(), 1234, 1235), 0);
     ASSERT_EQ(chown((dir + "/lord").c_str(), 1234, 1235), 0);
-    ASSERT_EQ(chmod((dir + "/lord").c_str(), 0555), 0);
     user = UserName(1234);
     files = "ERROR: " + dir + "/lord/3rdparty.dat cannot be read and written by " + user + "\nERROR: " + dir +
             "/lord/Lognow.txt cannot be read and written by " + user + "\n";
+    result = RunStartedByRoot(dir, [&] { return RunIn(run, CommandId::Check); });
   } else {
-    ASSERT_EQ(chmod((dir + "/lord").c_str(), 0555), 0);
     ASSERT_EQ(chmod((dir + "/tcbank.cfg").c_str(), 0444), 0);
+    result = RunIn(run, CommandId::Check);
   }
-  const CommandResult result = RunIn(run, CommandId::Check);
   chmod((dir + "/lord").c_str(), 0755);
   EXPECT_NE(result.Out.find("\nERROR: Lord's directory " + dir + "/lord/ is not writable by " + user +
                             ": its files cannot be replaced\n" + files),
@@ -337,6 +343,31 @@ TEST(CheckCommand, WritableForTheUserTheWorkIsDoneAs) {
               std::string::npos)
         << result.Out;
   }
+  EXPECT_EQ(result.ExitCode, CheckFailedExitCode);
+}
+
+// Root may write any file by its mode bits, but not on a read-only mount:
+// check asks the system, and says so.
+TEST(CheckCommand, ReadOnlyMountIsNotWritable) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+  ProgramRun run;
+  run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
+  run.WriteFile("tcbank.cfg", Bank);
+  run.WriteFile("mod/TC.EXE", "");
+  const std::string lord = (run.WorkDir() / "lord").string();
+  std::filesystem::create_directories(lord);
+  if (mount("tmpfs", lord.c_str(), "tmpfs", 0, "mode=0755") != 0) GTEST_SKIP() << "no tmpfs mount here";
+  run.WriteFile("lord/3rdparty.dat", "");
+  run.WriteFile("lord/Lognow.txt", "");
+  const bool readOnly = mount(nullptr, lord.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  const CommandResult result = RunIn(run, CommandId::Check);
+  umount2(lord.c_str(), MNT_DETACH);
+  ASSERT_TRUE(readOnly);
+  EXPECT_NE(result.Out.find("\nERROR: Lord's directory " + lord + "/ is not writable by " + Me() +
+                            ": its files cannot be replaced\nERROR: " + lord +
+                            "/3rdparty.dat cannot be read and written by " + Me() + "\n"),
+            std::string::npos)
+      << result.Out;
   EXPECT_EQ(result.ExitCode, CheckFailedExitCode);
 }
 

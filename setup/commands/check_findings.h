@@ -25,19 +25,10 @@ Finding TerminalFinding(const OutputChoice* screen);
 // price, and for a refund at or above its price.
 std::vector<Finding> ValueFindings(bool moduleConfig, bool bankConfig);
 
-// The user whose rights the file work in a directory has: this process's,
-// or, for root, the directory's owner and group, as whom root works there
-// (its only group then).
-struct WorkUser {
-  uid_t Uid;
-  gid_t Gid;
-  bool OnlyGroup;
-  std::string Name;
-};
-WorkUser WorkUserIn(const std::string& dir);
-// True when the user's rights allow every bit of need (4 read, 2 write,
-// 1 search) on the file.
-bool Allows(const WorkUser& user, const struct stat& file, int need);
+// The user the run works as, by name.
+std::string WorkUserName();
+// True when the run may do all of need (R_OK, W_OK, X_OK) on the file.
+bool Allows(const std::string& path, int need);
 
 // "user:group" by name, or by number where the system has no name.
 std::string OwnerName(uid_t uid, gid_t gid);

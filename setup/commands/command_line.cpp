@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view ProgramName = "igmsetup";
 
-enum class OptionId { Help, Version, Terminal, Charset, Drives, Wait, Cursor, Backups, DryRun, Force };
+enum class OptionId { Help, Version, Directory, Terminal, Charset, Drives, Wait, Cursor, Backups, DryRun, Force };
 
 struct OptionEntry {
   OptionId Id;
@@ -25,6 +25,7 @@ struct OptionEntry {
 constexpr OptionEntry Options[] = {
     {OptionId::Help, "--help", "-h", "show this help and end"},
     {OptionId::Version, "--version", "-V", "show the name and version and end"},
+    {OptionId::Directory, "--directory", "-C", "work in DIR as if the program were there", "DIR"},
     {OptionId::Terminal, "--terminal", "", "ANSI-BBS bytes, or the terminal library", "ansi-bbs|terminfo"},
     {OptionId::Charset, "--charset", "", "the character set the terminal shows", "cp437|utf-8|ascii"},
     {OptionId::Drives, "--drives", "", "DOS drives as directories, as IGMSETUP_DRIVES; wins over it", "MAP|@FILE"},
@@ -83,7 +84,15 @@ constexpr std::string_view Description =
     "in the program's own directory wherever it is started: TC.Cfg, tcbank.cfg\n"
     "and an empty directory setting all mean that directory. install refuses an\n"
     "entry that the host game cannot start, as check finds it; --new-list makes\n"
-    "3RDPARTY.DAT in a Lord directory that has none yet.\n";
+    "3RDPARTY.DAT in a Lord directory that has none yet.\n"
+    "\n"
+    "Started as root (sudo), igmsetup first becomes the owner of the module's\n"
+    "directory, for good, and works with that user's rights alone; where that\n"
+    "directory is root's, it works only in directories that no other user can\n"
+    "change. It refuses to run as root from a program file that another user\n"
+    "can change (the file or a directory above it): run it as the board's user\n"
+    "(sudo -u bbs ./igmsetup), or as root from a copy of root's with -C, e.g.\n"
+    "sudo /usr/local/bin/igmsetup -C /srv/bbs/doors/tc install.\n";
 
 constexpr std::string_view Environment =
     "Environment:\n"
@@ -121,6 +130,8 @@ constexpr std::string_view ExitStatus =
     "       uninstall: Lord's 3RDPARTY.DAT is not found; show and set: TC.Cfg is\n"
     "       not found; a command: the program's own directory cannot be entered\n"
     "  75   another igmsetup kept the directory's lock longer than --wait\n"
+    "  77   started as root from a program file that another user can change,\n"
+    "       or as root where the module directory's owner could not be taken\n"
     "  100  run-time error: disk read error\n"
     "  101  run-time error: disk write error (also a full disk)\n"
     "  103  run-time error: file not open\n"
@@ -255,7 +266,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::str
     if (option == nullptr) return UsageError("unknown option '" + name + "'");
     if (option->Values.empty() && equals != std::string::npos)
       return UsageError("option '" + name + "' takes no value");
-    const std::string value = equals == std::string::npos ? "" : argument.substr(equals + 1);
+    std::string value = equals == std::string::npos ? "" : argument.substr(equals + 1);
+    // "-C DIR": the short option's value is the next argument.
+    if (option->Id == OptionId::Directory && equals == std::string::npos) {
+      if (i + 1 == arguments.size()) return UsageError("option '" + name + "' needs a directory");
+      value = arguments[++i];
+    }
     const std::string badValue = "option '" + name + "' takes one of " + std::string(option->Values);
     switch (option->Id) {
       case OptionId::Help:
@@ -267,6 +283,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::str
         break;
       case OptionId::Charset:
         if (!(line.Chars = CharsetNamed(value))) return UsageError(badValue);
+        break;
+      case OptionId::Directory:
+        if (value.empty()) return UsageError("option '" + name + "' needs a directory");
+        line.Directory = value;
         break;
       case OptionId::Cursor:
         line.Cursor = true;

@@ -1,6 +1,7 @@
 // install and uninstall without the screen: the same file work as the I and
 // U commands, their messages as plain lines on the two streams.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,11 +10,18 @@
 #include "commands/command_test_helpers.h"
 #include "commands/commands.h"
 #include "dos/file_ops.h"
+#include "dos/root_owned_path.h"
 #include "testing/dist_dir.h"
 
 namespace {
 
 using namespace command_test_helpers;
+
+std::string UserNameOf(uid_t uid) { return UserName(uid); }
+// As sudo -u takes a user: by name, or by number where there is none.
+std::string SudoUserOf(uid_t uid) {
+  return getpwuid(uid) != nullptr ? UserName(uid) : "'#" + std::to_string(uid) + "'";
+}
 
 struct ListCase {
   const char* Name;
@@ -226,6 +234,42 @@ TEST(ListCommands, FailedLookUpIsNoMissingFile) {
   }
 }
 
+// Lord's directory cannot be listed (a failing disk): the list under
+// another case may be there, so install and uninstall stop with the
+// read's run-time error, naming the directory and the reason, and make no
+// second list beside it; check calls it an ERROR, never not found.
+TEST(ListCommands, AFailedListingIsNoMissingList) {
+  const std::string list = "OTHER.EXE\r\n`4Other\r\n";
+  for (const CommandId command : {CommandId::Install, CommandId::Uninstall, CommandId::Check}) {
+    SCOPED_TRACE(static_cast<int>(command));
+    ProgramRun run;
+    run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
+    run.WriteFile("mod/TC.EXE", "");
+    run.WriteFile("lord/3rdParty.Dat", list + Entry);
+    run.WriteFile("lord/LogNow.Txt", "");
+    run.WriteFile("tcbank.cfg", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
+    const auto before = FilesBelow(run, run.WorkDir());
+    const std::string lord = run.WorkDir().string() + "/lord";
+    InjectFileFault(FileOp::List, 1, EIO, 1000);
+    const CommandResult result = RunIn(run, command);
+    ClearFileFaults();
+    EXPECT_EQ(result.Err.find("not found"), std::string::npos) << result.Err;
+    EXPECT_EQ(result.Out.find("not found"), std::string::npos) << result.Out;
+    if (command == CommandId::Check) {
+      EXPECT_NE(result.Out.find("ERROR: 3RDPARTY.DAT in Lord's directory cannot be looked up (DOS error 100): " + lord +
+                                "/: Input/output error\n"),
+                std::string::npos)
+          << result.Out;
+      EXPECT_EQ(result.ExitCode, CheckFailedExitCode);
+    } else {
+      EXPECT_NE(result.Err.find("Runtime error 100 at "), std::string::npos) << result.Err;
+      EXPECT_NE(result.Err.find(lord + "/: Input/output error\n"), std::string::npos) << result.Err;
+      EXPECT_EQ(result.ExitCode, 100);
+    }
+    EXPECT_EQ(FilesBelow(run, run.WorkDir()), before) << "a file made or changed";
+  }
+}
+
 TEST(ListCommands, RunTimeErrorNamesTheFileAndTheReason) {
   ProgramRun run;
   run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
@@ -237,11 +281,18 @@ TEST(ListCommands, RunTimeErrorNamesTheFileAndTheReason) {
   ClearFileFaults();
   EXPECT_EQ(denied.Err, "Runtime error 005 at InstallModule.\n" + dir + "/lord/3RDPARTY.DAT: Permission denied\n");
   EXPECT_EQ(denied.ExitCode, 5);
-  // Root works in Lord's directory as its owner, who may not write there.
+  // Root stays root only in directories of root's alone; the refusal names
+  // the directory as TC.Cfg gives it, and the user to run as.
   const std::string lord = dir + "/lord";
   if (geteuid() == 0) {
     ASSERT_EQ(chmod(run.WorkDir().parent_path().c_str(), 0755), 0);
     ASSERT_EQ(chown(lord.c_str(), 1234, 1235), 0);
+    const CommandResult refused = RunIn(run, CommandId::Install);
+    EXPECT_EQ(refused.Err, "lord\\ belongs to " + UserNameOf(1234) + ": run igmsetup as " + UserNameOf(1234) +
+                               ", e.g. sudo -u " + SudoUserOf(1234) +
+                               " ./igmsetup\nRuntime error 005 at InstallModule.\n" + lord + ": Permission denied\n");
+    EXPECT_EQ(refused.ExitCode, 5);
+    return;
   }
   ASSERT_EQ(chmod(lord.c_str(), 0555), 0);
   const CommandResult unwritable = RunIn(run, CommandId::Install);

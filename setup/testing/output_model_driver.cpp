@@ -11,8 +11,8 @@
 #include <string>
 
 #include "console/bbs/bbs_screen.h"
+#include "console/bbs/pc_colours.h"
 #include "console/cp437.h"
-#include "console/pc_colours.h"
 #include "console/terminal/terminal_facts.h"
 #include "console/terminal/terminfo_strings.h"
 #include "testing/walk_screens.h"
