@@ -6,6 +6,7 @@ beside a host game directory, and the files for the board's file area and
 the manual.
 
 Usage: kit_test.py CMAKE BUILD_DIR SOURCE_DIR VERSION NAME SHORT_NAME MANDIR [TEST...]"""
+import concurrent.futures
 import fcntl
 import hashlib
 import os
@@ -23,6 +24,8 @@ import zipfile
 
 CMAKE = BUILD = SOURCE = VERSION = NAME = SHORT_NAME = MANDIR = None
 PROGRAMS = {"igmsetup", "teaser"}
+# The archives' teaser has chafa built in.
+CHAFA_LICENCE = {"share/doc/chafa/README", "share/doc/chafa/LGPL-3", "share/doc/chafa/GPL-3"}
 DELIVERED = ["TC.Cfg", "tcbank.cfg", "TC.Doc", "WhatsNew.125", "History.Doc", "SYSOP.TXT", "CHANGES"]
 # Any fixed time that is neither now nor the last commit's.
 RELEASE_TIME = 1000000000
@@ -241,10 +244,14 @@ class KitArchivesTest(ScratchTest):
     def test_each_archive_runs_on_debian_11_and_13_of_its_machine(self):
         if os.geteuid() != 0:
             self.skipTest("the roots of the machines need root (chroot)")
+        # Made all at once where they are missing: most of it is waiting on the archive.
+        with concurrent.futures.ThreadPoolExecutor(len(MACHINES) * len(SYSTEMS)) as making:
+            roots = {(machine, system): making.submit(machine_root, system, arch)
+                     for machine, (arch, _) in MACHINES.items() for system in SYSTEMS}
         for machine, (tar_gz, _, _) in archive_names().items():
             for system in SYSTEMS:
                 with self.subTest(machine=machine, system=system):
-                    self.run_kit_in_root(machine_root(system, MACHINES[machine][0]), tar_gz)
+                    self.run_kit_in_root(roots[machine, system].result(), tar_gz)
 
     def run_kit_in_root(self, root, tar_gz):
         """The sysop's steps with the unpacked kit, in a board whose DOSBox
@@ -290,6 +297,8 @@ class KitArchivesTest(ScratchTest):
         menu = lambda: t.text(4, 12, 25) == "Make your choice, mortal:"  # noqa: E731
         t.wait_for(menu, timeout=30)
         t.send(b"c")
+        t.wait_for(lambda: t.text(4, 18, 26) == "Press <ENTER> to continue.")  # the first run's notice
+        t.send(b"\r")
         t.wait_for(lambda: "Select: (0 To Quit):" in t.screen.display[24])
         t.send(b"u")
         t.wait_for(lambda: "Do you wish to disable" in t.screen.display[24])
@@ -322,9 +331,10 @@ class KitArchivesTest(ScratchTest):
             members = tar.getmembers()
             names = [m.name for m in members]
             self.assertEqual(names, in_name_order(names))
-            self.assertEqual({m.name for m in members if m.isfile()}, expected_files())
+            self.assertEqual({m.name for m in members if m.isfile()}, expected_files() | CHAFA_LICENCE)
             self.assertEqual({m.name for m in members if m.isdir()},
-                             {"share", MANDIR, MANDIR + "/man1", MANDIR + "/man6"})
+                             {"share", MANDIR, MANDIR + "/man1", MANDIR + "/man6", "share/doc", "share/doc/chafa"})
+            self.assertIn(b"LGPL-3", tar.extractfile("share/doc/chafa/README").read())
             for m in members:
                 self.assertEqual((m.uid, m.gid, m.uname, m.gname, m.mtime), (0, 0, "root", "root", RELEASE_TIME),
                                  m.name)
