@@ -33,8 +33,8 @@ RELEASE_TIME = 1000000000
 MACHINES = {"x86_64": ("amd64", "X6"), "aarch64": ("arm64", "A6"), "armhf": ("armhf", "AH")}
 # The oldest system the archives are for and the newest, each with only
 # what SYSOP.TXT tells the sysop to install.
-SYSTEMS = {"Debian 11": ("bullseye", "libncursesw6 libtinfo6 libsdl2-2.0-0 libglib2.0-0 console-setup-linux"),
-           "Debian 13": ("trixie", "libncursesw6 libtinfo6 libsdl2-2.0-0 libglib2.0-0t64 console-setup-linux")}
+SYSTEMS = {"Debian 11": ("bullseye", "libtinfo6 ncurses-base libsdl2-2.0-0 libglib2.0-0 console-setup-linux"),
+           "Debian 13": ("trixie", "libtinfo6 ncurses-base libsdl2-2.0-0 libglib2.0-0t64 console-setup-linux")}
 
 
 def expected_files():

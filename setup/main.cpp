@@ -2,16 +2,17 @@
 
 #include <climits>
 #include <cstdio>
-#include <memory>
+#include <cstdlib>
 #include <string>
 
 #include "commands/command_line.h"
 #include "commands/run_command.h"
 #include "commands/settings.h"
 #include "console/bbs/bbs_display.h"
-#include "console/terminal/terminal_display.h"
 #include "console/terminal/terminal_facts.h"
+#include "console/terminal/terminfo_strings.h"
 #include "console/tty/terminal_signals.h"
+#include "console/tty/tty_io.h"
 #include "console/visible_text.h"
 #include "dos/directory_lock.h"
 #include "dos/drive_map.h"
@@ -58,18 +59,22 @@ OutputChoice ChooseOutputHere(const CommandLine& line) {
   return ChooseOutput(facts);
 }
 
-int RunScreen(const OutputChoice& choice) {
+int RunScreen(const OutputChoice& choice, int backupsKept) {
   if (choice.Output == TerminalOutput::Refused) {
     std::fprintf(stderr, "igmsetup: %s\n", choice.Refusal.c_str());
     return 1;
   }
-  std::unique_ptr<Display> display;
-  if (choice.Output == TerminalOutput::Direct)
-    display = std::make_unique<BbsDisplay>(
-        AnsiLook{choice.Chars, choice.Colour, choice.DelIsBackspace, choice.ScrollRegion, choice.ReaderCursor});
-  else
-    display = std::make_unique<TerminalDisplay>(choice);
-  return RunIgmsetup(*display, OwnExecutable());
+  AnsiLook look;
+  TerminalStrings described;
+  const char* term = getenv("TERM");
+  const int ttyFd = OpenTerminal();
+  const bool usable = ChosenLook(choice, term, ttyFd, described, look);
+  if (ttyFd >= 0) close(ttyFd);
+  if (!usable) {
+    FailToStart("cannot use this terminal (TERM=" + std::string(term ? term : "") + ")");
+  }
+  BbsDisplay display(look);
+  return RunIgmsetup(display, OwnExecutable(), backupsKept);
 }
 }  // namespace
 
@@ -86,10 +91,11 @@ int main(int argc, char** argv) {
   LockWait = {command ? line.WaitSeconds.value_or(DefaultCommandWaitSeconds) : line.WaitSeconds, command};
   if (command) {
     InstallCommandSignalHandlers();
-    const CommandResult result = RunCommand(line.Command, line.Arguments, OwnExecutable(), &choice);
+    const CommandResult result = RunCommand(line.Command, line.Arguments, OwnExecutable(), &choice,
+                                            {line.DryRun, line.Force, line.BackupsKept.value_or(DefaultBackupsKept)});
     // Nothing is left to clean up: the output is written as any program's.
     RemoveSignalHandlers();
     return WriteAndEnd(result.Out, result.Err, result.ExitCode);
   }
-  return RunScreen(choice);
+  return RunScreen(choice, line.BackupsKept.value_or(DefaultBackupsKept));
 }

@@ -10,7 +10,7 @@ constexpr char32_t QuadrantGlyphs[16] = {
     U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
     U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588',
 };
-// Code page 437 has the half and full blocks only: one lit block or a
+// The half and full blocks, which every font has: one lit block or a
 // diagonal pair shows as none, three as a half block holding two of them.
 constexpr char32_t HalfBlockGlyphs[16] = {
     U' ', U' ', U' ',      U'\u2580', U' ',      U'\u258C', U' ',      U'\u258C',
@@ -102,8 +102,8 @@ int TerminalColour(uint32_t rgb, TerminalColours colours) {
   return NearestAnsi(rgb, 8);
 }
 
-void BandCells(const std::vector<uint32_t>& blocks, TerminalCharset charset, TerminalColours colours, CellGrid& cells) {
-  const char32_t* glyphs = charset == TerminalCharset::Cp437 ? HalfBlockGlyphs : QuadrantGlyphs;
+void BandCells(const std::vector<uint32_t>& blocks, bool quadrants, TerminalColours colours, CellGrid& cells) {
+  const char32_t* glyphs = quadrants ? QuadrantGlyphs : HalfBlockGlyphs;
   const int black = BlackOf(colours), blocksWide = cells.Cols * BlocksPerCell;
   for (int y = 0; y < cells.Rows; ++y) {
     const uint32_t* top = &blocks[static_cast<size_t>(y * BlocksPerCell * blocksWide)];

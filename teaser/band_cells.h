@@ -18,5 +18,5 @@ int BlackOf(TerminalColours colours);
 int TerminalColour(uint32_t rgb, TerminalColours colours);
 
 // Fills `cells` from blocks as PoolBandPixels lays them out, (Cols x 2) x
-// (Rows x 2), in UTF-8 quadrants or code page 437 half blocks.
-void BandCells(const std::vector<uint32_t>& blocks, TerminalCharset charset, TerminalColours colours, CellGrid& cells);
+// (Rows x 2), in quadrants or in half blocks.
+void BandCells(const std::vector<uint32_t>& blocks, bool quadrants, TerminalColours colours, CellGrid& cells);

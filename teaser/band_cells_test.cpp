@@ -105,7 +105,7 @@ TEST(BandCells, ShowThePicturesThatChafaShowed) {
           for (int frame = first; frame < first + Group; ++frame) {
             DrawFrame(*teaser);
             PoolBandPixels(*teaser, layout, palette, blocks);
-            BandCells(blocks, charset, colours, cells);
+            BandCells(blocks, charset == TerminalCharset::Utf8, colours, cells);
             ASSERT_NO_FATAL_FAILURE(HashPicture(h, cells, colours));
           }
           static const char* colourNames[] = {"direct", "256", "16", "8"};

@@ -53,7 +53,11 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   if (!RunTeaserTerminal(*teaser, parsed.Options, description.Colours)) {
-    std::fprintf(stderr, "teaser: no display to open a window on, and no terminal to play in\n");
+    // Started from a script's background job, whose input is not the terminal.
+    if (OrphanedInTheBackground())
+      std::fputs(OrphanedMessage, stderr);
+    else
+      std::fprintf(stderr, "teaser: no display to open a window on, and no terminal to play in\n");
     return 1;
   }
   return 0;

@@ -11,7 +11,8 @@ const char* const HelpText =
     "  -f, --full-screen      start the window full screen (Alt+Enter or F11 toggles it)\n"
     "      --colors=DEPTH     terminal colours: truecolor, 256, 16 or 8\n"
     "      --charset=SET      terminal characters: utf-8, cp437 or ascii\n"
-    "      --graphics=KIND    terminal pictures: symbols, sixel or kitty\n"
+    "      --graphics=KIND    terminal pictures: symbols (half and full blocks),\n"
+    "                         quadrants (quarter blocks too), sixel or kitty\n"
     "  -h, --help             show this help and exit\n"
     "  -V, --version          show the version and exit\n"
     "\n"
@@ -47,8 +48,10 @@ constexpr Name<TerminalColours> ColourNames[] = {{"truecolor", TerminalColours::
                                                  {"8", TerminalColours::Indexed8}};
 constexpr Name<TerminalCharset> CharsetNames[] = {
     {"utf-8", TerminalCharset::Utf8}, {"cp437", TerminalCharset::Cp437}, {"ascii", TerminalCharset::Ascii}};
-constexpr Name<TerminalGraphics> GraphicsNames[] = {
-    {"symbols", TerminalGraphics::Symbols}, {"sixel", TerminalGraphics::Sixel}, {"kitty", TerminalGraphics::Kitty}};
+constexpr Name<TerminalGraphics> GraphicsNames[] = {{"symbols", TerminalGraphics::Symbols},
+                                                    {"quadrants", TerminalGraphics::Quadrants},
+                                                    {"sixel", TerminalGraphics::Sixel},
+                                                    {"kitty", TerminalGraphics::Kitty}};
 
 template <typename T, size_t N>
 bool TakeValue(std::string_view value, const Name<T> (&names)[N], std::optional<T>& into) {

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,8 +106,8 @@ struct PtyTeaser {
       close(Master);
       rlimit noCore{0, 0};
       setrlimit(RLIMIT_CORE, &noCore);  // SIGQUIT's default
-      for (const char* name :
-           {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "COLORTERM", "MM_CHARSET", "LC_ALL", "LC_CTYPE"}) {
+      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "COLORTERM", "MM_CHARSET", "LC_ALL",
+                               "LC_CTYPE", "TERM_PROGRAM", "VTE_VERSION", "KITTY_WINDOW_ID"}) {
         unsetenv(name);
       }
       setenv("TERM", "xterm-256color", 1);
@@ -426,7 +427,12 @@ TEST(TeaserProgram, InABackgroundNoShellMindsItEnds) {
       {"orphaned",
        "(python3 -c 'import os, sys; os.setpgid(0, 0); os.execv(sys.argv[1], sys.argv[1:])' " + teaser +
            " </dev/tty &); sleep 30",
-       "no shell can bring it to the foreground"},
+       "teaser: is in the background of its terminal, where no shell can bring it to the foreground"},
+      // A script's background job reads /dev/null: the same word as igmsetup's.
+      {"orphaned, reading /dev/null",
+       "(python3 -c 'import os, sys; os.setpgid(0, 0); os.execv(sys.argv[1], sys.argv[1:])' " + teaser +
+           " </dev/null &); sleep 30",
+       "teaser: is in the background of its terminal, where no shell can bring it to the foreground"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -487,6 +493,53 @@ TEST(TeaserProgram, CharsAndColoursFollowTermAndLocale) {
     }
     EXPECT_EQ(high, c.HighBytes);
     EXPECT_FALSE(HasZeroCountMove(output));
+  }
+}
+
+// The block elements (U+2580-U+259F) in the output, by their last byte.
+std::set<uint8_t> BlockElements(std::string_view output) {
+  std::set<uint8_t> found;
+  for (size_t at = output.find("\xE2\x96"); at != std::string_view::npos && at + 2 < output.size();
+       at = output.find("\xE2\x96", at + 1)) {
+    auto third = static_cast<uint8_t>(output[at + 2]);
+    if (third >= 0x80 && third <= 0x9F) found.insert(third);
+  }
+  return found;
+}
+
+// By default only the half and full blocks, which every terminal font has;
+// the quarter blocks where asked for or where the terminal draws them itself.
+TEST(TeaserProgram, QuarterBlocksOnlyWhereTheyAreDrawn) {
+  const std::set<uint8_t> halfAndFull = {0x80, 0x84, 0x88, 0x8C, 0x90};  // U+2580 U+2584 U+2588 U+258C U+2590
+  struct Case {
+    Environment Settings;
+    std::vector<const char*> Args;
+    bool Quadrants;
+  };
+  const Case cases[] = {
+      {{{"TERM", "xterm-256color"}}, {}, false},
+      {{{"TERM", "xterm"}}, {}, false},
+      {{{"TERM", "xterm-256color"}}, {"--graphics=quadrants"}, true},
+      {{{"TERM", "xterm-256color"}, {"VTE_VERSION", "7002"}}, {}, true},
+      {{{"TERM", "xterm-256color"}, {"VTE_VERSION", "5003"}}, {}, false},
+      // Code page 437 has none to show.
+      {{{"TERM", "xterm-256color"}}, {"--graphics=quadrants", "--charset=cp437"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Settings.back().first << "=" << c.Settings.back().second << " "
+                                    << (c.Args.empty() ? "" : c.Args[0]));
+    PtyTeaser teaser(c.Settings, c.Args);
+    ASSERT_GT(teaser.Child, 0);
+    ASSERT_TRUE(teaser.ReadUntil(0, [](std::string_view got) { return got.size() > 40'000; })) << "too few frames";
+    ASSERT_EQ(write(teaser.Master, "q", 1), 1);
+    EXPECT_NE(teaser.WaitForStatus(), -1);
+    const std::set<uint8_t> found = BlockElements(teaser.Output);
+    bool quadrant = false;
+    for (uint8_t each : found) quadrant = quadrant || !halfAndFull.count(each);
+    EXPECT_EQ(quadrant, c.Quadrants);
+    if (c.Args.size() < 2) {
+      EXPECT_GE(found.size(), 3u) << "the picture's blocks";
+    }
   }
 }
 

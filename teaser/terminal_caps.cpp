@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <cctype>
+#include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -52,6 +54,17 @@ TerminalCharset CharsetFrom(const char* term, const char* mmCharset, const char*
   if (locale == TerminalCharset::Cp437) return TerminalCharset::Cp437;
   if (IsBbsTerminal(term)) return TerminalCharset::Cp437;
   return locale == TerminalCharset::Utf8 ? TerminalCharset::Utf8 : TerminalCharset::Ascii;
+}
+
+bool DrawsQuadrants(const char* term, const char* termProgram, const char* vteVersion, const char* kittyWindow) {
+  const std::string_view name = term ? term : "";
+  if (name == "xterm-kitty" || (kittyWindow && *kittyWindow)) return true;
+  if (name == "foot" || name.rfind("foot-", 0) == 0) return true;
+  if (termProgram && std::string_view(termProgram) == "WezTerm") return true;
+  // VTE_VERSION is 5200 for 0.52, whose font of its own has the block elements.
+  int version = 0;
+  if (vteVersion) std::from_chars(vteVersion, vteVersion + std::strlen(vteVersion), version);
+  return version >= 5200;
 }
 
 std::string TerminalRefusal(const char* term, bool described, bool cursorAddressing) {

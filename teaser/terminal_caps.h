@@ -6,7 +6,9 @@
 
 enum class TerminalColours { Direct, Indexed256, Indexed16, Indexed8 };
 enum class TerminalCharset { Utf8, Cp437, Ascii };
-enum class TerminalGraphics { Symbols, Sixel, Kitty };
+// Symbols: the half and full blocks, which every terminal font has (code page
+// 437's); Quadrants: the quarter blocks too, which many fonts lack.
+enum class TerminalGraphics { Symbols, Sixel, Kitty, Quadrants };
 
 struct TerminalCaps {
   TerminalColours Colours = TerminalColours::Indexed8;
@@ -23,6 +25,11 @@ TerminalColours ColoursFrom(const char* colorterm, int terminfoColours);
 // login's locale says; else a UTF-8 locale; else ASCII. Any argument may be
 // null.
 TerminalCharset CharsetFrom(const char* term, const char* mmCharset, const char* localeCodeset);
+
+// The terminals known to draw the quarter blocks themselves, whatever the
+// font: kitty, foot, WezTerm and VTE's terminals from 0.52 on. Any argument
+// may be null.
+bool DrawsQuadrants(const char* term, const char* termProgram, const char* vteVersion, const char* kittyWindow);
 
 // Why the picture cannot play in this terminal, in one line, as igmsetup
 // refuses it: TERM unset or empty, dumb, or described without a way to place

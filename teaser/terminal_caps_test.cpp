@@ -45,6 +45,20 @@ TEST(TerminalCaps, CharacterSetAsIgmsetupChoosesIt) {
   }
 }
 
+TEST(TerminalCaps, QuarterBlocksWhereTheTerminalDrawsThemItself) {
+  EXPECT_FALSE(DrawsQuadrants(nullptr, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(DrawsQuadrants("xterm-256color", nullptr, nullptr, nullptr));
+  EXPECT_FALSE(DrawsQuadrants("xterm-256color", "tmux", "", ""));
+  EXPECT_FALSE(DrawsQuadrants("xterm-256color", nullptr, "5003", nullptr));
+  EXPECT_FALSE(DrawsQuadrants("xterm-256color", nullptr, "new", nullptr));
+  EXPECT_TRUE(DrawsQuadrants("xterm-256color", nullptr, "5200", nullptr));
+  EXPECT_TRUE(DrawsQuadrants("xterm-kitty", nullptr, nullptr, nullptr));
+  EXPECT_TRUE(DrawsQuadrants("xterm-256color", nullptr, nullptr, "1"));
+  EXPECT_TRUE(DrawsQuadrants("foot-extra", nullptr, nullptr, nullptr));
+  EXPECT_FALSE(DrawsQuadrants("footer", nullptr, nullptr, nullptr));
+  EXPECT_TRUE(DrawsQuadrants("xterm-256color", "WezTerm", nullptr, nullptr));
+}
+
 // Terminals that cannot show the picture are refused in one line.
 TEST(TerminalCaps, UnfitTerminalsRefusedInOneLine) {
   EXPECT_EQ(TerminalRefusal(nullptr, false, false), "TERM is not set; set TERM to your terminal's type");

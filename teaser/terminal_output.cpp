@@ -132,7 +132,11 @@ class TerminalPresenter : public Presenter {
   size_t Unsent() const { return Queue.Unsent(); }
   bool Send() { return SendQueued(Queue, FrameFd()); }
 
-  bool Sharp() const { return Caps.Graphics != TerminalGraphics::Symbols; }
+  bool Sharp() const { return Caps.Graphics == TerminalGraphics::Sixel || Caps.Graphics == TerminalGraphics::Kitty; }
+  // Code page 437 has no quarter blocks.
+  bool Quadrants() const {
+    return Caps.Graphics == TerminalGraphics::Quadrants && Caps.Charset == TerminalCharset::Utf8;
+  }
 
   // The whole terminal black, once, and a canvas over the band's cells
   // where chafa draws them.
@@ -191,7 +195,7 @@ class TerminalPresenter : public Presenter {
     if (Caps.Charset == TerminalCharset::Ascii) {
       DrawAsciiCells();
     } else {
-      BandCells(Blocks, Caps.Charset, Caps.Colours, Wanted);
+      BandCells(Blocks, Quadrants(), Caps.Colours, Wanted);
     }
     AppendChangedCells(Queue.Bytes, Shown, Wanted, Layout.Left, top, Caps);
   }
@@ -247,7 +251,11 @@ ChafaTermInfo* DetectTermInfo() {
 TerminalGraphics GraphicsOf(ChafaTermInfo* info) {
   if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) return TerminalGraphics::Kitty;
   if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) return TerminalGraphics::Sixel;
-  return TerminalGraphics::Symbols;
+  // Quarter blocks missing from the font show as boxes (xterm's default font).
+  return DrawsQuadrants(std::getenv("TERM"), std::getenv("TERM_PROGRAM"), std::getenv("VTE_VERSION"),
+                        std::getenv("KITTY_WINDOW_ID"))
+             ? TerminalGraphics::Quadrants
+             : TerminalGraphics::Symbols;
 }
 
 // What the terminal can show, from the environment, the terminal description

@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -29,21 +31,62 @@ struct Session {
   int FrameFd = STDOUT_FILENO;
   volatile std::sig_atomic_t Taken = 0;
   volatile std::sig_atomic_t EndSignal = 0;
+  volatile std::sig_atomic_t EndAsked = 0;  // an end signal has come
 };
 
 Session session;
 
-void WriteAll(int fd, std::string_view bytes) {
+// After an end signal, a terminal that has stopped reading (a stalled
+// session, Scroll Lock) may keep the teaser no longer than this.
+constexpr long EndingWriteMs = 500;
+
+bool IsEndSignal(int signal) {
+  for (int end : EndSignals)
+    if (signal == end) return true;
+  return false;
+}
+
+// Every signal but those of a fault, which cannot wait.
+sigset_t WaitableSignals() {
+  sigset_t set;
+  sigfillset(&set);
+  for (int fault : CrashSignals) sigdelset(&set, fault);
+  return set;
+}
+
+// Written without blocking, the signals held back but in the wait for
+// room: an end signal that comes at any moment bounds the wait.
+void WriteAll(std::string_view bytes) {
+  const int fd = session.FrameFd;
+  const sigset_t held = WaitableSignals();
+  sigset_t open;
+  sigprocmask(SIG_BLOCK, &held, &open);
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  auto giveUpAt = std::chrono::steady_clock::time_point::max();
   while (!bytes.empty()) {
     ssize_t done = write(fd, bytes.data(), bytes.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(done));
+    if (done > 0) {
+      bytes.remove_prefix(static_cast<size_t>(done));
+      continue;
+    }
+    if (done == 0 || (errno != EINTR && errno != EAGAIN)) break;
+    const auto now = std::chrono::steady_clock::now();
+    if (session.EndAsked && giveUpAt == std::chrono::steady_clock::time_point::max())
+      giveUpAt = now + std::chrono::milliseconds(EndingWriteMs);
+    if (now >= giveUpAt) break;
+    const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(giveUpAt - now).count();
+    const timespec left{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    pollfd out{fd, POLLOUT, 0};
+    if (ppoll(&out, 1, session.EndAsked ? &left : nullptr, &open) < 0 && errno != EINTR) break;
   }
+  if (flags >= 0) fcntl(fd, F_SETFL, flags);
+  sigprocmask(SIG_SETMASK, &open, nullptr);
 }
 
 void NoteSignal(int signal) {
   int saved = errno;
+  if (IsEndSignal(signal)) session.EndAsked = 1;
   char number = static_cast<char>(signal);
   [[maybe_unused]] ssize_t ignored = write(session.Pipe[1], &number, 1);
   errno = saved;
@@ -157,12 +200,12 @@ bool WaitForForeground() {
 void Take() {
   if (!WaitForForeground()) {
     EndAsTheSignalAsked();
-    std::fputs("teaser: in the background of its terminal, where no shell can bring it to the foreground\n", stderr);
+    std::fputs(OrphanedMessage, stderr);
     std::exit(1);
   }
   SetKeyModes();
   session.Taken = 1;
-  WriteAll(STDOUT_FILENO, TakeSequence);
+  WriteAll(TakeSequence);
 }
 
 // The terminal's modes, where standard input and output are a terminal.
@@ -188,8 +231,8 @@ bool TakeTerminal() {
 
 void GiveTerminalBack(std::string_view rest) {
   if (!session.Taken) return;
-  WriteAll(STDOUT_FILENO, rest);
-  WriteAll(STDOUT_FILENO, GiveBackSequence);
+  WriteAll(rest);
+  WriteAll(GiveBackSequence);
   PutModesBack();
   session.Taken = 0;
 }
@@ -246,6 +289,17 @@ bool StopCanBeContinued() {
   }
   closedir(proc);
   return found;
+}
+
+const char* const OrphanedMessage =
+    "teaser: is in the background of its terminal, where no shell can bring it to the foreground\n";
+
+bool OrphanedInTheBackground() {
+  const int fd = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const pid_t foreground = tcgetpgrp(fd);
+  close(fd);
+  return foreground > 0 && foreground != getpgrp() && !StopCanBeContinued();
 }
 
 void EndAsTheSignalAsked() {

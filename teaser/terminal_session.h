@@ -27,6 +27,11 @@ void StopUntilContinued(std::string_view rest);
 // The process group has a parent in another group of the same session,
 // which job control can continue it from: it is not orphaned.
 bool StopCanBeContinued();
+// The teaser is in the background of its controlling terminal, where no
+// shell can bring it to the foreground (orphaned).
+bool OrphanedInTheBackground();
+// The one line that says so, as igmsetup says it.
+extern const char* const OrphanedMessage;
 // After the terminal was given back: ends the process by the signal that
 // ended the teaser, as its default would have, if one did.
 void EndAsTheSignalAsked();

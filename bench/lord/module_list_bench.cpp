@@ -10,7 +10,10 @@
 // to discard the old list), and cp + sync + mv is the same replacement made
 // by hand. The file system and its options are printed. The page cache is
 // warm; the rounds run the tools in turn, so that other work on the machine
-// meets all of them alike, and each figure is the median of the rounds.
+// meets all of them alike, and each figure is the median of the rounds:
+// enough of them that two runs agree within a tenth of a ratio. Beside the
+// wall times the processor times (user + system of the processes) show
+// what the work costs apart from waits for the disk.
 //
 // Usage: module_list_bench [directory [most lines]]
 //        (default: the system's temp dir, 10000000)
@@ -38,7 +41,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int Rounds = 5;
+constexpr int Rounds = 15;
 
 std::string OtherModules(long lines) {
   std::string list;
@@ -58,9 +61,13 @@ std::string ReadBytes(const fs::path& path) {
 }
 
 struct Run {
-  double Ms = 0;
+  double Ms = 0, CpuMs = 0;
   bool Ok = true;  // every process ended with 0
 };
+
+double MsOf(const timeval& time) {
+  return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+}
 
 // Runs the program with its standard output going to out (or nowhere) and
 // waits for it.
@@ -75,24 +82,29 @@ void Spawn(Run& run, std::vector<std::string> args, const fs::path& out = "/dev/
   const auto start = std::chrono::steady_clock::now();
   pid_t pid;
   int status = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+  rusage usage = {};
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) wait4(pid, &status, 0, &usage);
   run.Ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  run.CpuMs += MsOf(usage.ru_utime) + MsOf(usage.ru_stime);
   run.Ok = run.Ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   posix_spawn_file_actions_destroy(&actions);
 }
 
+double MedianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 struct Figures {
-  std::vector<double> Ms;
+  std::vector<double> Ms, CpuMs;
   bool Ok = true;
   void Add(const Run& run) {
     Ms.push_back(run.Ms);
+    CpuMs.push_back(run.CpuMs);
     Ok = Ok && run.Ok;
   }
-  double Median() const {
-    std::vector<double> sorted = Ms;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[sorted.size() / 2];
-  }
+  double Median() const { return MedianOf(Ms); }
+  double CpuMedian() const { return MedianOf(CpuMs); }
 };
 
 struct Bench {
@@ -177,7 +189,7 @@ void Measure(const Bench& bench, long lines) {
     Run mv;
     Spawn(mv, {"mv", copy.string(), list.string()});
     rename.Add(mv);
-    byHand.Add({cp.Ms + mv.Ms, cp.Ok && mv.Ok});
+    byHand.Add({cp.Ms + mv.Ms, cp.CpuMs + mv.CpuMs, cp.Ok && mv.Ok});
 
     install.Add(Igmsetup(bench, "install"));
     if (round == 0) listsRight = listsRight && ReadBytes(list) == with;
@@ -205,6 +217,12 @@ void Measure(const Bench& bench, long lines) {
   std::printf("%9ld %8.1f %9.1f %7.1f %9.1f %5.2f %5.2f %9.1f %5.2f %9.1f %5.2f %5.2f %9.1f %5.2f %9.1f %5.2f %7ld%s\n",
               lines, static_cast<double>(with.size()) / 1e6, f, m, i, i / f, i / h, a, a / f, u, u / f, u / h, g, u / g,
               s, u / s, peakKb, ok ? "" : "  WRONG");
+  std::printf("%9s %8s %9.1f %7.1f %9.1f %5.2f %5.2f %9.1f %5.2f %9.1f %5.2f %5.2f %9.1f %5.2f %9.1f %5.2f\n", "cpu",
+              "", floor.CpuMedian(), rename.CpuMedian(), install.CpuMedian(), install.CpuMedian() / floor.CpuMedian(),
+              install.CpuMedian() / byHand.CpuMedian(), already.CpuMedian(), already.CpuMedian() / floor.CpuMedian(),
+              uninstall.CpuMedian(), uninstall.CpuMedian() / floor.CpuMedian(),
+              uninstall.CpuMedian() / byHand.CpuMedian(), grep.CpuMedian(), uninstall.CpuMedian() / grep.CpuMedian(),
+              sed.CpuMedian(), uninstall.CpuMedian() / sed.CpuMedian());
   std::fflush(stdout);
   fs::remove(sedList);
 }
@@ -231,9 +249,10 @@ int main(int argc, char** argv) {
   WriteBytes(bench.Dir / "prog/TC.Cfg", config);
   fs::current_path(bench.Dir / "prog");
   std::printf(
-      "in %s, whole processes, median of %d rounds, times in ms; x: to cp+sync (goal: install and uninstall\n"
-      "at most 1.5x); mv: the copy renamed over the list, which frees the old list as every replacement\n"
-      "does (cp+sync does not; on a disk mounted with online discard the freeing waits for the discard);\n"
+      "in %s, whole processes, median of %d rounds, times in ms (each size's second row: processor\n"
+      "time, user + system); x: to cp+sync (goal: install and uninstall at most 1.3x, already at most\n"
+      "0.35x); mv: the copy renamed over the list, which frees the old list as every replacement does\n"
+      "(cp+sync does not; on a disk mounted with online discard the freeing waits for the discard);\n"
       "+mv: to cp+sync+mv, the same replacement by hand; already: install when the entry is there; u/:\n"
       "uninstall to grep or sed\n",
       bench.Dir.c_str(), Rounds);

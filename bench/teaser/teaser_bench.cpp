@@ -307,7 +307,7 @@ CellFigures CellsInProcess(const TerminalLayout& layout, const TerminalCaps& cap
   for (TerminalCell& cell : shown.Cells) cell.Char = 0;
   std::string out;
   PoolBandPixels(*teaser, layout, palette, blocks);
-  BandCells(blocks, caps.Charset, caps.Colours, wanted);
+  BandCells(blocks, caps.Charset == TerminalCharset::Utf8, caps.Colours, wanted);
   AppendChangedCells(out, shown, wanted, layout.Left, layout.Top + layout.BandTop, caps);
   CellFigures figures;
   double processor = 0;
@@ -315,7 +315,7 @@ CellFigures CellsInProcess(const TerminalLayout& layout, const TerminalCaps& cap
     DrawFrame(*teaser);
     double before = ThreadSeconds();
     PoolBandPixels(*teaser, layout, palette, blocks);
-    BandCells(blocks, caps.Charset, caps.Colours, wanted);
+    BandCells(blocks, caps.Charset == TerminalCharset::Utf8, caps.Colours, wanted);
     double between = ThreadSeconds();
     for (size_t i = 0; i < wanted.Cells.size(); ++i) {
       if (wanted.Cells[i] != shown.Cells[i]) figures.Floor += GlyphBytes(wanted.Cells[i].Char);

@@ -1,7 +1,7 @@
 """igmsetup and less side by side in the same pseudo-terminal (80 x 25,
-xterm-256color, UTF-8): bytes and times, as medians over several runs; and
-igmsetup's direct ANSI-BBS output (TERM=syncterm, code page 437) beside its
-terminfo output for the same keys.
+xterm-256color, UTF-8): bytes and times, as medians over several runs;
+igmsetup's bytes under other terminal descriptions (linux, vt100, screen);
+and its ANSI-BBS output (TERM=syncterm, code page 437) for the same keys.
 
 Usage: terminal_bench.py PATH_TO_IGMSETUP [RUNS]"""
 import os
@@ -21,8 +21,13 @@ IDLE_SECONDS = 5
 DOC_LINES = 400
 
 
-def key(capability):
-    return subprocess.run(["tput", "-T", TERM, capability], capture_output=True, check=True).stdout
+OTHER_TERMS = ["linux", "vt100", "screen"]
+
+
+def key(capability, term=TERM):
+    """The key's bytes from the description; a VT220's where it has none (vt100's Page Down)."""
+    found = subprocess.run(["tput", "-T", term, capability], capture_output=True).stdout
+    return found or {"kcud1": b"\x1b[B", "knp": b"\x1b[6~"}[capability]
 
 
 DOWN, PAGE_DOWN = key("kcud1"), key("knp")
@@ -104,17 +109,18 @@ def menu_and_browser(t, figures, prefix, down, page_down):
         figures[prefix + "browser: bytes per PageDown"] += bytes_per_key(t, page_down, lambda: top_line(t))
 
 
-def run_direct(program, figures):
+def run_on(program, term, figures, prefix, down, page_down, env=None):
+    """The first screen's bytes and the keys' under another terminal type."""
     with tempfile.TemporaryDirectory() as directory:
         shutil.copy(program, directory)
         write_doc(directory)
-        t = Terminal(term="syncterm")
-        t.env["MM_CHARSET"] = "CP437"
+        t = Terminal(term=term)
+        t.env.update(env or {})
         try:
             t.start(["./" + os.path.basename(program)], directory)
             size, _ = first_screen(t, lambda: main_menu_shown(t))
-            figures["direct: first screen bytes"].append(size)
-            menu_and_browser(t, figures, "direct: ", BBS_DOWN, BBS_PAGE_DOWN)
+            figures[prefix + "first screen bytes"].append(size)
+            menu_and_browser(t, figures, prefix, down, page_down)
         finally:
             t.close()
 
@@ -162,16 +168,22 @@ def main():
                                      "less: bytes per PageDown", "direct: first screen bytes",
                                      "direct: bytes per marker move", "direct: browser: bytes per Down",
                                      "direct: browser: bytes per PageDown"]}
+    for term in OTHER_TERMS:
+        for what in ["first screen bytes", "bytes per marker move", "browser: bytes per Down",
+                     "browser: bytes per PageDown"]:
+            figures[f"{term}: {what}"] = []
     for _ in range(runs):
         run_igmsetup(program, figures)
         run_less(figures)
-        run_direct(program, figures)
+        run_on(program, "syncterm", figures, "direct: ", BBS_DOWN, BBS_PAGE_DOWN, {"MM_CHARSET": "CP437"})
+        for term in OTHER_TERMS:
+            run_on(program, term, figures, term + ": ", key("kcud1", term), key("knp", term))
     print(f"igmsetup and less, {TERM}, 80 x 25, medians over {runs} runs ({MOVES} keys each):")
     for name, values in figures.items():
         if values:
-            print(f"  {name:36} {statistics.median(values):8.1f}   (min {min(values):.1f}, max {max(values):.1f})")
+            print(f"  {name:40} {statistics.median(values):8.1f}   (min {min(values):.1f}, max {max(values):.1f})")
         else:
-            print(f"  {name:36} {'-':>8}   (the V command shows no browser yet)")
+            print(f"  {name:40} {'-':>8}   (the V command shows no browser yet)")
     marker, down = figures["bytes per marker move"], figures["browser: bytes per Down"]
     direct = figures["direct: bytes per marker move"]
     if marker and down and direct:

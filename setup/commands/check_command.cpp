@@ -82,6 +82,19 @@ std::optional<Finding> LineEndFinding(const TextFile& file, const std::string& n
                               " reads such lines as one; write it with DOS line ends (unix2dos)"};
 }
 
+std::string LinesText(size_t lines) { return std::to_string(lines) + (lines == 1 ? " line" : " lines"); }
+
+// A file of other than its own number of lines: each line is the setting
+// of its position, so lines after the last are read by nothing and left
+// out by the next save.
+Finding LineCountFinding(const TextFile& file, const std::string& name, size_t own) {
+  const std::string has = name + " has " + LinesText(file.Lines.size()) + ", not " + std::to_string(own);
+  if (file.Lines.size() < own) return {Warning, has + ": the settings of the missing lines are empty"};
+  return {Error, has + ": the lines after line " + std::to_string(own) +
+                     " are no setting, and the next save leaves them out; delete the lines after line " +
+                     std::to_string(own)};
+}
+
 // TC.Cfg as start-up reads it; true when the settings could be loaded.
 bool CheckModuleConfig(Report& report) {
   const DosFileName path{ProgramDir(), ConfigFileName};
@@ -96,13 +109,10 @@ bool CheckModuleConfig(Report& report) {
         {Error, std::string(ConfigFileName) + where + " cannot be read: DOS error " + std::to_string(file.Error)});
     return false;
   }
-  const size_t lines = file.Lines.size();
-  const std::string count = std::to_string(lines) + (lines == 1 ? " line" : " lines");
-  if (lines == ModuleConfigLines().size())
-    report.Add({Ok, std::string(ConfigFileName) + " found" + where + ", " + count});
+  if (file.Lines.size() == ModuleConfigLines().size())
+    report.Add({Ok, std::string(ConfigFileName) + " found" + where + ", " + LinesText(file.Lines.size())});
   else
-    report.Add({Warning, std::string(ConfigFileName) + where + " has " + count + ", not " +
-                             std::to_string(ModuleConfigLines().size())});
+    report.Add(LineCountFinding(file, std::string(ConfigFileName) + where, ModuleConfigLines().size()));
   report.Add(LineEndFinding(file, ConfigFileName, ProgramFileName));
   LoadModuleConfig(path);
   return true;
@@ -121,6 +131,7 @@ void CheckBankConfig(Report& report) {
     report.Add({Error, std::string(BankFileName) + " cannot be read: DOS error " + std::to_string(file.Error)});
     return;
   }
+  if (file.Lines.size() > BankItems().size()) report.Add(LineCountFinding(file, BankFileName, BankItems().size()));
   report.Add(LineEndFinding(file, BankFileName, ProgramFileName));
   LoadBankConfig();
   std::string unset;

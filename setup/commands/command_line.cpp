@@ -3,13 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "dos/numbered_backups.h"
 
 namespace {
 
 constexpr std::string_view ProgramName = "igmsetup";
 
-enum class OptionId { Help, Version, Terminal, Charset, Drives, Wait, Cursor };
+enum class OptionId { Help, Version, Terminal, Charset, Drives, Wait, Cursor, Backups, DryRun, Force };
 
 struct OptionEntry {
   OptionId Id;
@@ -27,19 +30,21 @@ constexpr OptionEntry Options[] = {
     {OptionId::Drives, "--drives", "", "DOS drives as directories, as IGMSETUP_DRIVES; wins over it", "MAP|@FILE"},
     {OptionId::Wait, "--wait", "", "seconds to wait for another igmsetup here (a command: 60)", "SECONDS"},
     {OptionId::Cursor, "--cursor", "", "keep the cursor shown on the selection, for screen readers"},
+    {OptionId::Backups, "--backups", "", "backups kept of each file replaced (default 5, 0: none)", "N"},
+    {OptionId::DryRun, "--dry-run", "-n", "install, uninstall, set: tell what would change, do nothing"},
+    {OptionId::Force, "--force", "", "restore: also drop the lines that other modules added"},
 };
 
-// Seconds as --wait takes them: digits alone, up to a day.
-std::optional<int> SecondsNamed(std::string_view text) {
-  constexpr int Day = 24 * 60 * 60;
+// A number as --wait and --backups take it: digits alone, up to most.
+std::optional<int> NumberNamed(std::string_view text, int most) {
   if (text.empty() || text.size() > 5) return std::nullopt;
-  int seconds = 0;
+  int number = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
-    seconds = seconds * 10 + (c - '0');
+    number = number * 10 + (c - '0');
   }
-  if (seconds > Day) return std::nullopt;
-  return seconds;
+  if (number > most) return std::nullopt;
+  return number;
 }
 
 struct CommandEntry {
@@ -58,6 +63,8 @@ constexpr CommandEntry Commands[] = {
     {CommandId::Show, "show", "[NAME]...", 0, Any, "print the settings (or the named ones) as NAME=VALUE"},
     {CommandId::Set, "set", "NAME=VALUE...", 1, Any, "change settings as the screens do; all or none"},
     {CommandId::Check, "check", "", 0, 0, "diagnose the set-up: one OK, WARNING or ERROR line each"},
+    {CommandId::Backups, "backups", "", 0, 0, "list the backups of TC.Cfg, tcbank.cfg and 3RDPARTY.DAT"},
+    {CommandId::Restore, "restore", "FILE [N]", 1, 2, "put backup N (1, the newest, by default) of FILE back"},
 };
 
 constexpr std::string_view Synopsis =
@@ -81,7 +88,8 @@ constexpr std::string_view Environment =
     "  MM_CHARSET       CP437, IBM437 or 437: the terminal shows code page 437 bytes\n"
     "  NO_COLOR         set and not empty: no colours, bold and reverse instead\n"
     "  ESCDELAY         milliseconds (0 to 10000) to wait after Escape for the rest\n"
-    "                   of a key: default 25, or 150 over SSH and on ANSI-BBS\n"
+    "                   of a key: default 150, or 25 in a window on a local display\n"
+    "                   (DISPLAY :0, WAYLAND_DISPLAY) outside SSH and on the console\n"
     "  SSH_CONNECTION   set by SSH: the session comes over a network\n"
     "  IGMSETUP_DRIVES  DOS drives as directories, e.g. C=/srv/bbs/c;D=/srv/doors,\n"
     "                   or @FILE: the mount lines of a DOSBox configuration file\n"
@@ -169,6 +177,15 @@ const OptionEntry* FindOption(std::string_view name) {
   return nullptr;
 }
 
+// --dry-run and --force after the command's name are its own too.
+void TakeCommandFlags(CommandLine& line) {
+  std::erase_if(line.Arguments, [&](const std::string& argument) {
+    if (argument == "--dry-run" || argument == "-n") return line.DryRun = true;
+    if (argument == "--force") return line.Force = true;
+    return false;
+  });
+}
+
 // The command named at position i, with every argument after it as its
 // own; line holds the options before it.
 CommandLine CommandAt(CommandLine line, const std::vector<std::string>& arguments, size_t i) {
@@ -177,16 +194,29 @@ CommandLine CommandAt(CommandLine line, const std::vector<std::string>& argument
     line.Action = CommandAction::RunCommand;
     line.Command = command.Id;
     line.Arguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
+    TakeCommandFlags(line);
+    const bool changes =
+        command.Id == CommandId::Install || command.Id == CommandId::Uninstall || command.Id == CommandId::Set;
+    if (line.DryRun && !changes) return UsageError("--dry-run is for install, uninstall and set");
+    if (line.Force && command.Id != CommandId::Restore) return UsageError("--force is for restore");
     if (line.Arguments.size() < command.MinArguments)
       return UsageError(std::string(command.Name) + " needs " + std::string(command.Arguments));
     if (line.Arguments.size() > command.MaxArguments)
-      return UsageError(std::string(command.Name) + " takes no arguments");
+      return UsageError(std::string(command.Name) + (command.MaxArguments == 0
+                                                         ? " takes no arguments"
+                                                         : " takes " + std::string(command.Arguments)));
     return line;
   }
   return UsageError("unknown command '" + arguments[i] + "'");
 }
 
 }  // namespace
+
+std::string_view CommandName(CommandId command) {
+  for (const CommandEntry& entry : Commands)
+    if (entry.Id == command) return entry.Name;
+  return {};
+}
 
 std::string UsageErrorLine(const std::string& what) {
   return std::string(ProgramName) + ": " + what + "; try '" + std::string(ProgramName) + " --help'\n";
@@ -230,10 +260,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::str
         line.Drives = value;
         break;
       case OptionId::Wait:
-        if (!(line.WaitSeconds = SecondsNamed(value)))
+        if (!(line.WaitSeconds = NumberNamed(value, 24 * 60 * 60)))
           return UsageError("option '" + name + "' takes a number of seconds, at most 86400");
+        break;
+      case OptionId::Backups:
+        if (!(line.BackupsKept = NumberNamed(value, MostBackupsKept)))
+          return UsageError("option '" + name + "' takes a number of backups, 0 to " + std::to_string(MostBackupsKept));
+        break;
+      case OptionId::DryRun:
+        line.DryRun = true;
+        break;
+      case OptionId::Force:
+        line.Force = true;
         break;
     }
   }
+  if (line.DryRun) return UsageError("--dry-run is for install, uninstall and set");
+  if (line.Force) return UsageError("--force is for restore");
   return line;
 }

@@ -39,3 +39,6 @@ int RunUninstallCommand(PlainLines& output);
 int RunShowCommand(const std::vector<std::string>& names, PlainLines& output);
 int RunSetCommand(const std::vector<std::string>& pairs, PlainLines& output);
 int RunCheckCommand(PlainLines& output, const OutputChoice* screen = nullptr);
+int RunBackupsCommand(PlainLines& output);
+// force: also when the list would lose lines that are not the module's.
+int RunRestoreCommand(const std::vector<std::string>& arguments, bool force, PlainLines& output);

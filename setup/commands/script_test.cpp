@@ -128,7 +128,11 @@ TEST(CommandScript, EndsWhereTheScreensEnd) {
   EXPECT_EQ(script.ExitCode, 0);
   std::map<std::string, std::string> files = FilesBelow(run, run.WorkDir());
   files.erase("igmsetup");
-  EXPECT_EQ(files, screens);
+  // The screens save after every change and so keep more backups.
+  std::map<std::string, std::string> screenFiles = screens;
+  std::erase_if(files, [](const auto& file) { return file.first.starts_with("BACKUP/"); });
+  std::erase_if(screenFiles, [](const auto& file) { return file.first.starts_with("BACKUP/"); });
+  EXPECT_EQ(files, screenFiles);
   EXPECT_EQ(files["lord/3rdparty.dat"], Other);
   EXPECT_EQ(files["lord/Lognow.txt"], "Old\r\n" + News);
 }

@@ -297,8 +297,14 @@ TEST(SetCommand, BothFilesOrNeither) {
     EXPECT_TRUE(result.Err.starts_with(c.Report + "\n")) << result.Err;
     EXPECT_TRUE(result.Err.ends_with("\n" + c.Note + "\n")) << result.Err;
     std::map<std::string, std::string> after = before;
-    if (c.Note == onlyTcCfg) after["TC.Cfg"] = SavedConfig("C:\\LORD", "D:\\TC\\", {{19, "1"}});
-    EXPECT_EQ(FilesBelow(run, run.WorkDir()), after) << "a file changed, or a copy or the lock is left";
+    std::map<std::string, std::string> files = FilesBelow(run, run.WorkDir());
+    if (c.Note == onlyTcCfg) {
+      // The TC.Cfg that changed has its backup.
+      after["TC.Cfg"] = SavedConfig("C:\\LORD", "D:\\TC\\", {{19, "1"}});
+      after["BACKUP/TC_CFG.1"] = before.at("TC.Cfg");
+      files.erase("BACKUP/INDEX.TXT");
+    }
+    EXPECT_EQ(files, after) << "a file changed, or a copy, a backup or the lock is left";
   }
 }
 

@@ -98,14 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const std::string nothing;
   Require(ModuleConfig.RedDragonDir == (lines.size() > 0 ? lines[0] : nothing), "line 1 is Lord's directory");
   Require(ModuleConfig.ModuleDir == (lines.size() > 1 ? lines[1] : nothing), "line 2 is the module's directory");
-  if (lines.size() > 2) {
-    // The last group of 20 decides; lines it does not reach are empty.
-    const size_t lastGroup = 2 + (lines.size() - 3) / 20 * 20;
-    const size_t horse = lastGroup, refund = lastGroup + 1, events = lastGroup + 19;
-    Require(ModuleConfig.HorseCost == lines[horse], "HorseCost from the last group");
-    Require(ModuleConfig.HorseRefund == (refund < lines.size() ? lines[refund] : nothing), "HorseRefund");
-    Require(ModuleConfig.MaxRandomEvents == (events < lines.size() ? lines[events] : nothing), "MaxRandomEvents");
-  }
+  // Each field is its line's, whatever follows line 22.
+  auto lineAt = [&](size_t n) -> const std::string& { return n <= lines.size() ? lines[n - 1] : nothing; };
+  Require(ModuleConfig.HorseCost == lineAt(3), "HorseCost is line 3");
+  Require(ModuleConfig.HorseRefund == lineAt(4), "HorseRefund is line 4");
+  Require(ModuleConfig.MaxRandomEvents == lineAt(22), "MaxRandomEvents is line 22");
 
   BankConfig = BankConfigRecord{};
   LoadBankConfig();

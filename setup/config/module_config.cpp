@@ -1,6 +1,7 @@
 #include "config/module_config.h"
 
 #include "config/config_lines.h"
+#include "config/module_names.h"
 #include "dos/directory_lock.h"
 #include "dos/dos_error.h"
 #include "dos/text_reader.h"
@@ -30,9 +31,6 @@ constexpr Field Lines[] = {
     &ModuleConfigRecord::RemoveFairyShop,  &ModuleConfigRecord::MaxRandomEvents,
 };
 
-// Lines 3 to 22, read as one group that a longer file repeats.
-constexpr std::span<const Field> ValueFields = std::span(Lines).subspan(2);
-
 std::vector<std::string*> FieldsOf(ModuleConfigRecord& record) {
   std::vector<std::string*> fields;
   for (Field field : Lines) fields.push_back(&(record.*field));
@@ -40,15 +38,15 @@ std::vector<std::string*> FieldsOf(ModuleConfigRecord& record) {
 }
 
 // Fills record from the file as start-up reads it; false, with the record
-// as it was, when there is no file. A failure stops at location.
+// as it was, when there is no file. A failure stops at location. Each line
+// is the field of its position: lines after the 22nd are not read (one
+// stray line must not shift or empty the values, which the next save would
+// write), and a shorter file gives what it has.
 bool ReadModuleConfig(const DosFileName& fileName, ModuleConfigRecord& record, std::string_view location) {
   if (!FileExists(fileName, location)) return false;
   TextReader reader;
   InOutCheck(OpenTextForReading(reader, fileName), location);
-  InOutCheck(ReadTextLine(reader, record.RedDragonDir), location);
-  InOutCheck(ReadTextLine(reader, record.ModuleDir), location);
-  while (!TextEof(reader))
-    for (Field field : ValueFields) InOutCheck(ReadTextLine(reader, record.*field), location);
+  for (Field field : Lines) InOutCheck(ReadTextLine(reader, record.*field), location);
   InOutCheck(CloseText(reader), location);
   return true;
 }
@@ -69,7 +67,7 @@ int PrepareModuleConfigSave(const std::string& fileName, FileReplacement& copy) 
     TakeOthersChanges(FieldsOf(ModuleConfig), ModuleConfigFile.State, ValuesOf(FieldsOf(now)));
   ModuleConfig.RedDragonDir = UpCaseString(ModuleConfig.RedDragonDir);
   ModuleConfig.ModuleDir = UpCaseString(ModuleConfig.ModuleDir);
-  return WriteConfigCopy(copy, fileName, FieldsOf(ModuleConfig));
+  return WriteConfigCopy(copy, fileName, ConfigBackupStem, FieldsOf(ModuleConfig));
 }
 
 void NoteModuleConfigSaved(const std::string& fileName) {

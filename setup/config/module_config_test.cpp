@@ -48,12 +48,17 @@ TEST(ModuleConfigFile, ReadsByTheDosLineRules) {
   };
   const Case cases[] = {
       {"22 lines", DosLines(twentyTwo), twentyTwo},
-      {"a 23rd line starts a new group of 20", DosLines(With(twentyTwo, {"23"})),
-       With(dirs, With({"23"}, std::vector<std::string>(19, "")))},
-      {"an empty 23rd line counts too", DosLines(With(twentyTwo, {""})), With(dirs, none)},
+      // Each line is its position's field: what follows line 22 is ignored.
+      {"a 23rd line is ignored", DosLines(With(twentyTwo, {"23"})), twentyTwo},
+      {"an empty 23rd line too", DosLines(With(twentyTwo, {""})), twentyTwo},
+      {"24 lines", DosLines(With(twentyTwo, {"23", "24"})), twentyTwo},
+      {"a carriage return after line 22", DosLines(twentyTwo) + "\r", twentyTwo},
+      {"the last line ended by a carriage return alone",
+       DosLines(std::vector(twentyTwo.begin(), twentyTwo.end() - 1)) + twentyTwo.back() + "\r", twentyTwo},
+      {"21 lines give what they have", DosLines(std::vector(twentyTwo.begin(), twentyTwo.end() - 1)),
+       With(std::vector(twentyTwo.begin(), twentyTwo.end() - 1), {""})},
       {"two lines", DosLines(dirs), With(dirs, none)},
-      {"the last group of three decides", DosLines(With(twentyTwo, NumberedLines(23, 41))),
-       With(dirs, With(NumberedLines(63, 1), std::vector<std::string>(19, "")))},
+      {"many more lines", DosLines(With(twentyTwo, NumberedLines(23, 41))), twentyTwo},
       {"character 26 after line 22", DosLines(twentyTwo) + "\x1a" + DosLines({"junk"}), twentyTwo},
       {"character 26 inside a line ends the file", "c:\\lo\x1arest\r\n", With({"c:\\lo", ""}, none)},
       {"a 300-character line is cut to 255", DosLines(With({longLine}, With({"next"}, values))),

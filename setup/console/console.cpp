@@ -9,6 +9,14 @@ ConsoleState Console;
 namespace {
 
 constexpr int BreakExitCode = 255;
+constexpr int MaxKeysDrained = 4096;
+
+// Ending marks the output from here on as the end's, which a terminal that
+// has stopped reading may not hold up.
+[[noreturn]] void EndBySignal(int exitCode) {
+  Console.Ending = true;
+  EndProgram(exitCode);
+}
 
 void SetCursor(int x, int y) {
   Console.CursorX = static_cast<uint8_t>(x);
@@ -67,8 +75,6 @@ void PutPiece(std::string_view piece) {
 void ConsoleStart(Display& display) {
   Console.Binding = &display;
   Console.PendingScan = 0;
-  Console.BreakSeen = false;
-  Console.EndSignal = 0;
   Console.ConsoleWindow = ConsoleWindowCorners{};
   Console.NormalAttr = Console.Screen[Console.CursorY][Console.CursorX].Attr & 0x7F;
   Console.CurrentAttr = Console.NormalAttr;
@@ -174,6 +180,8 @@ void RestoreCursor() {
 
 bool CursorVisible(const ConsoleState& console) { return (console.CursorStart & CursorHiddenBit) == 0; }
 
+int ShownRows() { return Console.Binding && Console.Binding->OneRowShort() ? ScreenRows - 1 : ScreenRows; }
+
 TerminalCursor TerminalCursorOf(const ConsoleState& console, bool forScreenReader) {
   if (!forScreenReader) return {console.CursorY, console.CursorX, CursorVisible(console)};
   const bool onMarker = console.FocusRow >= 0 && console.FocusRow < ScreenRows && console.FocusCol >= 0 &&
@@ -188,15 +196,28 @@ void ConsoleWrite(std::string_view piece) {
   CheckBreak();
 }
 
+void ForgetSignals() {
+  Console.BreakSeen = false;
+  Console.EndSignal = 0;
+  Console.Ending = false;
+}
+
 void NotifyBreak() { Console.BreakSeen.store(true, std::memory_order_relaxed); }
 
 void NotifyEndSignal(int signalNumber) { Console.EndSignal.store(signalNumber, std::memory_order_relaxed); }
 
 void CheckBreak() {
-  if (const int signalNumber = Console.EndSignal.exchange(0)) EndProgram(128 + signalNumber);
+  if (const int signalNumber = Console.EndSignal.exchange(0)) EndBySignal(128 + signalNumber);
   if (!Console.BreakSeen.exchange(false)) return;
+  Console.Ending = true;
   Console.PendingScan = 0;
-  while (Console.Binding->KeyWaiting()) Console.Binding->TakeKey();
+  // A binding hands a pending break or end back without taking a key, and
+  // keys may keep coming: the drain stops at either, and at a bound.
+  for (int left = MaxKeysDrained; left > 0 && Console.Binding->KeyWaiting(); --left) {
+    if (Console.BreakSeen || Console.EndSignal) break;
+    Console.Binding->TakeKey();
+  }
+  if (const int signalNumber = Console.EndSignal.exchange(0)) EndBySignal(128 + signalNumber);
   PutPiece("^C\r\n");
   EndProgram(BreakExitCode);
 }

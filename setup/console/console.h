@@ -46,6 +46,8 @@ struct ConsoleState {
   uint16_t LineMark = 0;
   std::atomic<bool> BreakSeen{false};
   std::atomic<int> EndSignal{0};  // a signal that asks for an orderly end
+  // A break or an end signal has been acted on: the program is ending.
+  std::atomic<bool> Ending{false};
   Display* Binding = nullptr;
 };
 
@@ -72,6 +74,8 @@ void WaitMs(uint16_t ms);
 void HideCursor();
 void RestoreCursor();
 bool CursorVisible(const ConsoleState& console);
+// The rows the terminal shows: ScreenRows, or one fewer (short_screen.h).
+int ShownRows();
 
 // Where the terminal's cursor stands and whether it shows: the console's
 // cursor as the program has it; or, where the user keeps it for a screen
@@ -88,6 +92,9 @@ void ConsoleWrite(std::string_view piece);
 // (the line, carriage return and line feed).
 int ReadConsoleLine();
 
+// A run's start forgets the signals of an earlier run, before its handlers
+// are installed: a signal that comes at any moment after is acted on.
+void ForgetSignals();
 // Safe to call from a signal handler.
 void NotifyBreak();
 void NotifyEndSignal(int signalNumber);

@@ -232,6 +232,48 @@ TEST_F(ConsoleTest, BreakInGetKeyWritesCaretCAndEndsWith255) {
   EXPECT_TRUE(Screen.Finished());
 }
 
+// As the terminal bindings do: keys always waiting (a paste, a flood), and
+// while a break or an end signal is pending the break entry is handed back
+// without a key taken. What comes during the drain (a second Ctrl-C, a
+// SIGTERM) must end it, and so must the flood itself.
+class TypeaheadDisplay : public MemoryDisplay {
+ public:
+  std::function<void()> DuringDrain = [] {};
+  int Taken = 0;
+  bool KeyWaiting() override { return true; }
+  KeyPress TakeKey() override {
+    if (Console.BreakSeen || Console.EndSignal) return KeyPress{};
+    if (++Taken == 3) DuringDrain();
+    return KeyPress{'z', 0};
+  }
+};
+
+TEST(BreakDrain, EndsOnASecondBreakAnEndSignalOrAFlood) {
+  const struct {
+    const char* What;
+    std::function<void()> During;
+    int ExitCode;
+  } cases[] = {
+      {"a second Ctrl-C", [] { NotifyBreak(); }, 255},
+      {"SIGTERM", [] { NotifyEndSignal(15); }, 128 + 15},
+      {"nothing: an endless paste", [] {}, 255},
+  };
+  for (const auto& drain : cases) {
+    SCOPED_TRACE(drain.What);
+    TypeaheadDisplay screen;
+    screen.DuringDrain = drain.During;
+    StartFreshConsole(screen);
+    const int code = RunWithExitSteps([] {
+      ConsoleStart(*Console.Binding);
+      NotifyBreak();
+      CheckBreak();
+    });
+    EXPECT_EQ(code, drain.ExitCode);
+    EXPECT_LE(screen.Taken, 5000);
+    ReleaseConsole();
+  }
+}
+
 TEST_F(ConsoleTest, ReadConsoleLineEditsAndEchoes) {
   const struct {
     const char* name;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "console/console.h"
+#include "console/short_screen.h"
 
 namespace {
 
@@ -34,11 +35,11 @@ void AppendWrapped(std::vector<std::string>& lines, const std::string& text, siz
 
 std::vector<std::string> EnlargeRequest(int cols, int rows) {
   std::vector<std::string> paragraphs = {"This program needs a terminal of at least " +
-                                             SizeText(ScreenCols, ScreenRows) + " characters; this one has " +
+                                             SizeText(ScreenCols, ShortScreenRows) + " characters; this one has " +
                                              SizeText(cols, rows) + ".",
                                          "Please make it larger: the program goes on as soon as it fits."};
-  // A BBS terminal at 80 x 25 gives one row to its status line.
-  if (cols >= ScreenCols && rows == ScreenRows - 1)
+  // A BBS terminal at 80 x 24 gives one row to its status line.
+  if (cols >= ScreenCols && rows == ShortScreenRows - 1)
     paragraphs.insert(paragraphs.begin() + 1, "A BBS terminal's status line takes a row: turn it off.");
   std::vector<std::string> lines;
   for (const std::string& paragraph : paragraphs)

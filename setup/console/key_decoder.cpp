@@ -94,6 +94,12 @@ bool IsParameter(uint8_t b) { return b >= 0x20 && b <= 0x3F; }
 bool IsControl(uint8_t b) { return b < 0x20 || b == 0x7F; }
 
 void Finish(KeyDecoder& decoder, std::vector<KeyPress>& keys) {
+  for (const auto& [bytes, key] : decoder.Described)
+    if (bytes == decoder.Pending) {
+      keys.push_back(key);
+      decoder.Pending.clear();
+      return;
+    }
   for (const KeySequence& sequence : Sequences)
     if (sequence.Bytes == decoder.Pending) keys.push_back(sequence.Key);
   decoder.Pending.clear();

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/charset.h"
@@ -25,6 +26,8 @@ struct KeyDecoder {
   bool Skipping = false;           // the rest of an overlong sequence is dropped
   bool DelIsBackspace = false;     // DEL is Backspace, as terminal emulators send it, not Delete
   bool AltHeld = false;            // the character begun came right after an Escape
+  // The terminal description's own sequences, which win over the table's.
+  std::vector<std::pair<std::string, KeyPress>> Described;
 };
 
 // Appends the keys that the bytes complete. An unknown sequence is dropped
@@ -41,5 +44,5 @@ void EndEscapeDelay(KeyDecoder& decoder, std::vector<KeyPress>& keys);
 
 // The escape delay in milliseconds: ESCDELAY's value (nullptr when unset)
 // where it is a whole number from 0 to 10000, else 25, or 150 where the
-// session comes over a network, whose packets may split a key's sequence.
+// terminal may be over a network, whose packets may split a key's sequence.
 int EscapeDelayMs(const char* escdelay, bool overNetwork);

@@ -29,19 +29,6 @@ int LeftColumnsToDrop(const ConsoleState& console, int width) {
   return widest > width ? shared : 0;
 }
 
-std::vector<std::pair<int, int>> RowPieces(const Cell (&row)[ScreenCols], int from, int used, int width) {
-  std::vector<std::pair<int, int>> pieces;
-  while (used - from > width) {
-    int end = from + width;
-    while (end > from + 1 && row[end - 1].Char != ' ') --end;
-    if (end == from + 1 && row[from].Char != ' ') end = from + width;
-    pieces.emplace_back(from, end);
-    from = end;
-  }
-  if (used > from) pieces.emplace_back(from, used);
-  return pieces;
-}
-
 int RowsToKeep(const ConsoleState& console) { return console.CursorY + (console.CursorX > 0 ? 1 : 0); }
 
 PromptPlace PromptPlaceBelow(const ConsoleState& console, int terminalRows) {
@@ -55,15 +42,13 @@ std::string KeptRowsText(const ConsoleState& console, int width, const RowBytes&
   const int margin = LeftColumnsToDrop(console, width);
   for (int y = 0; y < RowsToKeep(console); ++y) {
     const int used = UsedColumns(console.Screen[y]);
-    for (const auto& [first, end] : RowPieces(console.Screen[y], margin, used, width)) {
-      if (first > margin) out += bytes.Reset + bytes.LineEnd;
-      for (int x = first; x < end; ++x) {
-        const Cell& cell = console.Screen[y][x];
-        if (x == first || cell.Attr != console.Screen[y][x - 1].Attr) out += bytes.Colours(cell.Attr);
-        out += bytes.Glyph(cell.Char);
-      }
+    const int end = used < margin + width ? used : margin + width;
+    for (int x = margin; x < end; ++x) {
+      const Cell& cell = console.Screen[y][x];
+      if (x == margin || cell.Attr != console.Screen[y][x - 1].Attr) out += bytes.Colours(cell.Attr);
+      out += bytes.Glyph(cell.Char);
     }
-    if (used > 0) out += bytes.Reset;
+    if (end > margin) out += bytes.Reset;
     out += bytes.LineEnd;
   }
   return out;

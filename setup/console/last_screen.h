@@ -33,10 +33,6 @@ int UsedColumns(const Cell (&row)[ScreenCols]);
 // otherwise; 0 where all fit.
 int LeftColumnsToDrop(const ConsoleState& console, int width);
 
-// The columns [first, end) of a row's cells from..used, in pieces of at most
-// width, each broken after a space where one is, as a text is wrapped.
-std::vector<std::pair<int, int>> RowPieces(const Cell (&row)[ScreenCols], int from, int used, int width);
-
 // How a terminal output writes the kept rows out again.
 struct RowBytes {
   std::function<std::string(uint8_t attr)> Colours;  // from the terminal's own colours to attr's
@@ -47,5 +43,6 @@ struct RowBytes {
 
 // The rows RowsToKeep names, each ending in bytes.LineEnd, fitted to a
 // terminal of width columns: the shared margin dropped where needed, a row
-// still too wide broken into pieces, never by the terminal's own wrap.
+// still too wide cut at the width, so that each stays one line as it stood
+// (never wrapped by the terminal, nor broken into lines of its own).
 std::string KeptRowsText(const ConsoleState& console, int width, const RowBytes& bytes);

@@ -51,17 +51,6 @@ TEST(LastScreenTest, ANarrowTerminalLosesTheSharedLeftMarginOnly) {
   EXPECT_EQ(LeftColumnsToDrop(console, 40), 23);
 }
 
-TEST(LastScreenTest, RowPiecesBreakAfterASpace) {
-  Cell row[ScreenCols];
-  const std::string text = "Both are shareware from us";
-  for (size_t i = 0; i < text.size(); ++i) row[i + 1] = Cell{static_cast<uint8_t>(text[i]), 0x07};
-  using Pieces = std::vector<std::pair<int, int>>;
-  EXPECT_EQ(RowPieces(row, 1, 27, 40), (Pieces{{1, 27}}));
-  EXPECT_EQ(RowPieces(row, 1, 27, 12), (Pieces{{1, 10}, {10, 20}, {20, 27}}));  // "Both are ", "shareware ", "from us"
-  EXPECT_EQ(RowPieces(row, 1, 27, 5), (Pieces{{1, 6}, {6, 10}, {10, 15}, {15, 20}, {20, 25}, {25, 27}}));
-  EXPECT_EQ(RowPieces(row, 1, 1, 5), Pieces{});
-}
-
 TEST(LastScreenTest, UsedColumnsEndAtTheLastCellThatIsNotBlank) {
   Cell row[ScreenCols];
   EXPECT_EQ(UsedColumns(row), 0);

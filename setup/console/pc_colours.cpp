@@ -24,5 +24,3 @@ TerminalColours TerminalColoursOf(uint8_t attr, int colourCount) {
   }
   return colours;
 }
-
-int ColourPairIndex(const TerminalColours& colours) { return colours.Foreground * 8 + colours.Background; }

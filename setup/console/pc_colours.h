@@ -12,7 +12,3 @@ struct TerminalColours {
 
 // colourCount: 16, 8, or 0 for none.
 TerminalColours TerminalColoursOf(uint8_t attr, int colourCount);
-
-// A number for each foreground and background combination, from 0 up to
-// colourCount * 8 - 1, for the terminal library's colour pairs.
-int ColourPairIndex(const TerminalColours& colours);

@@ -35,18 +35,4 @@ TEST(PcColoursTest, AttributesInSixteenEightAndNoColours) {
   }
 }
 
-TEST(PcColoursTest, EachColourCombinationHasItsOwnPair) {
-  for (int colourCount : {16, 8}) {
-    std::set<int> pairs;
-    for (int attr = 0; attr < 0x80; ++attr) {
-      const int pair = ColourPairIndex(TerminalColoursOf(static_cast<uint8_t>(attr), colourCount));
-      EXPECT_GE(pair, 0);
-      EXPECT_LT(pair, colourCount * 8);
-      EXPECT_EQ(pair, ColourPairIndex(TerminalColoursOf(static_cast<uint8_t>(attr | 0x80), colourCount)));
-      pairs.insert(pair);
-    }
-    EXPECT_EQ(pairs.size(), static_cast<size_t>(colourCount * 8));
-  }
-}
-
 }  // namespace

@@ -5,10 +5,10 @@
 // from what an append itself changes: the file is cut at the first
 // character 26 in its last 128 bytes, and a last line without a line end
 // gets one, so that the first new line does not join it (a lone line feed
-// counts as a line end, as Linux writes it). The caller reads the file and
-// hands its bytes on as they come, so that however long it is only a
-// read's worth is held at once, and holds the replacement's lock
-// (file_replacement.h).
+// counts as a line end, as Linux writes it). The old bytes go from file to
+// copy in the kernel where the system allows, and only the last of them,
+// which an end mark may cut, are held. The caller holds the replacement's
+// lock (file_replacement.h).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,22 +26,16 @@ struct CopyEnd {
 
 struct AppendCopy {
   FileReplacement File;  // its Error is the copy's first failure
-  // The old bytes not yet in the copy, where a reader may add what it reads
-  // (TextReader::RawCopy): the last EndMarkSearchLength of them wait for the
-  // end, where an end mark among them cuts the file.
+  // The old bytes not yet in the copy: the last EndMarkSearchLength of them
+  // wait for the end, where an end mark among them cuts the file.
   std::string Held;
   CopyEnd End;
 };
 
-// Held bytes worth a write of their own.
-constexpr size_t OldBytesChunk = 64 * 1024 + 128;
-
 // Every operation returns 0 or the DOS error of the copy's first failure;
 // after a failure the file is as it was and the temporary file is gone.
 int BeginAppendCopy(AppendCopy& copy, std::string_view dosPath, std::string_view tempDosPath);
-// Copies the held bytes but those an end mark may still cut.
-int CopyOldBytes(AppendCopy& copy);
-// The rest of the file that fd reads, to its end.
-int AddRestOfFile(AppendCopy& copy, int fd);
+// The whole file that fd reads; fd's position moves to its end.
+int AddWholeFile(AppendCopy& copy, int fd);
 // The lines after the old bytes, then the copy in the file's place.
 int FinishAppendCopy(AppendCopy& copy, const std::vector<std::string>& lines);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -37,6 +38,8 @@ void NoteFailure(const std::string& name) {
 }  // namespace
 
 void InjectFileFault(FileOp op, int nth, int err, int count) { Faults[static_cast<int>(op)] = Fault{nth, err, count}; }
+
+bool FaultDue(FileOp op) { return Fails(op); }
 
 void ClearFileFaults() {
   for (Fault& fault : Faults) fault = Fault{};
@@ -88,6 +91,56 @@ bool SysWriteAll(int fd, const void* buffer, size_t count, size_t* written) {
   const bool whole = WriteAll(fd, static_cast<const char*>(buffer), count, written);
   if (!whole) NoteFailure(OpenFileName(fd));
   return whole;
+}
+
+namespace {
+
+// What a kernel that cannot copy between these two files answers: the
+// bytes then go through a buffer. An I/O error goes that way too, so that
+// the read or the write that meets it tells which side failed.
+bool CopyByReadAndWrite(int in, off_t from, int out, size_t count, size_t& copied, bool& readFailed) {
+  char chunk[64 * 1024];
+  while (copied < count) {
+    ssize_t n = -1;
+    if (!Fails(FileOp::Read)) {
+      do n = pread(in, chunk, std::min(sizeof chunk, count - copied), from + static_cast<off_t>(copied));
+      while (n < 0 && errno == EINTR);
+    }
+    if (n < 0) {
+      NoteFailure(OpenFileName(in));
+      readFailed = true;
+      return false;
+    }
+    if (n == 0) return true;
+    if (!SysWriteAll(out, chunk, static_cast<size_t>(n))) return false;
+    copied += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SysCopyRange(int in, off_t from, int out, size_t count, size_t& copied, bool& readFailed) {
+  copied = 0;
+  readFailed = false;
+  while (copied < count) {
+    if (Fails(FileOp::Read)) {
+      NoteFailure(OpenFileName(in));
+      readFailed = true;
+      return false;
+    }
+    if (Fails(FileOp::Write)) {
+      NoteFailure(OpenFileName(out));
+      return false;
+    }
+    loff_t at = from + static_cast<off_t>(copied);
+    const ssize_t n = copy_file_range(in, &at, out, nullptr, count - copied, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return CopyByReadAndWrite(in, from, out, count, copied, readFailed);
+    if (n == 0) return true;
+    copied += static_cast<size_t>(n);
+  }
+  return true;
 }
 
 int SysFsync(int fd) {

@@ -4,16 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 
+#include "console/console.h"
 #include "dos/board_identity.h"
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
+#include "dos/dry_run.h"
 #include "dos/file_lookup.h"
 #include "dos/file_ops.h"
+#include "dos/numbered_backups.h"
 #include "dos/open_dos_file.h"
 #include "dos/run_copies.h"
 
@@ -98,17 +102,20 @@ void TakeOverFileIdentity(FileReplacement& file) {
   file.Owner = OwnerOfNewFile(file.TargetPath);
 }
 
-// Writes the bytes out. A long copy goes to disk while it is being written,
-// so that the flush at its end waits for little of it; how the disk writes
-// went, the flush tells.
-bool WriteOut(FileReplacement& file, std::string_view bytes) {
-  if (!SysWriteAll(file.Fd, bytes.data(), bytes.size())) return false;
-  file.Written += bytes.size();
+// A long copy goes to disk while it is being written, so that the flush at
+// its end waits for little of it; how the disk writes went, the flush tells.
+void CountWritten(FileReplacement& file, size_t count) {
+  file.Written += count;
   if (file.Written - file.WritebackFrom >= WritebackChunk) {
     sync_file_range(file.Fd, static_cast<off_t>(file.WritebackFrom),
                     static_cast<off_t>(file.Written - file.WritebackFrom), SYNC_FILE_RANGE_WRITE);
     file.WritebackFrom = file.Written;
   }
+}
+
+bool WriteOut(FileReplacement& file, std::string_view bytes) {
+  if (!SysWriteAll(file.Fd, bytes.data(), bytes.size())) return false;
+  CountWritten(file, bytes.size());
   return true;
 }
 
@@ -136,6 +143,14 @@ void SyncDirectory(const std::string& dir) {
   close(fd);
 }
 
+// The copies of runs that died, and one left under the temporary name: a
+// leftover is replaced, never written through, so that a symbolic link
+// under that name cannot lead the copy into another file.
+void RemoveLeftovers(const FileReplacement& file) {
+  RemoveCopiesOfDeadRuns(file.TargetPath);
+  unlink(file.TempPath.c_str());
+}
+
 }  // namespace
 
 FileReplacement::~FileReplacement() { AbandonReplacement(*this); }
@@ -145,6 +160,17 @@ int LockForReplacement(DirectoryLock& lock, std::string_view dosPath) {
   BoardIdentity identity;
   if (const int error = ReplacementTarget(dosPath, target, identity)) return error;
   return LockDirectory(lock, DirectoryOf(target), identity);
+}
+
+int RemoveReplacementLeftovers(const DosFileName& name, std::string_view tempDosPath) {
+  FileReplacement file;
+  if (const int error = ReplacementTarget(name, file.TargetPath, file.Identity)) return error;
+  WorkingAs board(file.Identity);
+  if (board.Error) return board.Error;
+  file.TempPath = TemporaryPath(file.TargetPath, tempDosPath);
+  RemoveLeftovers(file);
+  file.TempPath.clear();
+  return 0;
 }
 
 int BeginReplacement(FileReplacement& file, const DosFileName& name, std::string_view tempDosPath) {
@@ -161,10 +187,7 @@ int BeginReplacement(FileReplacement& file, const DosFileName& name, std::string
   }
   TakeOverFileIdentity(file);
   file.TempPath = TemporaryPath(file.TargetPath, tempDosPath);
-  RemoveCopiesOfDeadRuns(file.TargetPath);
-  // A leftover is replaced, never written through: a symbolic link under
-  // the temporary name must not lead the copy into another file.
-  unlink(file.TempPath.c_str());
+  RemoveLeftovers(file);
   // No other user can read or change the copy before it is complete.
   file.Fd = SysOpen(file.TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   if (file.Fd < 0) {
@@ -186,6 +209,28 @@ int WriteTextBytes(FileReplacement& file, std::string_view bytes) {
   }
   file.Pending += bytes;
   if (file.Pending.size() >= WriteChunk && !FlushPending(file)) return Discard(file);
+  return 0;
+}
+
+int CopyFileBytes(FileReplacement& file, int fd, off_t from, size_t length, size_t& copied) {
+  copied = 0;
+  if (file.Fd < 0 || file.Error != 0) return file.Error;
+  if (!FlushPending(file)) return Discard(file);
+  // In steps, so that a break is answered within a long copy too.
+  while (copied < length) {
+    CheckBreak();
+    const size_t asked = std::min(length - copied, WritebackChunk);
+    size_t step = 0;
+    bool readFailed = false;
+    const bool whole = SysCopyRange(fd, from + static_cast<off_t>(copied), file.Fd, asked, step, readFailed);
+    copied += step;
+    CountWritten(file, step);
+    if (!whole) {
+      Note(file, DosErrorFromErrno(errno, readFailed ? IoDirection::Reading : IoDirection::Writing));
+      return Discard(file);
+    }
+    if (step < asked) break;  // the end of the file
+  }
   return 0;
 }
 
@@ -223,13 +268,25 @@ int FinishReplacementCopy(FileReplacement& file) {
 
 int PutReplacementInPlace(FileReplacement& file) {
   if (file.Error != 0) return file.Error;
+  if (DryRun.On) {
+    Note(file, NoteWouldReplace(file.TargetPath, file.TempPath, file.Identity));
+    Discard(file);
+    return file.Error;
+  }
+  // The backup is made with identities of its own, before this one is taken.
+  if (!file.BackupStem.empty()) {
+    Note(file, BackUpFile(file.Backup, file.TargetPath, file.Identity, file.BackupStem));
+    if (file.Error != 0) return Discard(file);
+  }
   WorkingAs board(file.Identity);
   if (board.Error) {
     Note(file, board.Error);
+    TakeBackBackup(file.Backup);
     return Discard(file);
   }
   if (SysRename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) {
     NoteErrno(file);
+    TakeBackBackup(file.Backup);
     return Discard(file);
   }
   file.TempPath.clear();

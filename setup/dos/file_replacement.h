@@ -31,6 +31,7 @@
 #include "dos/directory_lock.h"
 #include "dos/dos_path.h"
 #include "dos/file_owner.h"
+#include "dos/numbered_backups.h"
 
 struct FileReplacement {
   FileReplacement() = default;
@@ -47,6 +48,10 @@ struct FileReplacement {
   mode_t Mode = 0;                        // the new file's, given when the copy is complete
   std::optional<FileOwner> Owner;
   BoardIdentity Identity;  // the one the replacement is done with
+  // The stem of the old file's numbered backups (numbered_backups.h), made
+  // when it is put in place; empty: none.
+  std::string BackupStem;
+  NumberedBackup Backup;
 };
 
 // Locks the directory in which the file a DOS path names is replaced.
@@ -55,10 +60,18 @@ int LockForReplacement(DirectoryLock& lock, std::string_view dosPath);
 // tempDosPath's file name names the temporary file; empty picks one of the
 // process's own.
 int BeginReplacement(FileReplacement& file, const DosFileName& name, std::string_view tempDosPath = {});
+// What BeginReplacement clears away, for a caller that finds no copy is
+// needed after all.
+int RemoveReplacementLeftovers(const DosFileName& name, std::string_view tempDosPath = {});
 int WriteTextLine(FileReplacement& file, std::string_view line);
 // Writes raw bytes, for lines carried through whole.
 int WriteTextBytes(FileReplacement& file, std::string_view bytes);
-// Flush, close, rename over the old file, flush the directory.
+// Copies up to length bytes of fd's file from offset from on, as they are:
+// in the kernel where the system allows. copied tells how many went, fewer
+// only at the end of fd's file; a read that fails is the copy's failure.
+int CopyFileBytes(FileReplacement& file, int fd, off_t from, size_t length, size_t& copied);
+// Flush, close, rename over the old file, flush the directory. In a dry run
+// (dry_run.h) the copy is noted and removed instead.
 int CommitReplacement(FileReplacement& file);
 // The same in its two steps, for a caller that must tell a copy that could
 // not be completed from one that could not be put in place.

@@ -1,5 +1,6 @@
 #include "dos/file_replacement.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -100,6 +101,43 @@ TEST_F(FileReplacementTest, FailedWriteKeepsTheOldFile) {
   ClearFileFaults();
   EXPECT_EQ(Read("list.dat"), "old\r\n");
   EXPECT_EQ(FileCount(), 1) << "temporary file left";
+}
+
+// A file's bytes go into the copy as they are, in the kernel or, where the
+// kernel cannot copy between the two files (a file opened for appending),
+// by reads and writes; a failed read or write on the way is told apart.
+TEST_F(FileReplacementTest, CopiedRangesAreTheFilesBytes) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 300000; ++i) bytes += std::to_string(i) + "\r\n";
+  Write("from.dat", bytes);
+  const int in = open(Path("from.dat").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(in, 0);
+  for (const int flags : {O_WRONLY, O_WRONLY | O_APPEND}) {
+    SCOPED_TRACE(flags);
+    const int out = open(Path("to.dat").c_str(), flags | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(out, 0);
+    size_t copied = 0;
+    bool readFailed = true;
+    EXPECT_TRUE(SysCopyRange(in, 7, out, 200000, copied, readFailed));
+    EXPECT_EQ(copied, 200000u);
+    EXPECT_TRUE(SysCopyRange(in, 290000, out, 200000, copied, readFailed));  // short at the file's end
+    EXPECT_EQ(copied, bytes.size() - 290000);
+    close(out);
+    EXPECT_TRUE(Read("to.dat") == bytes.substr(7, 200000) + bytes.substr(290000));
+    EXPECT_EQ(lseek(in, 0, SEEK_CUR), 0) << "the source's position moved";
+  }
+  const int out = open(Path("to.dat").c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  for (const FileOp op : {FileOp::Read, FileOp::Write}) {
+    size_t copied = 0;
+    bool readFailed = false;
+    InjectFileFault(op, 1, EIO);
+    EXPECT_FALSE(SysCopyRange(in, 0, out, 1000, copied, readFailed));
+    ClearFileFaults();
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(readFailed, op == FileOp::Read);
+  }
+  close(out);
+  close(in);
 }
 
 // The end of the program unwinds past an unfinished replacement: its

@@ -62,5 +62,6 @@ PairOutcome PutBothInPlace(FileReplacement& first, FileReplacement& second) {
   outcome.SecondFailed = true;
   const bool putBack = absent ? RemoveNewFile(first) : PutReplacementInPlace(old) == 0;
   outcome.FirstChanged = !putBack;
+  if (putBack) TakeBackBackup(first.Backup);  // its file is as it was
   return outcome;
 }

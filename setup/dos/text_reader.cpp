@@ -47,7 +47,8 @@ bool Fill(TextReader& reader) {
     return false;
   }
   const size_t length = static_cast<size_t>(n);
-  if (reader.RawCopy) reader.RawCopy->append(data, length);
+  reader.BufferStart += static_cast<off_t>(reader.Filled);
+  reader.Filled = length;
   const void* mark = std::memchr(data, EndOfFileMark, length);
   reader.Pos = 0;
   reader.End = mark ? static_cast<size_t>(static_cast<const char*>(mark) - data) : length;
@@ -97,13 +98,16 @@ TextReader::~TextReader() {
 
 int OpenTextForReading(TextReader& reader, const DosFileName& name) {
   reader.Buffer.resize(ReadChunk + ScanStep);
-  reader.Pos = reader.End = 0;
+  reader.Pos = reader.End = reader.Filled = 0;
+  reader.BufferStart = 0;
   reader.Ended = false;
   if (const int error = OpenDosFile(name, O_RDONLY, IoDirection::Reading, reader.Fd)) return Fail(reader, error);
   return 0;
 }
 
 bool TextEof(TextReader& reader) { return !Fill(reader); }
+
+off_t TextOffset(const TextReader& reader) { return reader.BufferStart + static_cast<off_t>(reader.Pos); }
 
 namespace {
 

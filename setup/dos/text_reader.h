@@ -7,6 +7,8 @@
 // which stays with the reader: the caller stops with InOutCheck where it
 // reads. A break or an end signal ends the program between two reads, so
 // that even an endless file is no trap.
+#include <sys/types.h>
+
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,14 +25,13 @@ struct TextReader {
   int Fd = -1;
   std::string Buffer;
   size_t Pos = 0, End = 0;  // End stops at a character 26
+  off_t BufferStart = 0;    // the file offset of the buffer's first byte
+  size_t Filled = 0;        // the bytes the last read put into the buffer
   bool Ended = false;       // nothing more to read: physical end, character 26 or a failure
   // A lone line feed ends a line too, as in a list another program saved
   // with Linux line ends.
   bool LineFeedEndsLine = false;
   std::string Piece;  // a piece that does not lie whole in the buffer
-  // When set, takes every byte read from the file as it is, character 26
-  // and what follows it in the same read too, for a copy made on the way.
-  std::string* RawCopy = nullptr;
 };
 
 // Only a regular file is read (anything else is access denied).
@@ -59,6 +60,9 @@ struct LineRun {
 // False when no more lines lie whole in the buffer: the reader stands at the
 // start of the next one, for ReadLinePiece. Nothing is read from the file.
 bool ScanBufferedLines(TextReader& reader, std::span<const size_t> lengths, bool onlyCrLf, LineRun& run);
+// The offset in the file of the next byte the reader takes, where bytes
+// read can be told by their place in the file.
+off_t TextOffset(const TextReader& reader);
 // True at the end of the data, at a character 26 or after a failure.
 bool TextEof(TextReader& reader);
 int CloseText(TextReader& reader);

@@ -174,42 +174,25 @@ TEST_F(TextReaderTest, ScanningFindsTheLinesOfThePieces) {
   }
 }
 
-// A copy made on the way takes the bytes as they were read: line ends as
-// they are, an end mark and what follows it in the same read; reading
-// stops at the mark.
-TEST_F(TextReaderTest, RawCopyTakesTheBytesAsRead) {
+// The reader tells where in the file each line starts, across reads and
+// line ends of every kind, up to an end mark.
+TEST_F(TextReaderTest, OffsetsAreTheLinesPlacesInTheFile) {
   const std::string b(70000, 'b');
-  struct Case {
-    const char* Name;
-    std::string Bytes, Copy;
-    std::vector<std::string> Lines;
-  };
-  const Case cases[] = {
-      {"line ends kept as they are", "1\r2\r\n" + b + "\r\n3", "1\r2\r\n" + b + "\r\n3", {"1", "2", b, "3"}},
-      {"what follows the mark in its read",
-       "1\r\n2\x1a"
-       "3\r\n",
-       "1\r\n2\x1a"
-       "3\r\n",
-       {"1", "2"}},
-      {"nothing after the read with the mark", "1\r\n\x1a" + b + b, ("1\r\n\x1a" + b).substr(0, 64 * 1024), {"1"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    Write("lines", c.Bytes);
-    TextReader reader;
-    std::string copy;
-    reader.RawCopy = &copy;
-    ASSERT_EQ(OpenTextForReading(reader, Path("lines")), 0);
-    std::vector<std::string> lines;
-    std::string line;
-    while (!TextEof(reader)) {
-      EXPECT_EQ(ReadWholeLine(reader, line), 0);
-      lines.push_back(line);
-    }
-    EXPECT_EQ(lines, c.Lines);
-    EXPECT_TRUE(copy == c.Copy) << copy.size() << " bytes";
+  const std::string bytes = "1\r2\r\n" + b + "\r\n3\n" + b + "\r\n4\x1a" + "5\r\n";
+  Write("lines", bytes);
+  TextReader reader;
+  reader.LineFeedEndsLine = true;
+  ASSERT_EQ(OpenTextForReading(reader, Path("lines")), 0);
+  std::vector<std::string> lines;
+  std::string line;
+  while (!TextEof(reader)) {
+    const off_t at = TextOffset(reader);
+    EXPECT_EQ(ReadWholeLine(reader, line), 0);
+    EXPECT_TRUE(bytes.compare(static_cast<size_t>(at), line.size(), line) == 0) << "line " << lines.size();
+    lines.push_back(line);
   }
+  EXPECT_EQ(lines, (std::vector<std::string>{"1", "2", b, "3", b, "4"}));
+  EXPECT_EQ(TextOffset(reader), static_cast<off_t>(bytes.find('\x1a')));
 }
 
 TEST_F(TextReaderTest, OpeningMissingFilesAndDirectories) {

@@ -81,56 +81,51 @@ bool IsInstalledLine(std::string_view line, const std::string& commandLine, cons
   return line == commandLine || line == displayName;
 }
 
-// The entry is there: the copy begun for the append is not needed.
-bool DropAppendCopy(TextReader& list, AppendCopy& copy) {
-  AbandonReplacement(copy.File);
-  InOutCheck(CloseText(list), InstallLocation);
-  return true;
-}
-
-// One pass over the list: the entry is looked for while the copy for the
-// append is made. When the entry is there the copy is abandoned and the
-// list left as it is; true then. A copy that cannot be made stops the
-// program only when the entry is missing: with the entry there, no copy
-// was needed.
-bool AppendEntryUnlessListed(const std::string& commandLine, const std::string& displayName) {
-  TextReader list;
-  list.LineFeedEndsLine = true;
-  InOutCheck(OpenTextForReading(list, InLord(ListName)), InstallLocation);
-  AppendCopy copy;
-  BeginAppendCopy(copy, InLord(ListName), InLord(TempListName));
-  list.RawCopy = &copy.Held;
+// Reads the list for the entry, writing nothing: only a line of the
+// entry's lengths can be it.
+bool ListHoldsEntry(TextReader& list, const std::string& commandLine, const std::string& displayName) {
   const size_t lengths[] = {commandLine.size(), displayName.size()};
   bool lineStart = true, scan = true, lineEnded;
   std::string_view piece;
   LineRun run;
   while (!TextEof(list)) {
     if (lineStart && scan) {
-      // Only a line of the entry's lengths can be it.
       if (ScanBufferedLines(list, lengths, false, run)) {
-        if (IsInstalledLine(run.Line, commandLine, displayName)) return DropAppendCopy(list, copy);
+        if (IsInstalledLine(run.Line, commandLine, displayName)) return true;
       } else {
         scan = false;
       }
       continue;
     }
     InOutCheck(ReadLinePiece(list, piece, lineEnded), InstallLocation);
-    if (lineStart && lineEnded && IsInstalledLine(piece, commandLine, displayName)) return DropAppendCopy(list, copy);
+    if (lineStart && lineEnded && IsInstalledLine(piece, commandLine, displayName)) return true;
     lineStart = lineEnded;
     scan = true;
-    if (copy.Held.size() >= OldBytesChunk) CopyOldBytes(copy);
   }
   InOutCheck(list.Error, InstallLocation);
-  list.RawCopy = nullptr;
-  AddRestOfFile(copy, list.Fd);  // what follows an end mark, which the reader leaves unread
+  return false;
+}
+
+// The list is read for the entry first; only when it is missing is the
+// copy for the append made, the list's bytes copied as they are. True when
+// the entry is there, with the list left as it is.
+bool AppendEntryUnlessListed(const std::string& commandLine, const std::string& displayName) {
+  TextReader list;
+  list.LineFeedEndsLine = true;
+  InOutCheck(OpenTextForReading(list, InLord(ListName)), InstallLocation);
+  if (ListHoldsEntry(list, commandLine, displayName)) {
+    InOutCheck(CloseText(list), InstallLocation);
+    RemoveReplacementLeftovers(InLord(ListName), InLord(TempListName));
+    return true;
+  }
+  AppendCopy copy;
+  BeginAppendCopy(copy, InLord(ListName), InLord(TempListName));
+  copy.File.BackupStem = ListBackupStem;
+  AddWholeFile(copy, list.Fd);  // what follows an end mark too, which the reader leaves unread
   InOutCheck(CloseText(list), InstallLocation);
   InOutCheck(FinishAppendCopy(copy, {ModuleConfig.ModuleDir + commandLine, displayName}), InstallLocation);
   return false;
 }
-
-// The line that uninstall takes for this module directory's entry: DOS
-// names ignore letter case, and the saves upper-case the directories.
-bool IsEntryLine(std::string_view line, std::string_view matchLine) { return SameIgnoringCase(line, matchLine); }
 
 void AnnounceInNews() {
   // The news are Lord's: appending never creates the file, and one that
@@ -138,30 +133,57 @@ void AnnounceInNews() {
   AppendTextLines(InLord(NewsName), NewsLines);
 }
 
+// The list's bytes from `from` up to `to` into the copy as they lie: from
+// the reader's buffer where they are all still there, else from the file in
+// the kernel. Bytes the list no longer has are a failed read.
+void KeepListBytes(TextReader& list, FileReplacement& copy, off_t from, off_t to) {
+  if (from >= to) return;
+  const size_t length = static_cast<size_t>(to - from);
+  if (from >= list.BufferStart) {
+    WriteTextBytes(copy, std::string_view(list.Buffer).substr(static_cast<size_t>(from - list.BufferStart), length));
+    return;
+  }
+  size_t copied = 0;
+  if (CopyFileBytes(copy, list.Fd, from, length, copied) == 0 && copied < length) {
+    copy.Error = DosErrorFromErrno(EIO, IoDirection::Reading);
+    AbandonReplacement(copy);
+  }
+}
+
+// The offset in the list's file of a piece that lies in the reader's buffer.
+off_t OffsetInList(const TextReader& list, std::string_view piece) {
+  return list.BufferStart + (piece.data() - list.Buffer.data());
+}
+
 // Copies the list without every entry whose command line is matchLine,
 // together with the line after it, with CR LF after every line. True when
 // an entry was dropped. Lines longer than a piece go through piece by
-// piece, as they are.
+// piece, as they are. What is kept as it lies goes into the copy in long
+// runs; only where a line is dropped or gets its CR LF is the copy written
+// from the pieces read.
 bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string& matchLine) {
   bool removed = false, lineStart = true, dropLine = false, scan = true, lineEnded;
   const size_t lengths[] = {matchLine.size()};
   std::string_view piece;
   LineRun run;
+  off_t keptFrom = 0;  // where the bytes not yet in the copy start, which go as they lie
   while (!TextEof(list) && copy.Error == 0) {
+    off_t pieceStart = TextOffset(list);
+    bool crLf = false;
     if (lineStart && scan && !dropLine) {
       // The lines that end with CR LF and cannot be the entry go as they lie.
       scan = ScanBufferedLines(list, lengths, true, run);
-      WriteTextBytes(copy, run.Passed);
-      if (scan) {
-        piece = run.Line;
-        lineEnded = true;
-      } else {
-        continue;
-      }
+      if (!scan) continue;
+      piece = run.Line;
+      pieceStart = OffsetInList(list, piece);
+      lineEnded = true;
+      crLf = run.CrLf;
     } else {
       if (ReadLinePiece(list, piece, lineEnded) != 0) break;
       scan = true;
+      crLf = TextOffset(list) - pieceStart == static_cast<off_t>(piece.size()) + 2;
     }
+    const off_t pieceEnd = TextOffset(list);
     const bool wasLineStart = lineStart;
     lineStart = lineEnded;
     if (dropLine) {
@@ -169,11 +191,19 @@ bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string
     } else if (wasLineStart && lineEnded && IsEntryLine(piece, matchLine)) {
       dropLine = true;  // and the display-name line after it
       removed = true;
+    } else if (!lineEnded || crLf) {
+      continue;  // kept as it lies
     } else {
+      KeepListBytes(list, copy, keptFrom, pieceStart);
       WriteTextBytes(copy, piece);
-      if (lineEnded) WriteTextBytes(copy, "\r\n");
+      WriteTextBytes(copy, "\r\n");
+      keptFrom = pieceEnd;
+      continue;
     }
+    KeepListBytes(list, copy, keptFrom, pieceStart);
+    keptFrom = pieceEnd;
   }
+  KeepListBytes(list, copy, keptFrom, TextOffset(list));
   return removed;
 }
 
@@ -186,6 +216,7 @@ bool ReplaceListWithoutEntry(const std::string& matchLine) {
   list.LineFeedEndsLine = true;
   if (OpenTextForReading(list, InLord(ListName)) != 0) FatalError(CopyFailed);
   FileReplacement copy;
+  copy.BackupStem = ListBackupStem;
   const bool removed =
       BeginReplacement(copy, InLord(ListName), InLord(TempListName)) == 0 && CopyWithoutEntry(list, copy, matchLine);
   // The copy is abandoned on the way out of a failure.
@@ -196,6 +227,8 @@ bool ReplaceListWithoutEntry(const std::string& matchLine) {
 }
 
 }  // namespace
+
+bool IsEntryLine(std::string_view line, std::string_view matchLine) { return SameIgnoringCase(line, matchLine); }
 
 void FatalError(std::string_view message) {
   StartErrorMessage();
@@ -270,14 +303,18 @@ const MiscOptionItem* DirectoryWithControlChar() {
 }
 
 ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& moduleDir) {
+  return FindModuleEntriesIn(WithBackslash(lordDir) + ListName, moduleDir);
+}
+
+ModuleEntries FindModuleEntriesIn(const DosFileName& list, const std::string& moduleDir) {
   ModuleEntries found;
   const std::string matchLine = WithBackslash(moduleDir) + ModuleCommand;
-  TextReader list;
-  list.LineFeedEndsLine = true;
+  TextReader reader;
+  reader.LineFeedEndsLine = true;
   std::string line, before;
-  found.Error = OpenTextForReading(list, WithBackslash(lordDir) + ListName);
-  while (found.Error == 0 && !TextEof(list)) {
-    if ((found.Error = ReadTextLine(list, line)) != 0) break;
+  found.Error = OpenTextForReading(reader, list);
+  while (found.Error == 0 && !TextEof(reader)) {
+    if ((found.Error = ReadTextLine(reader, line)) != 0) break;
     const bool entry = IsEntryLine(line, matchLine);
     found.Entries += entry;
     if (line == DisplayName) {
@@ -286,7 +323,7 @@ ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& m
     }
     before = line;
   }
-  if (const int error = CloseText(list); found.Error == 0) found.Error = error;
+  if (const int error = CloseText(reader); found.Error == 0) found.Error = error;
   return found;
 }
 

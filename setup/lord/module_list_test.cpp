@@ -432,6 +432,28 @@ TEST(ModuleList, EntryAroundTheEndOfARead) {
   }
 }
 
+// A list of many reads whose lines end every way: removal keeps the runs of
+// CR LF lines as they lie, across reads, and gives every other line its
+// CR LF, the entry's neighbours too.
+TEST(RemoveModule, KeptRunsAndRewrittenLinesAcrossReads) {
+  const char* const ends[] = {"\r\n", "\n", "\r"};
+  std::string list, kept;
+  for (int i = 0; i < 30000; ++i) {
+    if (i == 17000) list += Entry;
+    const std::string line = "C:\\IGM" + std::to_string(i) + "\\GAME.EXE *";
+    // Mostly long runs of CR LF lines; now and then lines of the other ends.
+    const char* end = ends[i % 997 < 3 ? i % 997 : 0];
+    list += line + end;
+    kept += line + "\r\n";
+  }
+  ProgramRun run;
+  run.WriteFile("lord/3rdparty.dat", list);
+  PrepareCommand(run, 'U', "lord", "mod");
+  EXPECT_EQ(run.Run(), ScriptExhausted);
+  EXPECT_EQ(TrimmedRow(run.Screen, 14), Removed);
+  EXPECT_TRUE(run.ReadFile("lord/3rdparty.dat") == kept);
+}
+
 TEST(ModuleList, ALeftoverTemporaryLinkLeadsNoWriteElsewhere) {
   for (char command : {'I', 'U'}) {
     ProgramRun run;

@@ -7,6 +7,8 @@
 #include "console/console_streams.h"
 #include "console/program_end.h"
 #include "docs/browse_lines.h"
+#include "dos/dry_run.h"
+#include "dos/numbered_backups.h"
 #include "frame/frame_state.h"
 #include "frame/program_dir.h"
 #include "screen/main_menu.h"
@@ -23,6 +25,9 @@ void ResetProgramState(const std::string& executablePath) {
   BankConfig = BankConfigRecord{};
   BankConfigFile = ConfigFileState{};
   Browser = BrowserState{};
+  Backups.ModuleDir = ProgramDir();
+  Backups.Run = "screen";
+  DryRun = DryRunRecord{};
 }
 
 namespace {
@@ -47,8 +52,9 @@ void StartUp(Display& display) {
 
 }  // namespace
 
-int RunIgmsetup(Display& display, const std::string& executablePath) {
+int RunIgmsetup(Display& display, const std::string& executablePath, int backupsKept) {
   ResetProgramState(executablePath);
+  Backups.Keep = backupsKept;
   return RunWithExitSteps([&] {
     StartUp(display);
     MainMenuLoop();

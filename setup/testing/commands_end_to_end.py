@@ -5,6 +5,7 @@ a file-size limit is a run-time error, and the copies of runs that died go.
 
 Usage: commands_end_to_end.py PATH_TO_IGMSETUP"""
 import os
+import re
 import resource
 import shutil
 import signal
@@ -89,8 +90,15 @@ class Board:
         return sorted(os.listdir(self.path(below) if below else self.dir))
 
     def own_names(self, *more):
-        """What the board's directory holds when nothing is left behind."""
-        return sorted(["TC.Cfg", "tcbank.cfg", "mod", "lord", os.path.basename(self.program), *more])
+        """What the board's directory holds when nothing is left behind: a
+        backup directory, where there is one, holds only numbered backups and
+        their index."""
+        names = ["TC.Cfg", "tcbank.cfg", "mod", "lord", os.path.basename(self.program), *more]
+        if os.path.isdir(self.path("BACKUP")):
+            names.append("BACKUP")
+            for name in self.names("BACKUP"):
+                assert name == "INDEX.TXT" or re.fullmatch(r"(TC_CFG|TCBANK|3RDPARTY)\.[1-9][0-9]?", name), name
+        return sorted(names)
 
     def start(self, *arguments, file_size_limit=None, ignored=()):
         def prepare():

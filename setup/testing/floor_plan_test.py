@@ -17,7 +17,7 @@ ALLOWED = {
     "console": set(),
     "console/tty": {"console"},
     "console/bbs": {"console", "console/tty"},
-    "console/terminal": {"console", "console/tty"},
+    "console/terminal": {"console", "console/tty", "console/bbs"},
     "dos": {"console"},
     "frame": {"console", "dos"},
     "config": {"console", "dos", "frame"},
@@ -67,7 +67,7 @@ def broken_rules(setup_dir):
             target = os.path.dirname(included)
             if target == folder:
                 continue
-            if target in BINDINGS and folder not in (target, "main.cpp"):
+            if target in BINDINGS and folder not in (target, "main.cpp") and folder not in BINDINGS:
                 faults.append(f"{path}: takes the binding {target}/, which only main.cpp takes")
             elif not is_test(path) and target not in ALLOWED[folder]:
                 faults.append(f"{path}: {folder}/ may not include {target}/ ({included})")

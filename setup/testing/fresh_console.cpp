@@ -4,6 +4,7 @@
 #include "console/console_streams.h"
 
 void StartFreshConsole(Display& display) {
+  ForgetSignals();
   ResetConsoleScreen();
   ResetConsoleStreams();
   ConsoleStart(display);

@@ -17,11 +17,12 @@ from pyte.graphics import FG_AIXTERM, BG_AIXTERM
 
 
 class XtermScreen(pyte.Screen):
-    """pyte with four things of xterm it lacks: the alternate screen
+    """pyte with five things of xterm it lacks: the alternate screen
     (private mode 1049), bright colours kept apart from dark ones, the
     cursor held on the last column after it is written (until the next
     character wraps it, or a move or erase drops the wrap), where pyte puts
-    it one beyond, and CSI r resetting the scrolling region.
+    it one beyond, CSI r resetting the scrolling region, and erases (and
+    the row a scroll brings in) painting every cell in the colours in force.
 
     Without the alternate screen it is GNU screen with its default
     "altscreen off", which ignores 1049, and keeps a scrollback as GNU
@@ -40,13 +41,33 @@ class XtermScreen(pyte.Screen):
         if not self.alt_screen and top == 0 and self.cursor.y == bottom:
             self.scrollback.append(self.display[0])
         self.wrap_pending = False
+        scrolls = self.cursor.y == bottom
         super().index()
+        if scrolls:
+            # The new row in the colours in force, as an erase paints it.
+            line = self.buffer[bottom]
+            for x in range(self.columns):
+                line[x] = self.cursor.attrs._replace(data=" ")
 
     def erase_in_display(self, how=0, *args, **kwargs):
         if not self.alt_screen and (how == 2 or (how == 0 and (self.cursor.x, self.cursor.y) == (0, 0))):
             self.scrollback += self.display
         self.wrap_pending = False
+        self.touch_every_cell()
         super().erase_in_display(how, *args, **kwargs)
+
+    def erase_in_line(self, how=0, *args, **kwargs):
+        self.wrap_pending = False
+        self.touch_every_cell()
+        super().erase_in_line(how, *args, **kwargs)
+
+    def touch_every_cell(self):
+        """pyte erases only the cells it has stored, and paints the rest with
+        the colours in force only once written: an erase paints them all."""
+        for y in range(self.lines):
+            line = self.buffer[y]
+            for x in range(self.columns):
+                line[x] = line[x]
 
     def draw(self, data):
         for char in data:
@@ -110,7 +131,7 @@ def _dropping_the_wrap(name):
 
 for _name in ["cursor_position", "cursor_up", "cursor_up1", "cursor_down", "cursor_down1", "cursor_back",
               "cursor_forward", "cursor_to_column", "cursor_to_line", "carriage_return", "linefeed",
-              "reverse_index", "backspace", "tab", "erase_in_line", "insert_characters",
+              "reverse_index", "backspace", "tab", "insert_characters",
               "delete_characters", "insert_lines", "delete_lines", "restore_cursor"]:
     setattr(XtermScreen, _name, _dropping_the_wrap(_name))
 

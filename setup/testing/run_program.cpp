@@ -14,6 +14,7 @@ ProgramRun::ProgramRun() {
   std::filesystem::create_directories(ProgramDir());
   WorkDirectory = ProgramDir();
   PreviousDir = std::filesystem::current_path();
+  ForgetSignals();
 }
 
 ProgramRun::~ProgramRun() {

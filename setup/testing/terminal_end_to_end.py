@@ -24,6 +24,13 @@ def key(term, capability):
     return subprocess.run(["tput", "-T", term, capability], capture_output=True, check=True).stdout
 
 
+def shrink_to_the_request(terminal):
+    """The terminal made 70 x 20, and the request to enlarge it shown."""
+    terminal.screen.resize(20, 70)
+    terminal.resize(70, 20)
+    terminal.wait_for(lambda: "as soon as it fits" in shown(terminal))
+
+
 def shown(terminal):
     """The screen as one text, its rows joined by spaces."""
     return " ".join(line.rstrip() for line in terminal.screen.display)
@@ -177,21 +184,63 @@ class TerminalEndToEndTest(unittest.TestCase):
         self.assertEqual(run.terminal.stty(), run.settings_before)
 
     def test_small_terminal_asks_to_be_enlarged(self):
-        run = self.run_program(lines=24)
+        run = self.run_program(lines=23)
         t = run.terminal
         # The request is three rows drawn in one update.
         t.wait_for(lambda: "goes on as soon as it fits" in shown(t))
-        self.assertIn("80 x 25 characters", shown(t))
-        self.assertIn("this one has 80 x 24.", shown(t))
+        self.assertIn("80 x 24 characters", shown(t))
+        self.assertIn("this one has 80 x 23.", shown(t))
         self.assertIn("status line takes a row", shown(t))
-        # Keys typed meanwhile wait; the program goes on once the terminal fits.
-        t.send(b"p")
-        t.wait_for(lambda: t.unread_input() == 1)
+        # The program goes on once the terminal fits.
         t.screen.resize(25, 80)
         t.resize(80, 25)
-        t.wait_for(lambda: run.marker_row() == 5)
+        run.wait_for_menu()
         self.assertEqual(t.text(4, 12, 25), "Make your choice, mortal:")
         self.assertNotIn("80 x 25", shown(t))
+
+    def test_keys_typed_at_the_request_do_nothing(self):
+        # I (install) and B, typed blind at the request, are dropped once the
+        # screen fits: the list stays as it was, and the menu answers the
+        # next key. Also when the terminal shrinks while a menu waits.
+        listing = b"OTHER.EXE\r\nOther module\r\n"
+        for term in ["xterm-256color", "syncterm"]:
+            for shrunk_later in [False, True]:
+                with self.subTest(term=term, shrunk_later=shrunk_later):
+                    run = self.run_program(term=term, lines=25 if shrunk_later else 20,
+                                           files={"3RDPARTY.DAT": listing, "TC.EXE": b""})
+                    t = run.terminal
+                    if shrunk_later:
+                        run.wait_for_menu()
+                    shrink_to_the_request(t)
+                    t.send(b"i")
+                    t.send(b"b\x1b[B")
+                    t.wait_for(lambda: t.unread_input() == 5)
+                    t.screen.resize(25, 80)
+                    t.resize(80, 25)
+                    run.wait_for_menu()
+                    t.send(b"p")
+                    t.wait_for(lambda: run.marker_row() == 5)
+                    self.assertEqual(t.text(4, 12, 25), "Make your choice, mortal:")
+                    self.assertNotIn("Select:", shown(t))
+                    with open(os.path.join(run.directory.name, "3RDPARTY.DAT"), "rb") as f:
+                        self.assertEqual(f.read(), listing)
+                    self.assertNotIn("Lognow.txt", os.listdir(run.directory.name))
+
+    def test_ctrl_c_at_the_request_prints_the_rows_cut_to_the_width(self):
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, lines=20)
+                t = run.terminal
+                shrink_to_the_request(t)
+                t.send(b"\x03")
+                self.assertEqual(t.wait_exit(), 255)
+                rows = [line.rstrip() for line in t.screen.display]
+                # Each row on a line of its own, cut at column 70: "<= DO FIRST!" loses its end.
+                menu = next(row for row in rows if "(C)onfiguration" in row)
+                self.assertTrue(menu.endswith("Options <= DO F"), menu)
+                self.assertNotIn("FIRST!", shown(t))
+                self.assertEqual(rows.index(menu), 3)
+                self.assertEqual(t.stty(), run.settings_before)
 
     def test_small_and_wide_terminals_alike_on_both_outputs(self):
         for term in ["xterm-256color", "syncterm"]:
@@ -245,7 +294,7 @@ class TerminalEndToEndTest(unittest.TestCase):
     def test_padding_never_reaches_the_screen(self):
         # vt100's strings carry padding ($<5>); the text left after the end
         # holds none of it, whether the last screen stays or is reprinted.
-        for lines, end in [(25, "quit"), (24, "terminate")]:
+        for lines, end in [(25, "quit"), (23, "terminate")]:
             with self.subTest(lines=lines):
                 run = self.run_program(term="vt100", lines=lines)
                 t = run.terminal
@@ -428,10 +477,95 @@ class TerminalOutputsTest(unittest.TestCase):
         t.process.terminate()
         self.assertEqual(t.wait_exit(), 128 + 15)
         rows = [line.rstrip() for line in t.screen.display]
-        # The shared margin dropped, long rows broken after a word.
-        self.assertIn("Registration brings the full dungeon,", rows)
-        self.assertIn("the weekly regatta and our thanks.", rows)
+        # The shared margin dropped, long rows cut at the width.
+        self.assertIn("Registration brings the full dungeon, th", rows)
+        self.assertNotIn("the weekly regatta and our thanks.", rows)
         self.assertEqual(t.stty(), run.settings_before)
+
+    def test_every_screen_works_at_80_x_24(self):
+        # One row short (a default terminal window, a BBS terminal's status
+        # line): every screen, with nothing the user needs hidden. A blank
+        # row is left out, so that row 25's prompt shows on row 24; the
+        # browser shows 23 lines and its status bar on row 24.
+        listing = b"OTHER.EXE\r\nOther module\r\n"
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, lines=24, files={"TC.Doc": DOC, "3RDPARTY.DAT": listing,
+                                                                   "TC.EXE": b""})
+                t = run.terminal
+                run.wait_for_menu()
+                self.check_menu_rows(t)
+                # The options screen, its prompt from row 25, an edit and the question on row 25.
+                t.send(b"c")
+                t.wait_for(lambda: "Press <ENTER> to continue." in shown(t))
+                t.send(b"\r")
+                t.wait_for(lambda: t.text(1, 24, 21) == " Select: (0 To Quit):")
+                self.assertEqual(t.text(1, 1, 80).strip(), "Tamberlyncitadel Version 1.25 - Configuration")
+                self.assertEqual(t.text(1, 23, 32), " (Z) Max. Random Events / Day  :")
+                t.send(b"c")
+                t.send(b"\b" * 12 + b"4321\r")
+                t.wait_for(lambda: "(C) Cost to Purchase a Horse  : 4,321" in shown(t))
+                t.send(b"z")
+                t.wait_for(lambda: "How many Random Events will you allow per day?" in t.text(1, 24, 80))
+                t.send(b"7\r")
+                t.wait_for(lambda: t.text(1, 24, 21) == " Select: (0 To Quit):" and "Day  : 7" in t.text(1, 23, 80))
+                t.send(b"0")
+                run.wait_for_menu()
+                # The bank screen, and an edit there.
+                t.send(b"b")
+                t.wait_for(lambda: "Select: (0 To Quit):" in shown(t))
+                self.assertIn("(A) Max. Money contained in Bank", t.text(1, 4, 80))
+                t.send(b"a" + b"\b" * 12 + b"555\r")
+                t.wait_for(lambda: t.text(50, 4, 4) == "555 ")
+                t.send(b"0")
+                run.wait_for_menu()
+                # Install and uninstall, each with its report and prompt.
+                for command, report, marker in [(b"i", "successfully installed", 5), (b"u", "removed", 6)]:
+                    t.send(command)
+                    t.wait_for(lambda: "Press <ENTER> to continue." in shown(t), timeout=20)
+                    self.assertIn(report, shown(t))
+                    t.send(b"\r")
+                    t.wait_for(lambda: "mortal:" in t.text(4, 12, 25) and run.marker_row() == marker)
+                # The documentation menu and the browser.
+                t.send(b"v")
+                t.wait_for(lambda: "(Q)uit to Main Menu" in shown(t))
+                t.send(b"1")
+                t.wait_for(lambda: top_doc_line(t) == 1)
+                self.assert_browser_page(t, 1)
+                for keys, top in [(b"\x1b[B", 2), (b"\x1b[6~", 25), (b"\x1b[F", DOC_LINES - 22), (b"\x1b[A", DOC_LINES - 23),
+                                  (b"\x1b[H", 1)]:
+                    t.send(keys)
+                    t.wait_for(lambda: top_doc_line(t) == top)
+                    self.assert_browser_page(t, top)
+                t.send(b"\x1b")
+                t.wait_for(lambda: "(Q)uit to Main Menu" in shown(t))
+                t.send(b"q")
+                t.wait_for(lambda: "mortal:" in t.text(4, 12, 25) and run.marker_row() is not None)
+                # The closing screen's prompt from row 25, and the end.
+                t.send(b"q")
+                t.wait_for(lambda: t.text(28, 24, 26) == "Press <ENTER> to continue.")
+                self.assertIn("Registration brings the full dungeon", t.text(1, 23, 80))
+                t.send(b"\r")
+                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.text(24, 2, 33), "Thank you for using this product.")
+                self.assertEqual((t.screen.cursor.y, t.screen.cursor.x), (2, 0))
+                self.assertEqual(t.stty(), run.settings_before)
+                with open(os.path.join(run.directory.name, "3RDPARTY.DAT"), "rb") as f:
+                    self.assertEqual(f.read(), listing)
+
+    def check_menu_rows(self, t):
+        self.assertEqual(t.text(4, 4, 15), "(C)onfiguration")
+        self.assertEqual(t.text(4, 9, 13), "(Q)uit to Dos")
+        self.assertEqual(t.text(4, 12, 25), "Make your choice, mortal:")
+
+    def assert_browser_page(self, t, top):
+        """23 of the document's lines from top, and the status bar on row 24 with the number."""
+        for row in range(1, 24):
+            line = top + row - 1
+            self.assertEqual(t.text(1, row, 12), "doc line %03d" % line if line <= DOC_LINES else " " * 12)
+        self.assertEqual(t.text(1, 24, 14), "Up/Down Arrows")
+        self.assertEqual(t.text(69, 24, 10), "Line #%4d" % top)
+        self.assertEqual(t.char(1, 24).bg, "red")
 
     def test_a_terminal_that_cannot_place_the_cursor_is_refused(self):
         run = self.run_program(term="dumb")
@@ -655,8 +789,9 @@ class TerminalOutputsTest(unittest.TestCase):
         return run.marker_row() == 5
 
     def test_escape_delay_from_escdelay_or_the_default(self):
-        # A local terminal's default is 25 ms: bytes 0.4 s apart are keys of
-        # their own. Anything but a whole number from 0 to 10000 leaves it.
+        # The default, 150 ms (25 ms on a local display): bytes 0.4 s apart
+        # are keys of their own. Anything but a whole number from 0 to 10000
+        # leaves it.
         local_cases = [("", False), ("abc", False), ("-1", False), ("5ms", False), ("4294967296", False),
                        (" 5", False), ("10001", False), ("2000", True), ("10000", True)]
         for term in ["xterm-256color", "syncterm"]:
@@ -669,14 +804,23 @@ class TerminalOutputsTest(unittest.TestCase):
                     self.assertEqual(self.arrow_split(run, 0.4), whole)
 
     def test_an_arrow_split_by_a_slow_link_stays_one_key(self):
-        # Over SSH, or on the direct output, bytes 80 ms apart are one key.
-        for term, env in [("xterm-256color", {"SSH_CONNECTION": "10.0.0.2 50000 10.0.0.1 22"}), ("syncterm", {})]:
-            with self.subTest(term=term):
+        # Bytes 80 ms apart are one key wherever the terminal is not known to
+        # be local: over telnet or a board's door (nothing set), SSH (also
+        # with its forwarded display), on both outputs.
+        ssh = {"SSH_CONNECTION": "10.0.0.2 50000 10.0.0.1 22"}
+        for term, env in [("xterm-256color", {}), ("xterm-256color", ssh),
+                          ("xterm-256color", {**ssh, "DISPLAY": "localhost:10.0"}),
+                          ("xterm-256color", {"DISPLAY": "otherhost:0"}), ("syncterm", {}), ("syncterm", ssh)]:
+            with self.subTest(term=term, env=env):
                 run = self.run_program(term=term, env=env)
                 self.assertTrue(self.arrow_split(run, 0.08))
-        # Locally it is Escape and two typed keys, as the 25 ms default says.
-        run = self.run_program()
-        self.assertFalse(self.arrow_split(run, 0.08))
+        # In a window on the local display it is Escape and two typed keys,
+        # as the 25 ms default there says.
+        for term, env in [("xterm-256color", {"DISPLAY": ":0"}), ("xterm-256color", {"WAYLAND_DISPLAY": "wayland-0"}),
+                          ("syncterm", {"DISPLAY": ":0"})]:
+            with self.subTest(term=term, env=env):
+                run = self.run_program(term=term, env=env)
+                self.assertFalse(self.arrow_split(run, 0.08))
 
     def test_backspace_as_del_erases_under_a_bbs_terminal_type(self):
         # pc3 in a terminal emulator, whose Backspace sends DEL (stty erase ^?).

@@ -11,6 +11,8 @@
 
 #include "console/bbs/bbs_farewell.h"
 #include "console/enlarge_request.h"
+#include "console/short_screen.h"
+#include "console/tty/local_terminal.h"
 #include "console/tty/terminal_signals.h"
 #include "console/tty/tty_io.h"
 
@@ -25,7 +27,13 @@ BbsDisplay::BbsDisplay(const AnsiLook& look, int terminalFd) : TtyFd(terminalFd)
   Start();
 }
 
-BbsDisplay::~BbsDisplay() { Stop(std::string(TerminalReset())); }
+BbsDisplay::~BbsDisplay() { Stop(Leaving()); }
+
+std::string BbsDisplay::Leaving() const { return RegionReset() + Look.Strings->Leaving() + Look.Strings->AltScreenOff; }
+
+std::string BbsDisplay::RegionReset() const {
+  return Shown.RegionBottom >= 0 ? Look.Strings->Region(0, Rows - 1) : std::string();
+}
 
 void BbsDisplay::Start() {
   Found = FoundModes(TtyFd);
@@ -41,11 +49,13 @@ void BbsDisplay::Start() {
   modes.c_cc[VTIME] = 0;
   tcsetattr(TtyFd, TCSANOW, &modes);
   Raw = modes;
-  SetCrashRestore(TtyFd, std::string(TerminalReset()), Found);
+  SetCrashRestore(TtyFd, Leaving(), Found);
   Keys.Typed = Look.Chars;
   Keys.DelIsBackspace = Look.DelIsBackspace;
-  // A BBS terminal is far away: its keys' bytes may come in several packets.
-  EscapeDelayNs = static_cast<uint64_t>(EscapeDelayMs(getenv("ESCDELAY"), true)) * 1'000'000;
+  Keys.Described = Look.Strings->Keys;
+  // Far away, a key's bytes may come in several packets.
+  EscapeDelayNs = static_cast<uint64_t>(EscapeDelayMs(getenv("ESCDELAY"), !TerminalKnownLocal(TtyFd))) * 1'000'000;
+  Write(Look.Strings->Taking());
   TakeSize();
 }
 
@@ -57,7 +67,7 @@ void BbsDisplay::TakeSize() {
   ForgetShown();
 }
 
-bool BbsDisplay::Fits() const { return Rows >= ScreenRows && Cols >= ScreenCols; }
+bool BbsDisplay::Fits() const { return Rows >= ShortScreenRows && Cols >= ScreenCols; }
 
 void BbsDisplay::Write(const std::string& bytes) { WriteAll(TtyFd, bytes); }
 
@@ -65,26 +75,49 @@ void BbsDisplay::Show(const ConsoleState& console) {
   Current = &console;
   if (!Fits()) {
     DrawEnlargeRequest();
-    // The program waits here until the terminal is large enough or is told to end.
-    while (!Fits() && !Ending()) WaitForWakeUp(false, nullptr);
+    WaitUntilFits();
   }
   if (Fits()) Draw(console);
 }
 
-void BbsDisplay::Draw(const ConsoleState& console) { Write(ScreenUpdate(console, Shown, Look)); }
+void BbsDisplay::WaitUntilFits() {
+  if (Fits()) return;
+  while (!Fits() && !Ending()) WaitForWakeUp(false, nullptr);
+  if (!Fits()) return;
+  tcflush(TtyFd, TCIFLUSH);
+  Ready.clear();
+  Keys.Pending.clear();
+  Keys.Skipping = Keys.AltHeld = false;
+}
+
+const ConsoleState& BbsDisplay::AsShown(const ConsoleState& console) {
+  if (Rows >= ScreenRows) return console;
+  if (!ShortView) ShortView = std::make_unique<ConsoleState>();
+  ShortScreenView(console, Rows, *ShortView);
+  return *ShortView;
+}
+
+void BbsDisplay::Draw(const ConsoleState& console) {
+  const int regionBefore = Shown.RegionBottom;
+  Write(ScreenUpdate(AsShown(console), Shown, Look));
+  // A crash puts the whole screen's scrolling region back too.
+  if (Shown.RegionBottom != regionBefore) SetCrashRestore(TtyFd, Leaving(), Found);
+}
 
 // Drawn whole each time: the terminal may have moved its text about when it
 // changed size.
 void BbsDisplay::DrawEnlargeRequest() {
-  std::string out = "\x1b[?7l\x1b[0m\x1b[2J";
+  const TerminalStrings& strings = *Look.Strings;
+  std::string out = strings.NoWrap + strings.Reset + strings.LineDrawingOff + strings.Clear;
   const std::vector<std::string> lines = EnlargeRequest(Cols, Rows);
   for (int row = 0; row < static_cast<int>(lines.size()) && row < Rows; ++row)
-    out += CursorPosition(row, 0) + lines[static_cast<size_t>(row)];
-  Write(out + "\x1b[?25l");
+    out += strings.CursorTo(row, 0) + lines[static_cast<size_t>(row)];
+  Write(out + strings.HideCursor);
   ForgetShown();
 }
 
 void BbsDisplay::ForgetShown() {
+  if (TtyFd >= 0) Write(RegionReset());
   Shown = ShownTerminal{};
   Shown.Rows = Rows;
   Shown.Cols = Cols;
@@ -118,6 +151,7 @@ void BbsDisplay::ReadAvailable() {
 }
 
 bool BbsDisplay::KeyWaiting() {
+  if (!Fits()) return false;
   if (Ready.empty()) ReadAvailable();
   return !Ready.empty();
 }
@@ -128,6 +162,8 @@ KeyPress BbsDisplay::TakeKey() {
   for (;;) {
     // A break, an end signal or a hang-up wakes the wait with the Ctrl-Break entry.
     if (Ending()) return KeyPress{};
+    WaitUntilFits();
+    if (!Fits()) continue;
     if (Ready.empty()) ReadAvailable();
     if (!Ready.empty()) {
       const KeyPress key = Ready.front();
@@ -156,12 +192,18 @@ void BbsDisplay::WaitForWakeUp(bool watchKeys, const timespec* timeout) {
   if (wait.Gone) HangUp();
 }
 
+// The shell's word goes below the screen, or back on the screen it had.
 void BbsDisplay::Suspend() {
-  Write(std::string(TerminalReset()) + CursorPosition(Rows - 1, 0) + "\r\n");
+  const TerminalStrings& strings = *Look.Strings;
+  Write(RegionReset() + strings.Leaving() + strings.CursorTo(Rows - 1, 0) +
+        (strings.AltScreenOff.empty() ? std::string("\r\n") : strings.AltScreenOff));
   StopWithModes(TtyFd, Found);
 }
 
-void BbsDisplay::Resume() { tcsetattr(TtyFd, TCSADRAIN, &Raw); }
+void BbsDisplay::Resume() {
+  tcsetattr(TtyFd, TCSADRAIN, &Raw);
+  Write(Look.Strings->Taking());
+}
 
 // A terminal that has gone away ends the program as a hang-up does.
 void BbsDisplay::HangUp() {
@@ -169,7 +211,7 @@ void BbsDisplay::HangUp() {
   NotifyEndSignal(SIGHUP);
 }
 
-void BbsDisplay::Beep() { Write("\a"); }
+void BbsDisplay::Beep() { Write(Look.Strings->Bell); }
 
 uint64_t BbsDisplay::NowNs() { return MonotonicNs(); }
 
@@ -179,15 +221,23 @@ void BbsDisplay::SleepNs(uint64_t ns) {
 
 void BbsDisplay::Finish(const ConsoleState& console) {
   if (TtyFd < 0) return;
-  // The terminal has no screen of its own for programs: the last screen
-  // stays as drawn, and the shell goes on below what it holds. Where the
-  // request to enlarge stands instead, the last screen's rows replace it.
-  if (!Fits()) {
-    Stop(FarewellRewritten(console, Look, Cols));
-    return;
-  }
-  Draw(console);
-  Stop(FarewellBytes(console, Rows));
+  const TerminalStrings& strings = *Look.Strings;
+  const bool fits = Fits();
+  if (fits) Draw(console);
+  const ConsoleState& shown = fits ? AsShown(console) : console;
+  const std::string reset = RegionReset();
+  // A terminal without a screen of its own for programs still shows the
+  // last screen, and the shell goes on below what it holds. Where it leaves
+  // that screen, or the request to enlarge stands instead, the last
+  // screen's rows are written out again.
+  if (strings.AltScreenUnsure)
+    Stop(reset + FarewellOverwritten(shown, Look, Cols, Rows));
+  else if (!strings.AltScreenOn.empty())
+    Stop(reset + FarewellAfterAltScreen(shown, Look, Cols));
+  else if (!fits)
+    Stop(reset + FarewellRewritten(console, Look, Cols));
+  else
+    Stop(reset + FarewellBytes(shown, Rows, strings));
 }
 
 void BbsDisplay::Stop(const std::string& farewell) {

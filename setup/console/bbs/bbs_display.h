@@ -1,13 +1,15 @@
 #pragma once
-// The console shown on a BBS terminal with bytes of our own: no terminal
-// description and no terminal library, which have none or a wrong one for
-// these terminals. Output reaches the terminal only in Show and Finish, and
-// only as the cells that changed since the last time.
+// The console shown on the terminal with bytes of our own, from the
+// terminal's strings: ANSI-BBS's own on a BBS terminal, which has no
+// terminal description or a wrong one, or the description's. Output
+// reaches the terminal only in Show and Finish, and only as the cells that
+// changed since the last time.
 #include <termios.h>
 
 #include <cstdint>
 #include <ctime>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "console/bbs/bbs_screen.h"
@@ -29,6 +31,7 @@ class BbsDisplay : public Display {
   bool KeyWaiting() override;
   KeyPress TakeKey() override;
   void Beep() override;
+  bool OneRowShort() const override { return Rows < ScreenRows; }
   uint64_t NowNs() override;
   void SleepNs(uint64_t ns) override;
   void Finish(const ConsoleState& console) override;
@@ -42,7 +45,12 @@ class BbsDisplay : public Display {
   // The terminal's size now, where what it shows is unknown.
   void TakeSize();
   bool Fits() const;
+  // Stands still while the request to enlarge shows; what was typed at it
+  // goes, since it was typed blind. Ctrl-C still ends the wait.
+  void WaitUntilFits();
   void Write(const std::string& bytes);
+  // The screen as the terminal shows it: itself, or one row short.
+  const ConsoleState& AsShown(const ConsoleState& console);
   void Draw(const ConsoleState& console);
   void DrawEnlargeRequest();
   // What the terminal shows is unknown from here on.
@@ -60,6 +68,10 @@ class BbsDisplay : public Display {
   bool Ending() const;
   // Gives the terminal back as it was found, after the farewell bytes.
   void Stop(const std::string& farewell);
+  // The terminal's modes as found, the alternate screen left.
+  std::string Leaving() const;
+  // The whole screen's scrolling region again, where a smaller one is kept.
+  std::string RegionReset() const;
 
   int TtyFd = -1;
   termios Found = {};
@@ -73,4 +85,5 @@ class BbsDisplay : public Display {
   bool HungUp = false;
   int Rows = ScreenRows, Cols = ScreenCols;
   const ConsoleState* Current = nullptr;
+  std::unique_ptr<ConsoleState> ShortView;
 };

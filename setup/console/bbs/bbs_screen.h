@@ -1,12 +1,13 @@
 #pragma once
-// The console's screen as ANSI-BBS bytes, from the cells that changed since
-// the last update: only what every BBS terminal knows (cursor position and
-// moves, SGR colours with bold and blink, erase, a line feed's scroll,
-// cursor hide and show, autowrap off), and a scrolling region only where
-// the terminal is known to keep one.
+// The console's screen as the terminal's bytes, from the cells that changed
+// since the last update: cursor position and moves, colours with bold and
+// blink, erase, a line feed's scroll, cursor hide and show, autowrap off,
+// each as the terminal's strings say (on a BBS terminal only what every BBS
+// terminal knows), and a scrolling region only where the terminal keeps one.
 #include <optional>
 #include <string>
 
+#include "console/bbs/terminal_strings.h"
 #include "console/charset.h"
 #include "console/console.h"
 #include "console/pc_colours.h"
@@ -22,6 +23,7 @@ struct AnsiLook {
   bool ScrollRegion = false;
   // The cursor stays shown at the user's place, for a screen reader (--cursor).
   bool ReaderCursor = false;
+  const TerminalStrings* Strings = &AnsiBbsStrings();
 };
 
 // What the terminal shows, as far as the output knows it.
@@ -36,9 +38,17 @@ struct ShownTerminal {
   int Row = -1, Col = -1;              // the terminal's cursor, 0-based; -1 when unknown
   std::optional<TerminalColours> Pen;  // the colours in force; none when unknown
   bool CursorShown = true;
+  std::optional<bool> LineDrawing;  // the line-drawing set is on; none when unknown
+  // Rows a scroll brought in where an erase paints no colour: in the
+  // terminal's own background, drawn whole at the next update.
+  bool RowInOwnColours[ScreenRows] = {};
+  int RegionBottom = -1;  // the bottom row of a smaller scrolling region kept; -1: the whole screen's
 
   // Larger than the screen either way (see Rows and Cols).
   bool Larger() const { return Rows > ScreenRows || Cols > ScreenCols; }
+  // The screen's rows that reach the terminal: one fewer where it is one
+  // row short, whose console is then the short screen's view.
+  int DrawnRows() const { return Rows < ScreenRows ? Rows : ScreenRows; }
 };
 
 // The bytes that bring the terminal to the console's screen, cursor and
@@ -50,6 +60,3 @@ std::string CellGlyph(uint8_t byte, Charset chars);
 
 // The bytes that set an attribute's colours from any colours in force.
 std::string PenBytes(uint8_t attr, const AnsiLook& look);
-
-// Cursor position, 0-based row and column in, 1-based sequence out.
-std::string CursorPosition(int row, int col);

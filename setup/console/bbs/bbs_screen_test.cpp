@@ -150,6 +150,30 @@ TEST_F(BbsScreenTest, TextThatMovesUpARowGoesUpWithTheScreen) {
     for (int col = 0; col < ScreenCols; ++col) EXPECT_TRUE(LooksSame(Shown.Screen[row][col], fresh.Screen[row][col]));
 }
 
+// One row short, the console is the short screen's view: nothing reaches
+// row 25, which the terminal does not have, and the browser's Down goes up
+// with the terminal's 24 rows.
+TEST_F(BbsScreenTest, ATerminalOneRowShortGetsItsRowsOnly) {
+  ShownTerminal shortOne;
+  shortOne.Rows = 24;
+  const auto page = [this](int top) {
+    for (int row = 0; row < 23; ++row)
+      Put(row, 0, "line " + std::to_string(top + row) + std::string(60, static_cast<char>('a' + (top + row) % 26)),
+          0x70);
+    Put(23, 0, "Line " + std::to_string(top) + std::string(74, ' '), 0x4E);
+  };
+  page(1);
+  Put(24, 0, "never drawn", 0x07);
+  const std::string first = ScreenUpdate(*Console, shortOne, Look);
+  EXPECT_EQ(first.find("\x1b[25"), std::string::npos) << Printed(first);
+  EXPECT_EQ(first.find("never"), std::string::npos) << Printed(first);
+  page(2);
+  const std::string down = ScreenUpdate(*Console, shortOne, Look);
+  // A line feed on the terminal's bottom row, row 24.
+  EXPECT_EQ(down.rfind("\x1b[24H\n", 0), 0u) << Printed(down);
+  EXPECT_EQ(down.find("\x1b[25"), std::string::npos) << Printed(down);
+}
+
 TEST_F(BbsScreenTest, CursorMovesTakeTheShortestForm) {
   struct Case {
     std::vector<std::pair<int, int>> cells;  // row, column, from the top-left

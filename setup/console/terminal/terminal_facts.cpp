@@ -1,5 +1,6 @@
 #include "console/terminal/terminal_facts.h"
 
+#include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <termios.h>
@@ -7,8 +8,6 @@
 
 #include <clocale>
 #include <cstdlib>
-
-#include "console/terminal/terminal_glyph.h"
 // After curses.h, whose names it needs.
 #include <term.h>
 
@@ -41,7 +40,8 @@ TerminalFacts TerminalFactsHere() {
   int error = 0;
   if (facts.Term && !facts.Term->empty() && setupterm(facts.Term->c_str(), -1, &error) == OK) {
     facts.Described = true;
-    facts.CursorAddressing = !Capability("cup").empty();
+    const char* cup = tigetstr("cup");
+    facts.CursorAddressing = cup != nullptr && cup != reinterpret_cast<const char*>(-1) && *cup != '\0';
     del_curterm(set_curterm(nullptr));
   }
   return facts;

@@ -117,6 +117,7 @@ void KeepAsItIs(int signalNumber) { sigaction(signalNumber, nullptr, &Previous[s
 }  // namespace
 
 void InstallCommandSignalHandlers() {
+  ForgetSignals();
   ForEachEndSignal([](int signalNumber) {
     KeepAsItIs(signalNumber);
     const bool jobControl = signalNumber == SIGWINCH || signalNumber == SIGTSTP || signalNumber == SIGCONT;
@@ -129,6 +130,7 @@ void InstallCommandSignalHandlers() {
 }
 
 void InstallSignalHandlers() {
+  ForgetSignals();
   if (WakePipe[0] < 0 && pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) WakePipe[0] = WakePipe[1] = -1;
   // No SA_RESTART: a signal must end the key wait's poll.
   ForEachEndSignal([](int signalNumber) { Install(signalNumber, OnSignal, 0); });

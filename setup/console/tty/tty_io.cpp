@@ -32,6 +32,39 @@ void WaitForForeground(int ttyFd) {
   }
 }
 
+// Once a break or an end signal has come, a terminal that has stopped
+// reading (a stalled session, Scroll Lock) may not keep the program from
+// ending: what it does not take within the bound is given up.
+constexpr uint64_t EndingWriteNs = 500'000'000;
+bool GaveUp = false;
+
+bool EndAsked() { return Console.Ending || Console.BreakSeen || Console.EndSignal; }
+
+// Every signal but those of a fault, which cannot wait.
+sigset_t WaitableSignals() {
+  sigset_t set;
+  sigfillset(&set);
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&set, fault);
+  return set;
+}
+
+// Waits for room at fd with the signals let in, so that one that came
+// before the wait ends it at once; false once the end's bound has passed.
+bool WaitForRoom(int fd, const sigset_t& open, uint64_t& giveUpAt) {
+  const bool ending = EndAsked();
+  if (ending && giveUpAt == 0) giveUpAt = MonotonicNs() + EndingWriteNs;
+  timespec timeout = {};
+  if (ending) {
+    const uint64_t now = MonotonicNs();
+    if (now >= giveUpAt) return !(GaveUp = true);
+    timeout = {static_cast<time_t>((giveUpAt - now) / 1'000'000'000),
+               static_cast<long>((giveUpAt - now) % 1'000'000'000)};
+  }
+  pollfd out = {fd, POLLOUT, 0};
+  if (ppoll(&out, 1, ending ? &timeout : nullptr, &open) < 0 && errno != EINTR) return false;
+  return (out.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+}
+
 }  // namespace
 
 termios FoundModes(int ttyFd) {
@@ -53,7 +86,8 @@ void StopWithModes(int ttyFd, const termios& found) {
 
 void GiveTerminalBack(int ttyFd, const termios& found, const std::string& farewell) {
   WriteAll(ttyFd, farewell);
-  tcsetattr(ttyFd, TCSADRAIN, &found);
+  // Waiting for the output to drain would wait for ever on a stalled terminal.
+  tcsetattr(ttyFd, EndAsked() ? TCSANOW : TCSADRAIN, &found);
   RemoveSignalHandlers();
 }
 
@@ -64,12 +98,26 @@ uint64_t MonotonicNs() {
 }
 
 void WriteAll(int fd, const std::string& bytes) {
+  // Written without blocking, and the signals held back outside the wait
+  // for room: the wait alone decides how long the terminal may take.
+  static uint64_t giveUpAt = 0;
+  const sigset_t held = WaitableSignals();
+  sigset_t open;
+  sigprocmask(SIG_BLOCK, &held, &open);
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-    if (written <= 0 && errno != EINTR) return;
-    if (written > 0) done += static_cast<size_t>(written);
+    if (written > 0)
+      done += static_cast<size_t>(written);
+    else if (written == 0 || (errno != EINTR && errno != EAGAIN) || !WaitForRoom(fd, open, giveUpAt))
+      break;
   }
+  if (flags >= 0) fcntl(fd, F_SETFL, flags);
+  sigprocmask(SIG_SETMASK, &open, nullptr);
 }
+
+bool OutputGivenUp() { return GaveUp; }
 
 void SleepThrough(uint64_t ns, const std::function<void(const timespec*)>& wait) {
   const uint64_t deadline = MonotonicNs() + ns;

@@ -1,0 +1,370 @@
+// Every replacement of TC.Cfg, tcbank.cfg and 3RDPARTY.DAT keeps the file
+// as it was in BACKUP, newest first, and a restore puts one back: a table
+// of runs, each followed by the files, the backups and the listing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+
+#include "commands/command_test_helpers.h"
+#include "commands/commands.h"
+#include "dos/file_ops.h"
+
+namespace {
+
+using namespace command_test_helpers;
+namespace fs = std::filesystem;
+
+const std::string Other = "OTHER.EXE\r\n`4Other\r\n";
+const std::string Bank = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n";
+
+void WriteBoard(const ProgramRun& run) {
+  run.WriteFile("TC.Cfg", ConfigFile("LORD\\", "MOD\\", {"2000"}));
+  run.WriteFile("tcbank.cfg", Bank);
+  run.WriteFile("mod/TC.EXE", "");
+  run.WriteFile("lord/3rdparty.dat", Other);
+  run.WriteFile("lord/Lognow.txt", "Old\r\n");
+  // Modes of their own, which the backups keep.
+  fs::permissions(run.WorkDir() / "TC.Cfg", fs::perms(0640));
+  fs::permissions(run.WorkDir() / "lord/3rdparty.dat", fs::perms(0604));
+}
+
+CommandResult RunWith(const ProgramRun& run, CommandId command, const std::vector<std::string>& arguments,
+                      const CommandOptions& options) {
+  const auto before = fs::current_path();
+  fs::current_path(run.WorkDir());
+  CommandResult result = RunCommand(command, arguments, (run.ProgramDir() / "igmsetup").string(), nullptr, options);
+  fs::current_path(before);
+  return result;
+}
+
+// The screens' keys, then Q.
+int RunScreen(ProgramRun& run, const std::string& keys) {
+  run.Screen.Type(keys + "Q\r");
+  return run.Run();
+}
+
+// A file as a backup must keep it.
+struct Kept {
+  std::string Bytes;
+  mode_t Mode = 0;
+  uid_t User = 0;
+  gid_t Group = 0;
+  bool operator==(const Kept&) const = default;
+};
+
+std::optional<Kept> KeptAt(const fs::path& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  return Kept{std::string(std::istreambuf_iterator<char>(in), {}), info.st_mode & 07777, info.st_uid, info.st_gid};
+}
+
+// The module's three files and their backups, by the names in the board.
+std::map<std::string, Kept> Files(const ProgramRun& run) {
+  std::map<std::string, Kept> files;
+  for (const char* name : {"TC.Cfg", "tcbank.cfg", "lord/3rdparty.dat", "lord/Lognow.txt"})
+    if (auto kept = KeptAt(run.WorkDir() / name)) files[name] = *kept;
+  if (fs::is_directory(run.WorkDir() / "BACKUP"))
+    for (const auto& entry : fs::directory_iterator(run.WorkDir() / "BACKUP"))
+      if (entry.path().filename() != "INDEX.TXT")
+        files["BACKUP/" + entry.path().filename().string()] = *KeptAt(entry.path());
+  return files;
+}
+
+// The listing's lines with the time taken out.
+std::vector<std::string> Listing(const ProgramRun& run) {
+  const CommandResult result = RunIn(run, CommandId::Backups);
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  std::vector<std::string> lines;
+  const std::regex time(" \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d ");
+  size_t at = result.Out.find('\n');  // past the line naming the directory
+  if (!result.Out.starts_with("Backups in ")) lines.push_back(result.Out.substr(0, at));
+  while (at != std::string::npos && at + 1 < result.Out.size()) {
+    const size_t end = result.Out.find('\n', at + 1);
+    lines.push_back(std::regex_replace(result.Out.substr(at + 1, end - at - 1), time, " TIME "));
+    at = end;
+  }
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+struct Step {
+  const char* Name;
+  std::function<int(ProgramRun&)> Run;
+  // The files replaced, by their backups' stems, and how many times: the
+  // screens save after a change and again on leaving, which writes the
+  // same bytes.
+  struct Backup {
+    std::string File, Stem;
+    int Saves = 1;
+  };
+  std::vector<Backup> Backed;
+  std::vector<std::string> Listing;  // the whole listing after the step
+};
+
+const std::string Header = "FILE          N   MADE                     BYTES  RUN        ENTRY";
+
+TEST(NumberedBackups, EveryReplacementKeepsTheFileItReplaced) {
+  const CommandOptions three{false, false, 3};
+  const CommandOptions dry{true, false, 3};
+  const Step steps[] = {
+      {"set",
+       [&](ProgramRun& run) { return RunWith(run, CommandId::Set, {"horse-cost=1"}, three).ExitCode; },
+       {{"TC.Cfg", "TC_CFG"}},
+       {Header, "TC.Cfg        1   TIME       76  set"}},
+      {"the configuration screen's save, and its save on leaving",
+       [&](ProgramRun& run) { return RunScreen(run, "C\rC7\r0"); },
+       {{"TC.Cfg", "TC_CFG", 2}},
+       {Header, "TC.Cfg        1   TIME       74  screen", "TC.Cfg        2   TIME       73  screen",
+        "TC.Cfg        3   TIME       76  set"}},
+      {"the bank screen's save, and its save on leaving",
+       [&](ProgramRun& run) { return RunScreen(run, "BA7\r0"); },
+       {{"tcbank.cfg", "TCBANK", 2}},
+       {Header, "TC.Cfg        1   TIME       74  screen", "TC.Cfg        2   TIME       73  screen",
+        "TC.Cfg        3   TIME       76  set", "tcbank.cfg    1   TIME       19  screen",
+        "tcbank.cfg    2   TIME       18  screen"}},
+      {"install",
+       [&](ProgramRun& run) { return RunWith(run, CommandId::Install, {}, three).ExitCode; },
+       {{"lord/3rdparty.dat", "3RDPARTY"}},
+       {Header, "TC.Cfg        1   TIME       74  screen", "TC.Cfg        2   TIME       73  screen",
+        "TC.Cfg        3   TIME       76  set", "tcbank.cfg    1   TIME       19  screen",
+        "tcbank.cfg    2   TIME       18  screen", "3RDPARTY.DAT  1   TIME       20  install    no"}},
+      {"install, a dry run",
+       [&](ProgramRun& run) { return RunWith(run, CommandId::Install, {}, dry).ExitCode; },
+       {},
+       {}},
+      {"uninstall, a dry run",
+       [&](ProgramRun& run) { return RunWith(run, CommandId::Uninstall, {}, dry).ExitCode; },
+       {},
+       {}},
+      {"set, a dry run",
+       [&](ProgramRun& run) {
+         return RunWith(run, CommandId::Set, {"horse-cost=5", "max-bank-gems=9"}, dry).ExitCode;
+       },
+       {},
+       {}},
+      {"uninstall",
+       [&](ProgramRun& run) { return RunWith(run, CommandId::Uninstall, {}, three).ExitCode; },
+       {{"lord/3rdparty.dat", "3RDPARTY"}},
+       {Header, "TC.Cfg        1   TIME       74  screen", "TC.Cfg        2   TIME       73  screen",
+        "TC.Cfg        3   TIME       76  set", "tcbank.cfg    1   TIME       19  screen",
+        "tcbank.cfg    2   TIME       18  screen", "3RDPARTY.DAT  1   TIME       55  uninstall  yes",
+        "3RDPARTY.DAT  2   TIME       20  install    no"}},
+      {"restore of TC.Cfg's second, which the fourth backup drops",
+       [&](ProgramRun& run) {
+         return RunWith(run, CommandId::Restore, {"tc.cfg", "2"}, three).ExitCode;
+       },
+       {{"TC.Cfg", "TC_CFG"}},
+       {Header, "TC.Cfg        1   TIME       74  restore", "TC.Cfg        2   TIME       74  screen",
+        "TC.Cfg        3   TIME       73  screen", "tcbank.cfg    1   TIME       19  screen",
+        "tcbank.cfg    2   TIME       18  screen", "3RDPARTY.DAT  1   TIME       55  uninstall  yes",
+        "3RDPARTY.DAT  2   TIME       20  install    no"}},
+      {"a set after the restore",
+       [&](ProgramRun& run) { return RunWith(run, CommandId::Set, {"horse-cost=9"}, three).ExitCode; },
+       {{"TC.Cfg", "TC_CFG"}},
+       {Header, "TC.Cfg        1   TIME       73  set", "TC.Cfg        2   TIME       74  restore",
+        "TC.Cfg        3   TIME       74  screen", "tcbank.cfg    1   TIME       19  screen",
+        "tcbank.cfg    2   TIME       18  screen", "3RDPARTY.DAT  1   TIME       55  uninstall  yes",
+        "3RDPARTY.DAT  2   TIME       20  install    no"}},
+  };
+  ProgramRun run;
+  WriteBoard(run);
+  std::vector<std::string> listing = {"No backups in " + (run.WorkDir() / "BACKUP").string() + " yet"};
+  EXPECT_EQ(Joined(Listing(run)), Joined(listing));
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    const std::map<std::string, Kept> before = Files(run);
+    EXPECT_EQ(step.Run(run), 0);
+    std::map<std::string, Kept> after = Files(run), expected = before;
+    // The backups made: the file as it was is number 1, the older ones move
+    // up one, and the one past the third goes.
+    for (const auto& [file, stem, saves] : step.Backed) {
+      auto numbered = [&](int number) { return "BACKUP/" + stem + "." + std::to_string(number); };
+      for (int number = 3; number > saves; --number)
+        if (before.contains(numbered(number - saves))) expected[numbered(number)] = before.at(numbered(number - saves));
+      expected[numbered(saves)] = before.at(file);
+      for (int number = 1; number < saves; ++number) expected[numbered(number)] = after.at(file);
+      expected[file] = after.at(file);  // the change itself, which other tests check
+    }
+    if (std::string_view(step.Name) == "install") expected["lord/Lognow.txt"] = after.at("lord/Lognow.txt");
+    EXPECT_EQ(after, expected);
+    if (!step.Listing.empty()) listing = step.Listing;
+    EXPECT_EQ(Joined(Listing(run)), Joined(listing));
+  }
+}
+
+// A dry run prints what the real run prints, then what would change, and
+// changes nothing.
+TEST(NumberedBackups, DryRunsTellWhatWouldChange) {
+  struct Case {
+    CommandId Command;
+    std::vector<std::string> Arguments;
+    std::string Out;
+  };
+  ProgramRun run;
+  WriteBoard(run);
+  const std::string list = (run.WorkDir() / "lord/3rdparty.dat").string();
+  const std::string news = (run.WorkDir() / "lord/Lognow.txt").string();
+  const Case cases[] = {
+      {CommandId::Set,
+       {"horse-cost=5", "max-bank-gems=9"},
+       "horse-cost=5\nmax-bank-gems=9\ndry run: " + (run.WorkDir() / "TC.Cfg").string() +
+           " would change:\nhorse-cost=5\ndry run: " + (run.WorkDir() / "tcbank.cfg").string() +
+           " would change:\nmax-bank-gems=9\ndry run: nothing changed\n"},
+      {CommandId::Install,
+       {},
+       "Examining 3RDPARTY.DAT file....\nTamberlyncitadel has been successfully installed.\ndry run: " + list +
+           " would change:\n+ MOD\\TC.EXE *\n+ `0Tamberlyncitadel!\ndry run: " + news +
+           " would gain at its end:\n+ `.  `!Warriors have spotted `0Tamberlyncitadel`! outside the town!\n"
+           "+ `.                                `2-`0=`2-`0=`2-`0=`2-\ndry run: nothing changed\n"},
+      {CommandId::Uninstall,
+       {},
+       "Examining 3RDPARTY.DAT file....\nTamberlyncitadel has not yet been installed.\ndry run: " + list +
+           " would keep its lines\ndry run: nothing changed\n"},
+  };
+  const std::map<std::string, Kept> before = Files(run);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Out);
+    const CommandResult result = RunWith(run, c.Command, c.Arguments, {true, false, DefaultBackupsKept});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, c.Out);
+    EXPECT_EQ(Files(run), before);
+    EXPECT_FALSE(fs::exists(run.WorkDir() / "BACKUP"));
+  }
+  // A refusal is the real run's.
+  const CommandResult refused = RunWith(run, CommandId::Set, {"horse-cost=x"}, {true, false, DefaultBackupsKept});
+  EXPECT_EQ(refused.ExitCode, UsageExitCode);
+  EXPECT_EQ(refused.Out, "");
+}
+
+// Lord's list is every module's: a restore that would drop another
+// module's lines names them and changes nothing, unless forced; a restore
+// is itself backed up and can be undone.
+TEST(NumberedBackups, RestoreKeepsOtherModulesLinesUnlessForced) {
+  ProgramRun run;
+  WriteBoard(run);
+  ASSERT_EQ(RunIn(run, CommandId::Install).ExitCode, 0);  // backup 1: Other
+  const std::string installed = Other + Entry;
+  const std::string third = "C:\\THIRD\\T.EXE *\r\n`2Third!\r\n";
+  run.WriteFile("lord/3rdparty.dat", installed + third);  // another module installed since
+  const std::map<std::string, Kept> before = Files(run);
+
+  const CommandResult refused = RunIn(run, CommandId::Restore, {"3RDPARTY.DAT"});
+  EXPECT_EQ(refused.ExitCode, 1);
+  EXPECT_EQ(refused.Err, "igmsetup: restoring " + (run.WorkDir() / "lord/3rdparty.dat").string() + " from backup 1 (" +
+                             (run.WorkDir() / "BACKUP/3RDPARTY.1").string() +
+                             ") would drop these lines, which are not this module's:\n"
+                             "  C:\\THIRD\\T.EXE *\n  `2Third!\n"
+                             "igmsetup: nothing changed; --force restores it all the same\n");
+  EXPECT_EQ(Files(run), before);
+
+  const CommandResult forced = RunWith(run, CommandId::Restore, {"3rdparty.dat", "1"}, {false, true, 5});
+  EXPECT_EQ(forced.ExitCode, 0) << forced.Err;
+  EXPECT_EQ(forced.Out, "Restored " + (run.WorkDir() / "lord/3rdparty.dat").string() + " from backup 1 (" +
+                            (run.WorkDir() / "BACKUP/3RDPARTY.1").string() +
+                            "); what it held is now backup 1:\n- mod\\TC.EXE *\n- `0Tamberlyncitadel!\n"
+                            "- C:\\THIRD\\T.EXE *\n- `2Third!\n");
+  EXPECT_EQ(run.ReadFile("lord/3rdparty.dat"), Other);
+  EXPECT_EQ(KeptAt(run.WorkDir() / "lord/3rdparty.dat")->Mode, 0604u) << "the file's mode is kept";
+  EXPECT_EQ(run.ReadFile("BACKUP/3RDPARTY.1"), installed + third);
+
+  // Undone: backup 1 is what the restore replaced.
+  const CommandResult undone = RunIn(run, CommandId::Restore, {"3rdparty.dat"});
+  EXPECT_EQ(undone.ExitCode, 0) << undone.Err;
+  EXPECT_EQ(run.ReadFile("lord/3rdparty.dat"), installed + third);
+
+  // TC.Cfg: the settings that differ, as set prints them.
+  ASSERT_EQ(RunIn(run, CommandId::Set, {"horse-cost=7", "inn-cost=3"}).ExitCode, 0);
+  const CommandResult config = RunIn(run, CommandId::Restore, {"TC.CFG"});
+  EXPECT_EQ(config.ExitCode, 0) << config.Err;
+  EXPECT_EQ(config.Out, "Restored " + (run.WorkDir() / "TC.Cfg").string() + " from backup 1 (" +
+                            (run.WorkDir() / "BACKUP/TC_CFG.1").string() +
+                            "); what it held is now backup 1:\nhorse-cost=2000\ninn-cost=0\n");
+  EXPECT_EQ(run.ReadFile("TC.Cfg"), ConfigFile("LORD\\", "MOD\\", {"2000"}));
+
+  // tcbank.cfg has no backup yet.
+  const CommandResult missing = RunIn(run, CommandId::Restore, {"tcbank.cfg", "2"});
+  EXPECT_EQ(missing.ExitCode, MissingFileExitCode);
+  EXPECT_EQ(missing.Err, "igmsetup: no backup 2 of tcbank.cfg in " + (run.WorkDir() / "BACKUP").string() +
+                             "; igmsetup backups lists them\n");
+}
+
+// A backup that cannot be made, at any of its steps (a full disk, a
+// directory that cannot be written, a failing flush or rename), stops the
+// replacement with the run-time error: the file stays the old one and the
+// backups as they were, and no copy is left behind.
+TEST(NumberedBackups, FailedBackupChangesNothing) {
+  struct Case {
+    const char* Name;
+    int Err;
+    std::string Report;
+  };
+  const Case cases[] = {
+      {"a full disk", ENOSPC, "Runtime error 101 at SaveModuleConfig."},
+      {"a read-only backup directory", EROFS, "Runtime error 150 at SaveModuleConfig."},
+      {"a directory the board's user cannot write", EACCES, "Runtime error 005 at SaveModuleConfig."},
+      {"a failing disk", EIO, "Runtime error 10"},  // 100 reading the file, 101 writing its backup
+  };
+  for (const Case& c : cases) {
+    ProgramRun run;
+    WriteBoard(run);
+    ASSERT_EQ(RunIn(run, CommandId::Set, {"horse-cost=1"}).ExitCode, 0);
+    ASSERT_EQ(RunIn(run, CommandId::Set, {"horse-cost=2"}).ExitCode, 0);
+    // Every step of the backup in turn, until one more step than it has.
+    for (int step = 1;; ++step) {
+      SCOPED_TRACE(std::string(c.Name) + " at step " + std::to_string(step));
+      const std::map<std::string, Kept> before = Files(run);
+      InjectFileFault(FileOp::Backup, step, c.Err);
+      const CommandResult result = RunIn(run, CommandId::Set, {"horse-cost=3"});
+      ClearFileFaults();
+      if (result.ExitCode == 0) {
+        EXPECT_GT(step, 4);
+        break;
+      }
+      EXPECT_TRUE(result.Err.starts_with(c.Report)) << result.Err;
+      EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 3) << result.Err;  // and "nothing changed"
+      EXPECT_EQ(Files(run), before);
+      for (const auto& entry : fs::directory_iterator(run.WorkDir() / "BACKUP"))
+        EXPECT_TRUE(std::regex_match(entry.path().filename().string(), std::regex("TC_CFG\\.[12]|INDEX\\.TXT")))
+            << entry.path();
+      ASSERT_LT(step, 20);
+    }
+  }
+}
+
+// A fresh board: a failed first backup leaves no BACKUP directory.
+TEST(NumberedBackups, FailedFirstBackupLeavesNoDirectory) {
+  ProgramRun run;
+  WriteBoard(run);
+  InjectFileFault(FileOp::Backup, 2, ENOSPC);
+  const CommandResult result = RunIn(run, CommandId::Set, {"horse-cost=3"});
+  ClearFileFaults();
+  EXPECT_EQ(result.ExitCode, 101);
+  EXPECT_EQ(run.ReadFile("TC.Cfg"), ConfigFile("LORD\\", "MOD\\", {"2000"}));
+  EXPECT_FALSE(fs::exists(run.WorkDir() / "BACKUP"));
+}
+
+// --backups=0 makes none and leaves those there are.
+TEST(NumberedBackups, NoneKeptMakesNone) {
+  ProgramRun run;
+  WriteBoard(run);
+  ASSERT_EQ(RunIn(run, CommandId::Set, {"horse-cost=1"}).ExitCode, 0);
+  const std::map<std::string, Kept> before = Files(run);
+  ASSERT_EQ(RunWith(run, CommandId::Set, {"horse-cost=2"}, {false, false, 0}).ExitCode, 0);
+  std::map<std::string, Kept> after = Files(run), expected = before;
+  expected["TC.Cfg"] = after.at("TC.Cfg");
+  EXPECT_EQ(after, expected);
+}
+
+}  // namespace
