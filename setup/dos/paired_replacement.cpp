@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "dos/board_identity.h"
 #include "dos/dos_error.h"
 #include "dos/file_ops.h"
 #include "dos/run_copies.h"
@@ -18,13 +17,8 @@ namespace {
 int KeepOldBytes(const FileReplacement& file, FileReplacement& old, bool& absent) {
   absent = false;
   const std::string& target = file.TargetPath;
-  int fd = -1, err = 0;
-  {
-    const WorkingAs board(file.Identity);
-    if (board.Error) return board.Error;
-    fd = SysOpen(target.c_str(), O_RDONLY | O_NONBLOCK);
-    err = errno;  // before the identity goes back
-  }
+  const int fd = SysOpen(target.c_str(), O_RDONLY | O_NONBLOCK);
+  const int err = errno;
   if (fd < 0) {
     absent = err == ENOENT;
     return absent ? 0 : DosErrorOfOpen(err, target, IoDirection::Reading);
@@ -45,10 +39,7 @@ int KeepOldBytes(const FileReplacement& file, FileReplacement& old, bool& absent
 }
 
 // Where there was no file before: the new one goes again.
-bool RemoveNewFile(const FileReplacement& file) {
-  const WorkingAs board(file.Identity);
-  return board.Error == 0 && unlink(file.TargetPath.c_str()) == 0;
-}
+bool RemoveNewFile(const FileReplacement& file) { return unlink(file.TargetPath.c_str()) == 0; }
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/bbs/bbs_farewell.h"
-#include "console/enlarge_request.h"
+#include "console/bbs/enlarge_request.h"
 #include "console/short_screen.h"
 #include "console/tty/local_terminal.h"
 #include "console/tty/terminal_signals.h"
@@ -81,9 +81,10 @@ void BbsDisplay::Show(const ConsoleState& console) {
 }
 
 void BbsDisplay::WaitUntilFits() {
-  if (Fits()) return;
   while (!Fits() && !Ending()) WaitForWakeUp(false, nullptr);
-  if (!Fits()) return;
+}
+
+void BbsDisplay::DropTypedAhead() {
   tcflush(TtyFd, TCIFLUSH);
   Ready.clear();
   Keys.Pending.clear();
@@ -98,6 +99,9 @@ const ConsoleState& BbsDisplay::AsShown(const ConsoleState& console) {
 }
 
 void BbsDisplay::Draw(const ConsoleState& console) {
+  // Before the screen shows again, so that nothing typed at it is dropped.
+  if (RequestShown) DropTypedAhead();
+  RequestShown = false;
   const int regionBefore = Shown.RegionBottom;
   Write(ScreenUpdate(AsShown(console), Shown, Look));
   // A crash puts the whole screen's scrolling region back too.
@@ -114,13 +118,18 @@ void BbsDisplay::DrawEnlargeRequest() {
     out += strings.CursorTo(row, 0) + lines[static_cast<size_t>(row)];
   Write(out + strings.HideCursor);
   ForgetShown();
+  Shown.CursorShown = false;
+  RequestShown = true;
 }
 
+// A resize leaves the cursor shown or hidden as it was.
 void BbsDisplay::ForgetShown() {
   if (TtyFd >= 0) Write(RegionReset());
+  const bool cursorShown = Shown.CursorShown;
   Shown = ShownTerminal{};
   Shown.Rows = Rows;
   Shown.Cols = Cols;
+  Shown.CursorShown = cursorShown;
 }
 
 void BbsDisplay::Redraw() {
@@ -197,6 +206,7 @@ void BbsDisplay::Suspend() {
   const TerminalStrings& strings = *Look.Strings;
   Write(RegionReset() + strings.Leaving() + strings.CursorTo(Rows - 1, 0) +
         (strings.AltScreenOff.empty() ? std::string("\r\n") : strings.AltScreenOff));
+  Shown.CursorShown = true;
   StopWithModes(TtyFd, Found);
 }
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "console/cell_changes.h"
+#include "console/bbs/cell_changes.h"
 #include "console/cp437.h"
 
 namespace {
@@ -101,9 +101,11 @@ std::string CursorMove(const ShownTerminal& shown, int row, int col, const Termi
   std::string relative;
   if (row == shown.Row) {
     relative = AlongTheRow(shown.Col, col, strings);
-  } else if (row == shown.Row + 1 && !strings.Down.empty() && shown.Row != shown.RegionBottom) {
-    const std::string along = col == 0 ? strings.CarriageReturn : AlongTheRow(shown.Col, col, strings);
-    if (col == shown.Col || !along.empty()) relative = col == 0 ? along + strings.Down : strings.Down + along;
+  } else if (row == shown.Row + 1 && shown.Row != shown.RegionBottom && col == 0) {
+    relative = strings.NextLine;
+  } else if (row == shown.Row + 1 && shown.Row != shown.RegionBottom && !strings.Down.empty()) {
+    const std::string along = AlongTheRow(shown.Col, col, strings);
+    if (col == shown.Col || !along.empty()) relative = strings.Down + along;
   }
   if (!relative.empty() && relative.size() < best.size()) best = std::move(relative);
   return best;
@@ -379,4 +381,10 @@ std::string CellGlyph(uint8_t byte, Charset chars) {
 
 std::string PenBytes(uint8_t attr, const AnsiLook& look) {
   return PenChange(std::nullopt, PenOf(attr, look), *look.Strings);
+}
+
+std::string PenBytesOnOwnBackground(uint8_t attr, const AnsiLook& look) {
+  TerminalColours pen = PenOf(attr, look);
+  if ((attr & 0x70) == 0) pen.Background = -1;
+  return PenChange(std::nullopt, pen, *look.Strings);
 }

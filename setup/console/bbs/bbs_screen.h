@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "console/bbs/pc_colours.h"
 #include "console/bbs/terminal_strings.h"
-#include "console/charset.h"
 #include "console/console.h"
-#include "console/pc_colours.h"
+#include "term/charset.h"
 
 struct AnsiLook {
   Charset Chars = Charset::Cp437;
@@ -60,3 +60,6 @@ std::string CellGlyph(uint8_t byte, Charset chars);
 
 // The bytes that set an attribute's colours from any colours in force.
 std::string PenBytes(uint8_t attr, const AnsiLook& look);
+// The same for text left on the shell's screen, where a black background is
+// the terminal's own (which may be light).
+std::string PenBytesOnOwnBackground(uint8_t attr, const AnsiLook& look);

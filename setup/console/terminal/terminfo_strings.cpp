@@ -179,6 +179,8 @@ void ReadScreenStrings(TerminalStrings& strings) {
   strings.CarriageReturn = PaddedCapability("cr");
   strings.Left = PaddedCapability("cub1");
   strings.Down = PaddedCapability("cud1");
+  strings.NextLine =
+      strings.CarriageReturn.empty() || strings.Down.empty() ? "" : strings.CarriageReturn + strings.Down;
   strings.ScrollUp = PaddedCapability("ind");
   strings.EraseLine = PaddedCapability("el");
   strings.EraseBelow = PaddedCapability("ed");
@@ -224,6 +226,10 @@ bool TerminfoStrings(const char* term, int ttyFd, const OutputChoice& choice, Te
   ReadKeys(strings);
   // GNU screen's alternate screen is off unless its user turns it on.
   strings.AltScreenUnsure = getenv("STY") != nullptr;
+  // GNU screen keeps every row scrolled off its top in its scrollback, on
+  // its alternate screen too (as a blank): the browser's rows are drawn
+  // instead of scrolled.
+  if (strings.AltScreenUnsure) strings.ScrollUp.clear();
   return true;
 }
 

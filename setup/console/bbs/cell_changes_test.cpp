@@ -1,4 +1,4 @@
-#include "console/cell_changes.h"
+#include "console/bbs/cell_changes.h"
 
 #include <gtest/gtest.h>
 

@@ -6,4 +6,5 @@ struct TerminalDescription {
   int Colours = 0;                // its colour count, or 0
 };
 
-TerminalDescription DescriptionHere();
+// The description of term (none or empty: none at all).
+TerminalDescription DescriptionOf(const char* term);

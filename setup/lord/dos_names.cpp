@@ -1,8 +1,9 @@
+#include "lord/dos_names.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
 
-#include "commands/check_findings.h"
 #include "dos/drive_map.h"
 #include "frame/text_helpers.h"
 
@@ -32,9 +33,9 @@ std::string ShortNameFor(std::string_view part) {
 
 }  // namespace
 
-std::optional<Finding> DosNameFinding(const char* setting, const std::string& value) {
+std::string DosNameProblem(const char* setting, const std::string& value) {
   std::string_view path = value;
-  if (path.starts_with('/')) return std::nullopt;
+  if (path.starts_with('/')) return {};
   if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
   size_t start = 0;
   while (start <= path.size()) {
@@ -42,17 +43,14 @@ std::optional<Finding> DosNameFinding(const char* setting, const std::string& va
     const std::string_view part = path.substr(start, end - start);
     start = end + 1;
     if (part.empty() || part == "." || part == ".." || IsShortName(part)) continue;
-    return Finding{FindingLevel::Error, std::string(setting) + " " + value + ": \"" + std::string(part) +
-                                            "\" is no DOS name (at most 8 characters, a dot and 3, without spaces "
-                                            "or \"*+,./:;<=>?[\\]|): rename the directory to an 8.3 name such as " +
-                                            ShortNameFor(part) + ", and " + setting + " with it"};
+    return std::string(setting) + " " + value + ": \"" + std::string(part) +
+           "\" is no DOS name (at most 8 characters, a dot and 3, without spaces "
+           "or \"*+,./:;<=>?[\\]|): rename the directory to an 8.3 name such as " +
+           ShortNameFor(part) + ", and " + setting + " with it";
   }
-  return std::nullopt;
+  return {};
 }
 
-namespace {
-
-// The DOS path of a Linux directory through the drive map, or empty.
 std::string DosPathOf(const std::string& linuxPath) {
   std::error_code ignored;
   const std::filesystem::path dir = std::filesystem::weakly_canonical(linuxPath, ignored);
@@ -68,16 +66,4 @@ std::string DosPathOf(const std::string& linuxPath) {
     return dos;
   }
   return {};
-}
-
-}  // namespace
-
-std::optional<Finding> LinuxModuleDirFinding(const std::string& value, const std::string& linuxPath) {
-  if (!value.starts_with('/')) return std::nullopt;
-  const std::string dos = DosPathOf(linuxPath);
-  return Finding{FindingLevel::Warning,
-                 "module-dir " + value +
-                     " is a Linux path: the host game runs in a DOS emulator and starts the entry by its DOS path; " +
-                     (dos.empty() ? "map its drive and set module-dir to that path"
-                                  : "set module-dir to " + dos + " before install")};
 }

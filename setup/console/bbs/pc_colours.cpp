@@ -1,4 +1,4 @@
-#include "console/pc_colours.h"
+#include "console/bbs/pc_colours.h"
 
 namespace {
 // The PC counts blue, green, red; ANSI counts red, green, blue.

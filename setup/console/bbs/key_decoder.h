@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/charset.h"
 #include "console/display.h"
+#include "term/charset.h"
 
 struct KeySequence {
   std::string_view Bytes;
