@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 
 #include "commands/command_test_helpers.h"
 #include "commands/commands.h"
@@ -365,6 +366,59 @@ TEST(NumberedBackups, NoneKeptMakesNone) {
   std::map<std::string, Kept> after = Files(run), expected = before;
   expected["TC.Cfg"] = after.at("TC.Cfg");
   EXPECT_EQ(after, expected);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uid_t BoardUser = 2001;
+constexpr gid_t BoardGroup = 2001;
+
+// As root in a board the BBS user owns: the backups are that user's, with
+// the files' modes, and links planted in BACKUP are replaced or removed,
+// never followed out of the board.
+TEST(NumberedBackups, AsRootTheyAreTheBoardsAndLinksThereAreNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: a board of another user";
+  char pattern[] = "/tmp/igmsetup-outside-XXXXXX";
+  const fs::path outside = mkdtemp(pattern);
+  const fs::path victim = outside / "secret";
+  std::ofstream(victim, std::ios::binary) << "secret\n";
+  fs::permissions(outside, fs::perms(0755));
+  const std::optional<Kept> victimBefore = KeptAt(victim);
+  ProgramRun run;
+  WriteBoard(run);
+  fs::permissions(run.WorkDir().parent_path(), fs::perms(0755));
+  fs::create_directory(run.WorkDir() / "BACKUP");
+  const std::string temp = "TC_CFG.1.new-" + std::to_string(getpid());
+  for (const std::string name : {"TC_CFG.1", "TC_CFG.3", "INDEX.TXT", temp.c_str()})
+    fs::create_symlink(victim, run.WorkDir() / "BACKUP" / name);
+  ASSERT_EQ(lchown(run.WorkDir().c_str(), BoardUser, BoardGroup), 0);
+  for (const auto& entry : fs::recursive_directory_iterator(run.WorkDir()))
+    ASSERT_EQ(lchown(entry.path().c_str(), BoardUser, BoardGroup), 0);
+  const CommandResult listed = RunIn(run, CommandId::Restore, {"TC.Cfg", "3"});
+  EXPECT_EQ(listed.ExitCode, MissingFileExitCode) << "a link is no backup";
+
+  const std::optional<Kept> original = KeptAt(run.WorkDir() / "TC.Cfg");
+  for (const char* cost : {"horse-cost=1", "horse-cost=2", "horse-cost=3"})
+    ASSERT_EQ(RunWith(run, CommandId::Set, {cost}, {false, false, 2}).ExitCode, 0);
+  EXPECT_EQ(KeptAt(victim), victimBefore);
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside), {}), 1) << "a file made beside the victim";
+  fs::remove_all(outside);
+
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(run.WorkDir() / "BACKUP")) {
+    names.insert(entry.path().filename().string());
+    EXPECT_FALSE(entry.is_symlink()) << entry.path();
+    struct stat info;
+    ASSERT_EQ(lstat(entry.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, BoardUser) << entry.path();
+    EXPECT_EQ(info.st_gid, BoardGroup) << entry.path();
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"INDEX.TXT", "TC_CFG.1", "TC_CFG.2"}));
+  Kept second = *original;
+  second.Bytes = ConfigFile("LORD\\", "MOD\\", {"1"});
+  EXPECT_EQ(KeptAt(run.WorkDir() / "BACKUP/TC_CFG.2"), second) << "bytes, mode 0640 and owner kept";
 }
 
 }  // namespace

@@ -181,9 +181,13 @@ int WriteIndex(const std::string& dir, const std::optional<IndexLine>& added) {
     if (present) lines.push_back(line);
   }
   if (added) lines.push_back(*added);
+  const std::string index = dir + "/" + BackupIndexName;
+  if (lines.empty()) {
+    unlink(index.c_str());
+    return 0;
+  }
   std::string text;
   for (const IndexLine& line : lines) text += line.Stem + " " + std::to_string(line.Inode) + " " + line.Run + "\r\n";
-  const std::string index = dir + "/" + BackupIndexName;
   const std::string temp = RunCopyPath(index, RunCopy::New);
   RemoveCopiesOfDeadRuns(index);
   unlink(temp.c_str());
