@@ -123,23 +123,25 @@ TEST(NumberedBackups, EveryReplacementKeepsTheFileItReplaced) {
       {"set",
        [&](ProgramRun& run) { return RunWith(run, CommandId::Set, {"horse-cost=1"}, three).ExitCode; },
        {{"TC.Cfg", "TC_CFG"}},
-       {Header, "TC.Cfg        1   TIME       76  set"}},
+       {Header, "TC.Cfg        0   TIME       73  set", "TC.Cfg        1   TIME       76  set"}},
       {"the configuration screen's save, and its save on leaving",
        [&](ProgramRun& run) { return RunScreen(run, "C\rC7\r0"); },
        {{"TC.Cfg", "TC_CFG", 2}},
-       {Header, "TC.Cfg        1   TIME       74  screen", "TC.Cfg        2   TIME       73  screen",
-        "TC.Cfg        3   TIME       76  set"}},
+       {Header, "TC.Cfg        0   TIME       74  screen", "TC.Cfg        1   TIME       74  screen",
+        "TC.Cfg        2   TIME       73  screen", "TC.Cfg        3   TIME       76  set"}},
       {"the bank screen's save, and its save on leaving",
        [&](ProgramRun& run) { return RunScreen(run, "BA7\r0"); },
        {{"tcbank.cfg", "TCBANK", 2}},
-       {Header, "TC.Cfg        1   TIME       74  screen", "TC.Cfg        2   TIME       73  screen",
-        "TC.Cfg        3   TIME       76  set", "tcbank.cfg    1   TIME       19  screen",
+       {Header, "TC.Cfg        0   TIME       74  screen", "TC.Cfg        1   TIME       74  screen",
+        "TC.Cfg        2   TIME       73  screen", "TC.Cfg        3   TIME       76  set",
+        "tcbank.cfg    0   TIME       19  screen", "tcbank.cfg    1   TIME       19  screen",
         "tcbank.cfg    2   TIME       18  screen"}},
       {"install",
        [&](ProgramRun& run) { return RunWith(run, CommandId::Install, {}, three).ExitCode; },
        {{"lord/3rdparty.dat", "3RDPARTY"}},
-       {Header, "TC.Cfg        1   TIME       74  screen", "TC.Cfg        2   TIME       73  screen",
-        "TC.Cfg        3   TIME       76  set", "tcbank.cfg    1   TIME       19  screen",
+       {Header, "TC.Cfg        0   TIME       74  screen", "TC.Cfg        1   TIME       74  screen",
+        "TC.Cfg        2   TIME       73  screen", "TC.Cfg        3   TIME       76  set",
+        "tcbank.cfg    0   TIME       19  screen", "tcbank.cfg    1   TIME       19  screen",
         "tcbank.cfg    2   TIME       18  screen", "3RDPARTY.DAT  1   TIME       20  install    no"}},
       {"install, a dry run",
        [&](ProgramRun& run) { return RunWith(run, CommandId::Install, {}, dry).ExitCode; },
@@ -158,8 +160,9 @@ TEST(NumberedBackups, EveryReplacementKeepsTheFileItReplaced) {
       {"uninstall",
        [&](ProgramRun& run) { return RunWith(run, CommandId::Uninstall, {}, three).ExitCode; },
        {{"lord/3rdparty.dat", "3RDPARTY"}},
-       {Header, "TC.Cfg        1   TIME       74  screen", "TC.Cfg        2   TIME       73  screen",
-        "TC.Cfg        3   TIME       76  set", "tcbank.cfg    1   TIME       19  screen",
+       {Header, "TC.Cfg        0   TIME       74  screen", "TC.Cfg        1   TIME       74  screen",
+        "TC.Cfg        2   TIME       73  screen", "TC.Cfg        3   TIME       76  set",
+        "tcbank.cfg    0   TIME       19  screen", "tcbank.cfg    1   TIME       19  screen",
         "tcbank.cfg    2   TIME       18  screen", "3RDPARTY.DAT  1   TIME       55  uninstall  yes",
         "3RDPARTY.DAT  2   TIME       20  install    no"}},
       {"restore of TC.Cfg's second, which the fourth backup drops",
@@ -167,15 +170,17 @@ TEST(NumberedBackups, EveryReplacementKeepsTheFileItReplaced) {
          return RunWith(run, CommandId::Restore, {"tc.cfg", "2"}, three).ExitCode;
        },
        {{"TC.Cfg", "TC_CFG"}},
-       {Header, "TC.Cfg        1   TIME       74  restore", "TC.Cfg        2   TIME       74  screen",
-        "TC.Cfg        3   TIME       73  screen", "tcbank.cfg    1   TIME       19  screen",
+       {Header, "TC.Cfg        0   TIME       73  restore", "TC.Cfg        1   TIME       74  restore",
+        "TC.Cfg        2   TIME       74  screen", "TC.Cfg        3   TIME       73  screen",
+        "tcbank.cfg    0   TIME       19  screen", "tcbank.cfg    1   TIME       19  screen",
         "tcbank.cfg    2   TIME       18  screen", "3RDPARTY.DAT  1   TIME       55  uninstall  yes",
         "3RDPARTY.DAT  2   TIME       20  install    no"}},
       {"a set after the restore",
        [&](ProgramRun& run) { return RunWith(run, CommandId::Set, {"horse-cost=9"}, three).ExitCode; },
        {{"TC.Cfg", "TC_CFG"}},
-       {Header, "TC.Cfg        1   TIME       73  set", "TC.Cfg        2   TIME       74  restore",
-        "TC.Cfg        3   TIME       74  screen", "tcbank.cfg    1   TIME       19  screen",
+       {Header, "TC.Cfg        0   TIME       73  set", "TC.Cfg        1   TIME       73  set",
+        "TC.Cfg        2   TIME       74  restore", "TC.Cfg        3   TIME       74  screen",
+        "tcbank.cfg    0   TIME       19  screen", "tcbank.cfg    1   TIME       19  screen",
         "tcbank.cfg    2   TIME       18  screen", "3RDPARTY.DAT  1   TIME       55  uninstall  yes",
         "3RDPARTY.DAT  2   TIME       20  install    no"}},
   };
@@ -196,7 +201,8 @@ TEST(NumberedBackups, EveryReplacementKeepsTheFileItReplaced) {
         if (before.contains(numbered(number - saves))) expected[numbered(number)] = before.at(numbered(number - saves));
       expected[numbered(saves)] = before.at(file);
       for (int number = 1; number < saves; ++number) expected[numbered(number)] = after.at(file);
-      expected[file] = after.at(file);  // the change itself, which other tests check
+      expected[file] = after.at(file);                                 // the change itself, which other tests check
+      if (stem != "3RDPARTY") expected[numbered(0)] = after.at(file);  // the settings as written
     }
     if (std::string_view(step.Name) == "install") expected["lord/Lognow.txt"] = after.at("lord/Lognow.txt");
     EXPECT_EQ(after, expected);
@@ -337,7 +343,7 @@ TEST(NumberedBackups, FailedBackupChangesNothing) {
       EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 3) << result.Err;  // and "nothing changed"
       EXPECT_EQ(Files(run), before);
       for (const auto& entry : fs::directory_iterator(run.WorkDir() / "BACKUP"))
-        EXPECT_TRUE(std::regex_match(entry.path().filename().string(), std::regex("TC_CFG\\.[12]|INDEX\\.TXT")))
+        EXPECT_TRUE(std::regex_match(entry.path().filename().string(), std::regex("TC_CFG\\.[012]|INDEX\\.TXT")))
             << entry.path();
       ASSERT_LT(step, 20);
     }
@@ -415,7 +421,7 @@ TEST(NumberedBackups, AsRootTheyAreTheBoardsAndLinksThereAreNotFollowed) {
     EXPECT_EQ(info.st_uid, BoardUser) << entry.path();
     EXPECT_EQ(info.st_gid, BoardGroup) << entry.path();
   }
-  EXPECT_EQ(names, (std::set<std::string>{"INDEX.TXT", "TC_CFG.1", "TC_CFG.2"}));
+  EXPECT_EQ(names, (std::set<std::string>{"INDEX.TXT", "TC_CFG.0", "TC_CFG.1", "TC_CFG.2"}));
   Kept second = *original;
   second.Bytes = ConfigFile("LORD\\", "MOD\\", {"1"});
   EXPECT_EQ(KeptAt(run.WorkDir() / "BACKUP/TC_CFG.2"), second) << "bytes, mode 0640 and owner kept";

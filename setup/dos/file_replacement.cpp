@@ -151,6 +151,22 @@ void RemoveLeftovers(const FileReplacement& file) {
   unlink(file.TempPath.c_str());
 }
 
+// The finished copy renamed over the file, with the replacement's identity.
+int RenameInPlace(FileReplacement& file) {
+  WorkingAs board(file.Identity);
+  if (board.Error) {
+    Note(file, board.Error);
+    return file.Error;
+  }
+  if (SysRename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) {
+    NoteErrno(file);
+    return file.Error;
+  }
+  file.TempPath.clear();
+  SyncDirectory(DirectoryOf(file.TargetPath));
+  return 0;
+}
+
 }  // namespace
 
 FileReplacement::~FileReplacement() { AbandonReplacement(*this); }
@@ -278,19 +294,11 @@ int PutReplacementInPlace(FileReplacement& file) {
     Note(file, BackUpFile(file.Backup, file.TargetPath, file.Identity, file.BackupStem));
     if (file.Error != 0) return Discard(file);
   }
-  WorkingAs board(file.Identity);
-  if (board.Error) {
-    Note(file, board.Error);
+  if (RenameInPlace(file) != 0) {
     TakeBackBackup(file.Backup);
     return Discard(file);
   }
-  if (SysRename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) {
-    NoteErrno(file);
-    TakeBackBackup(file.Backup);
-    return Discard(file);
-  }
-  file.TempPath.clear();
-  SyncDirectory(DirectoryOf(file.TargetPath));
+  if (file.KeepWritten) KeepWrittenFile(file.TargetPath, file.Identity, file.BackupStem);
   return 0;
 }
 

@@ -52,11 +52,12 @@ int StepRename(const std::string& from, const std::string& to) {
 
 std::string NumberedName(std::string_view stem, int number) { return std::string(stem) + "." + std::to_string(number); }
 
-// The number of a backup's name, or 0 when the name is not one of stem's.
+// The number of a backup's name, or -1 when the name is not one of stem's.
 int NumberOf(std::string_view name, std::string_view stem) {
-  if (name.size() <= stem.size() + 1 || !name.starts_with(stem) || name[stem.size()] != '.') return 0;
+  if (name.size() <= stem.size() + 1 || !name.starts_with(stem) || name[stem.size()] != '.') return -1;
   const std::string_view digits = name.substr(stem.size() + 1);
-  if (digits.size() > 3 || digits.find_first_not_of("0123456789") != digits.npos || digits[0] == '0') return 0;
+  if (digits.size() > 3 || digits.find_first_not_of("0123456789") != digits.npos) return -1;
+  if (digits[0] == '0' && digits.size() > 1) return -1;
   return std::stoi(std::string(digits));
 }
 
@@ -176,7 +177,7 @@ int WriteIndex(const std::string& dir, const std::optional<IndexLine>& added) {
   for (const IndexLine& line : ReadIndex(dir)) {
     if (added && line.Inode == added->Inode) continue;
     bool present = false;
-    for (int number = 1; number <= MostBackupsKept && !present; ++number)
+    for (int number = 0; number <= MostBackupsKept && !present; ++number)
       present = InodeOf(dir + "/" + NumberedName(line.Stem, number)) == line.Inode;
     if (present) lines.push_back(line);
   }
@@ -338,6 +339,34 @@ void TakeBackBackup(NumberedBackup& backup) {
   LeaveNoTrace(backup, 0);
 }
 
+void KeepWrittenFile(const std::string& target, const BoardIdentity& identity, std::string_view stem) {
+  if (Backups.Keep <= 0 || Backups.ModuleDir.empty()) return;
+  int from = -1;
+  struct stat written;
+  if (OpenOriginal(target, identity, from, written) != 0 || from < 0) return;
+  const std::unique_ptr<int, void (*)(int*)> closeFrom(&from, [](int* fd) { close(*fd); });
+  const std::string dir = BackupDirectory();
+  bool created = false;
+  if (MakeBackupDirectory(dir, created) != 0) return;
+  const BoardIdentity backupIdentity = IdentityForDirectory(dir);
+  DirectoryLock lock;
+  if (LockDirectory(lock, dir, backupIdentity) != 0) return;
+  const WorkingAs board(backupIdentity);
+  if (board.Error) return;
+  const std::string numberZero = dir + "/" + NumberedName(stem, 0);
+  const std::string temp = RunCopyPath(numberZero, RunCopy::New);
+  RemoveCopiesOfDeadRuns(numberZero);
+  // A copy that cannot be made leaves none: an old one would mislead.
+  if (CopyWhole(from, written, temp) != 0 ||
+      WriteIndex(dir, IndexLine{std::string(stem), InodeOf(temp), Backups.Run}) != 0 ||
+      StepRename(temp, numberZero) != 0) {
+    unlink(temp.c_str());
+    unlink(numberZero.c_str());
+    return;
+  }
+  SyncDirectory(dir);
+}
+
 BackupList ListBackups(std::string_view stem) {
   BackupList list;
   const std::string dir = BackupDirectory();
@@ -348,7 +377,7 @@ BackupList ListBackups(std::string_view stem) {
     const int number = NumberOf(name, stem);
     struct stat info;
     const std::string path = dir + "/" + name;
-    if (number == 0 || lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (number < 0 || lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
     BackupEntry entry{number, path, info.st_size, info.st_mtime, {}};
     for (const IndexLine& line : index)
       if (line.Stem == stem && line.Inode == info.st_ino) entry.Run = line.Run;

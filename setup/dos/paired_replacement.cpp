@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <utility>
 
 #include "dos/board_identity.h"
 #include "dos/dos_error.h"
@@ -57,8 +58,13 @@ PairOutcome PutBothInPlace(FileReplacement& first, FileReplacement& second) {
   FileReplacement old;  // abandoned on the way out unless put back
   bool absent = false;
   if ((outcome.Error = KeepOldBytes(first, old, absent)) != 0) return outcome;
+  // The first file as written is kept only once both are in place.
+  const bool keepFirst = std::exchange(first.KeepWritten, false);
   if ((outcome.Error = PutReplacementInPlace(first)) != 0) return outcome;
-  if ((outcome.Error = PutReplacementInPlace(second)) == 0) return outcome;
+  if ((outcome.Error = PutReplacementInPlace(second)) == 0) {
+    if (keepFirst) KeepWrittenFile(first.TargetPath, first.Identity, first.BackupStem);
+    return outcome;
+  }
   outcome.SecondFailed = true;
   const bool putBack = absent ? RemoveNewFile(first) : PutReplacementInPlace(old) == 0;
   outcome.FirstChanged = !putBack;

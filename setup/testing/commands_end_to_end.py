@@ -97,7 +97,7 @@ class Board:
         if os.path.isdir(self.path("BACKUP")):
             names.append("BACKUP")
             for name in self.names("BACKUP"):
-                assert name == "INDEX.TXT" or re.fullmatch(r"(TC_CFG|TCBANK|3RDPARTY)\.[1-9][0-9]?", name), name
+                assert name == "INDEX.TXT" or re.fullmatch(r"(TC_CFG|TCBANK|3RDPARTY)\.(0|[1-9][0-9]?)", name), name
         return sorted(names)
 
     def start(self, *arguments, file_size_limit=None, ignored=()):
@@ -299,7 +299,7 @@ class BackupFaultsTest(unittest.TestCase):
             if os.path.exists(lock):
                 os.remove(lock)
         self.assertEqual(board.names(), board.own_names())
-        self.assertLessEqual(len([n for n in board.names("BACKUP") if n.startswith("TC_CFG.")]), 3)
+        self.assertLessEqual(len([n for n in board.names("BACKUP") if n.startswith("TC_CFG.")]), 4)  # 0 to 3
 
 
 if __name__ == "__main__":
