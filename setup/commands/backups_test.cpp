@@ -2,6 +2,7 @@
 // as it was in BACKUP, newest first, and a restore puts one back: a table
 // of runs, each followed by the files, the backups and the listing.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "commands/command_test_helpers.h"
 #include "commands/commands.h"
@@ -425,6 +427,76 @@ TEST(NumberedBackups, AsRootTheyAreTheBoardsAndLinksThereAreNotFollowed) {
   Kept second = *original;
   second.Bytes = ConfigFile("LORD\\", "MOD\\", {"1"});
   EXPECT_EQ(KeptAt(run.WorkDir() / "BACKUP/TC_CFG.2"), second) << "bytes, mode 0640 and owner kept";
+}
+
+}  // namespace
+
+namespace {
+
+std::string FindingAbout(const std::string& out, const std::string& part) {
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(part) != std::string::npos)
+      return std::regex_replace(line, std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d"), "TIME");
+  return "(none about " + part + ")";
+}
+
+// check counts the backups and gives the newest's time; a backup directory
+// that cannot be written is an ERROR, since every save would stop.
+TEST(NumberedBackups, CheckReportsThem) {
+  ProgramRun run;
+  WriteBoard(run);
+  const std::string dir = (run.WorkDir() / "BACKUP").string();
+  EXPECT_EQ(FindingAbout(RunIn(run, CommandId::Check).Out, "BACKUP"),
+            "OK: no backups yet in " + dir + ": each save keeps the file it replaces there");
+  ASSERT_EQ(RunIn(run, CommandId::Set, {"horse-cost=1"}).ExitCode, 0);
+  EXPECT_EQ(FindingAbout(RunIn(run, CommandId::Check).Out, "BACKUP"),
+            "OK: 2 backups in " + dir + ", the newest made TIME (igmsetup backups lists them)");
+  fs::remove_all(dir);
+  run.WriteFile("BACKUP", "not a directory");
+  const CommandResult check = RunIn(run, CommandId::Check);
+  EXPECT_EQ(check.ExitCode, CheckFailedExitCode);
+  EXPECT_EQ(FindingAbout(check.Out, "BACKUP"),
+            "ERROR: " + dir + " is not a directory that " + std::string(getpwuid(geteuid())->pw_name) +
+                " can write: no backup can be made, and every save stops with a run-time error");
+  const CommandResult set = RunIn(run, CommandId::Set, {"horse-cost=2"});
+  EXPECT_EQ(set.ExitCode, 5);
+  EXPECT_EQ(run.ReadFile("TC.Cfg"), ConfigFile("LORD\\", "MOD\\", {"1"}));
+}
+
+// The kit delivers TC.Dfl and TCBANK.Dfl: where the module has no TC.Cfg
+// or tcbank.cfg, the screen at its start and the commands that work on the
+// settings make them from those, and never replace one that is there; a
+// look (check, backups) or a dry run makes none.
+TEST(DeliveredSettings, MadeWhereMissingAndNeverReplaced) {
+  const std::string delivered = ConfigFile("", "", {"500"}), deliveredBank = "9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n";
+  for (const CommandId look : {CommandId::Check, CommandId::Backups}) {
+    ProgramRun run;
+    run.WriteFile("TC.Dfl", delivered);
+    run.WriteFile("TCBANK.Dfl", deliveredBank);
+    RunIn(run, look);
+    RunWith(run, CommandId::Set, {"horse-cost=1"}, {true, false, DefaultBackupsKept});
+    EXPECT_FALSE(fs::exists(run.WorkDir() / "TC.Cfg"));
+    EXPECT_FALSE(fs::exists(run.WorkDir() / "tcbank.cfg"));
+  }
+  ProgramRun run;
+  run.WriteFile("TC.Dfl", delivered);
+  run.WriteFile("TCBANK.Dfl", deliveredBank);
+  const CommandResult shown = RunIn(run, CommandId::Show, {"horse-cost", "max-bank-money"});
+  EXPECT_EQ(shown.Out, "horse-cost=500\nmax-bank-money=9\n");
+  EXPECT_EQ(run.ReadFile("TC.Cfg"), delivered);
+  EXPECT_EQ(run.ReadFile("tcbank.cfg"), deliveredBank);
+  ASSERT_EQ(RunIn(run, CommandId::Set, {"horse-cost=1"}).ExitCode, 0);
+  run.WriteFile("TC.Dfl", ConfigFile("", "", {"600"}));
+  EXPECT_EQ(RunScreen(run, ""), 0);
+  EXPECT_EQ(run.ReadFile("TC.Cfg"), ConfigFile("", "", {"1"}));
+  // A module of the screen's: both made at its start.
+  ProgramRun screen;
+  screen.WriteFile("TC.Dfl", delivered);
+  screen.WriteFile("TCBANK.Dfl", deliveredBank);
+  EXPECT_EQ(RunScreen(screen, ""), 0);
+  EXPECT_EQ(screen.ReadFile("TC.Cfg"), delivered);
+  EXPECT_EQ(screen.ReadFile("tcbank.cfg"), deliveredBank);
 }
 
 }  // namespace

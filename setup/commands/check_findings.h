@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/output_choice.h"
 
@@ -39,6 +40,13 @@ WorkUser WorkUserIn(const std::string& dir);
 // True when the user's rights allow every bit of need (4 read, 2 write,
 // 1 search) on the file.
 bool Allows(const WorkUser& user, const struct stat& file, int need);
+
+// The numbered backups: how many, when the newest was made, and a backup
+// directory that cannot be written (an ERROR); and a TC.Cfg that holds
+// exactly the delivered values (TC.Dfl) where a backup holds others, with
+// the restore that puts those back (an ERROR while Lord's list, as they
+// name it, holds the module).
+std::vector<Finding> BackupFindings();
 
 // "user:group" by name, or by number where the system has no name.
 std::string OwnerName(uid_t uid, gid_t gid);

@@ -26,9 +26,8 @@ constexpr int RefusedExitCode = 1;
 
 std::optional<int> BackupNumber(std::string_view text) {
   if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != text.npos) return std::nullopt;
-  const int number = std::stoi(std::string(text));
-  if (number < 1) return std::nullopt;
-  return number;
+  if (text.size() > 1 && text[0] == '0') return std::nullopt;
+  return std::stoi(std::string(text));
 }
 
 // The whole file at path, read with the identity of its directory, which
@@ -60,7 +59,7 @@ int RunRestoreCommand(const std::vector<std::string>& arguments, bool force, Pla
     return UsageExitCode;
   }
   if (!number) {
-    output.Err += UsageErrorLine("restore takes a backup's number, 1 to 99, not '" + arguments[1] + "'");
+    output.Err += UsageErrorLine("restore takes a backup's number, 0 to 99, not '" + arguments[1] + "'");
     return UsageExitCode;
   }
   if (FileExists(ConfigFileName, "LoadModuleConfig")) LoadSettings();

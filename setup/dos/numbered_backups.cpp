@@ -13,6 +13,7 @@
 #include "dos/directory_lock.h"
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
+#include "dos/dry_run.h"
 #include "dos/file_lookup.h"
 #include "dos/file_ops.h"
 #include "dos/file_owner.h"
@@ -133,14 +134,21 @@ int CopyWhole(int from, const struct stat& original, const std::string& temp) {
   return error;
 }
 
-ino_t InodeOf(const std::string& path) {
+// What tells one backup from any other file: its inode, which a rename
+// keeps, with its time of change, since a freed inode is given again.
+std::string KeyOf(const struct stat& info) {
+  return std::to_string(info.st_ino) + "." + std::to_string(info.st_mtim.tv_sec) + "." +
+         std::to_string(info.st_mtim.tv_nsec);
+}
+
+std::string KeyOf(const std::string& path) {
   struct stat info;
-  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_ino : 0;
+  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? KeyOf(info) : "";
 }
 
 struct IndexLine {
   std::string Stem;
-  ino_t Inode = 0;
+  std::string Key;
   std::string Run;
 };
 
@@ -163,9 +171,9 @@ std::vector<IndexLine> ReadIndex(const std::string& dir) {
     if (line.ends_with('\r')) line.pop_back();
     const size_t first = line.find(' '), second = line.find(' ', first + 1);
     if (first == std::string::npos || second == std::string::npos) continue;
-    const std::string inode = line.substr(first + 1, second - first - 1);
-    if (inode.empty() || inode.find_first_not_of("0123456789") != std::string::npos || inode.size() > 19) continue;
-    lines.push_back({line.substr(0, first), static_cast<ino_t>(std::stoull(inode)), line.substr(second + 1)});
+    const std::string key = line.substr(first + 1, second - first - 1);
+    if (key.empty() || key.find_first_not_of("0123456789.") != std::string::npos) continue;
+    lines.push_back({line.substr(0, first), key, line.substr(second + 1)});
   }
   return lines;
 }
@@ -175,10 +183,10 @@ std::vector<IndexLine> ReadIndex(const std::string& dir) {
 int WriteIndex(const std::string& dir, const std::optional<IndexLine>& added) {
   std::vector<IndexLine> lines;
   for (const IndexLine& line : ReadIndex(dir)) {
-    if (added && line.Inode == added->Inode) continue;
+    if (added && line.Key == added->Key) continue;
     bool present = false;
     for (int number = 0; number <= MostBackupsKept && !present; ++number)
-      present = InodeOf(dir + "/" + NumberedName(line.Stem, number)) == line.Inode;
+      present = KeyOf(dir + "/" + NumberedName(line.Stem, number)) == line.Key;
     if (present) lines.push_back(line);
   }
   if (added) lines.push_back(*added);
@@ -188,7 +196,7 @@ int WriteIndex(const std::string& dir, const std::optional<IndexLine>& added) {
     return 0;
   }
   std::string text;
-  for (const IndexLine& line : lines) text += line.Stem + " " + std::to_string(line.Inode) + " " + line.Run + "\r\n";
+  for (const IndexLine& line : lines) text += line.Stem + " " + line.Key + " " + line.Run + "\r\n";
   const std::string temp = RunCopyPath(index, RunCopy::New);
   RemoveCopiesOfDeadRuns(index);
   unlink(temp.c_str());
@@ -300,10 +308,10 @@ int BackUpFile(NumberedBackup& backup, const std::string& target, const BoardIde
   const std::string temp = RunCopyPath(numberOne, RunCopy::New), dropped = RunCopyPath(numberOne, RunCopy::Old);
   RemoveCopiesOfDeadRuns(numberOne);
   if (const int error = CopyWhole(from, original, temp)) return LeaveNoTrace(backup, error);
-  int error = WriteIndex(dir, IndexLine{std::string(stem), InodeOf(temp), Backups.Run});
+  int error = WriteIndex(dir, IndexLine{std::string(stem), KeyOf(temp), Backups.Run});
   // The oldest kept waits under a name of the run's own until the file is
   // in place.
-  const bool drops = error == 0 && InodeOf(last) != 0;
+  const bool drops = error == 0 && !KeyOf(last).empty();
   if (drops && StepRename(last, dropped) != 0) {
     NoteFailedFile(last, errno);
     error = DosErrorFromErrno(errno, IoDirection::Writing);
@@ -340,7 +348,7 @@ void TakeBackBackup(NumberedBackup& backup) {
 }
 
 void KeepWrittenFile(const std::string& target, const BoardIdentity& identity, std::string_view stem) {
-  if (Backups.Keep <= 0 || Backups.ModuleDir.empty()) return;
+  if (Backups.Keep <= 0 || Backups.ModuleDir.empty() || DryRun.On) return;
   int from = -1;
   struct stat written;
   if (OpenOriginal(target, identity, from, written) != 0 || from < 0) return;
@@ -358,7 +366,7 @@ void KeepWrittenFile(const std::string& target, const BoardIdentity& identity, s
   RemoveCopiesOfDeadRuns(numberZero);
   // A copy that cannot be made leaves none: an old one would mislead.
   if (CopyWhole(from, written, temp) != 0 ||
-      WriteIndex(dir, IndexLine{std::string(stem), InodeOf(temp), Backups.Run}) != 0 ||
+      WriteIndex(dir, IndexLine{std::string(stem), KeyOf(temp), Backups.Run}) != 0 ||
       StepRename(temp, numberZero) != 0) {
     unlink(temp.c_str());
     unlink(numberZero.c_str());
@@ -380,7 +388,7 @@ BackupList ListBackups(std::string_view stem) {
     if (number < 0 || lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
     BackupEntry entry{number, path, info.st_size, info.st_mtime, {}};
     for (const IndexLine& line : index)
-      if (line.Stem == stem && line.Inode == info.st_ino) entry.Run = line.Run;
+      if (line.Stem == stem && line.Key == KeyOf(info)) entry.Run = line.Run;
     list.Entries.push_back(entry);
   }
   std::sort(list.Entries.begin(), list.Entries.end(),

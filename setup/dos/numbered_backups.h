@@ -13,8 +13,9 @@
 // replaced or removed, never written through.
 //
 // Which run made each backup is noted in BACKUP\INDEX.TXT, one line a
-// backup, "STEM INODE RUN", so that the note follows the file through its
-// renames; the time is the backup's own.
+// backup, "STEM KEY RUN" (the key its inode and time, which renames keep),
+// so that the note follows the file through its renames; the time shown
+// is the backup's own.
 #include <sys/types.h>
 
 #include <ctime>

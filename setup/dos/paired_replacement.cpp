@@ -68,6 +68,7 @@ PairOutcome PutBothInPlace(FileReplacement& first, FileReplacement& second) {
   outcome.SecondFailed = true;
   const bool putBack = absent ? RemoveNewFile(first) : PutReplacementInPlace(old) == 0;
   outcome.FirstChanged = !putBack;
+  if (keepFirst && outcome.FirstChanged) KeepWrittenFile(first.TargetPath, first.Identity, first.BackupStem);
   if (putBack) TakeBackBackup(first.Backup);  // its file is as it was
   return outcome;
 }
