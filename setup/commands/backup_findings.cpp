@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -7,8 +8,6 @@
 #include "commands/file_changes.h"
 #include "config/delivered_settings.h"
 #include "config/module_names.h"
-#include "dos/board_identity.h"
-#include "dos/file_owner.h"
 #include "dos/numbered_backups.h"
 #include "dos/whole_file.h"
 #include "frame/program_dir.h"
@@ -22,8 +21,7 @@ using enum FindingLevel;
 std::vector<std::string> LinesOf(const std::string& path) {
   std::string bytes;
   bool absent = true;
-  const WorkingAs board(IdentityForPath(path));
-  if (board.Error || ReadWholeFile(path, 0, bytes, absent) != 0 || absent) return {};
+  if (ReadWholeFile(path, 0, bytes, absent) != 0 || absent) return {};
   return DosLines(bytes, false);
 }
 
@@ -31,9 +29,8 @@ std::vector<std::string> LinesOf(const std::string& path) {
 std::vector<Finding> CountAndRights(const std::string& dir) {
   struct stat info;
   if (lstat(dir.c_str(), &info) == 0 || errno != ENOENT) {
-    const WorkUser user = WorkUserIn(DirectoryOf(dir));
-    if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !Allows(user, info, 3))
-      return {{Error, dir + " is not a directory that " + user.Name +
+    if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !Allows(dir, W_OK | X_OK))
+      return {{Error, dir + " is not a directory that " + WorkUserName() +
                           " can write: no backup can be made, and every save stops with a run-time error"}};
   }
   size_t count = 0;

@@ -17,6 +17,7 @@
 #include "commands/command_test_helpers.h"
 #include "commands/commands.h"
 #include "dos/file_ops.h"
+#include "testing/root_run.h"
 
 namespace {
 
@@ -398,18 +399,21 @@ TEST(NumberedBackups, AsRootTheyAreTheBoardsAndLinksThereAreNotFollowed) {
   WriteBoard(run);
   fs::permissions(run.WorkDir().parent_path(), fs::perms(0755));
   fs::create_directory(run.WorkDir() / "BACKUP");
-  const std::string temp = "TC_CFG.1.new-" + std::to_string(getpid());
-  for (const std::string name : {"TC_CFG.1", "TC_CFG.3", "INDEX.TXT", temp.c_str()})
+  for (const std::string name : {"TC_CFG.1", "TC_CFG.3", "INDEX.TXT"})
     fs::create_symlink(victim, run.WorkDir() / "BACKUP" / name);
   ASSERT_EQ(lchown(run.WorkDir().c_str(), BoardUser, BoardGroup), 0);
   for (const auto& entry : fs::recursive_directory_iterator(run.WorkDir()))
     ASSERT_EQ(lchown(entry.path().c_str(), BoardUser, BoardGroup), 0);
-  const CommandResult listed = RunIn(run, CommandId::Restore, {"TC.Cfg", "3"});
+  // As sudo starts it: the run becomes the board's user first.
+  auto asRoot = [&](CommandId command, const std::vector<std::string>& arguments, const CommandOptions& options) {
+    return RunStartedByRoot(run.ProgramDir(), [&] { return RunWith(run, command, arguments, options); });
+  };
+  const CommandResult listed = asRoot(CommandId::Restore, {"TC.Cfg", "3"}, {});
   EXPECT_EQ(listed.ExitCode, MissingFileExitCode) << "a link is no backup";
 
   const std::optional<Kept> original = KeptAt(run.WorkDir() / "TC.Cfg");
   for (const char* cost : {"horse-cost=1", "horse-cost=2", "horse-cost=3"})
-    ASSERT_EQ(RunWith(run, CommandId::Set, {cost}, {false, false, 2}).ExitCode, 0);
+    ASSERT_EQ(asRoot(CommandId::Set, {cost}, {false, false, 2}).ExitCode, 0);
   EXPECT_EQ(KeptAt(victim), victimBefore);
   EXPECT_EQ(std::distance(fs::directory_iterator(outside), {}), 1) << "a file made beside the victim";
   fs::remove_all(outside);

@@ -1,6 +1,7 @@
 // check: one OK, WARNING or ERROR line per finding, exit 0 without ERROR.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include "commands/command_test_helpers.h"
 #include "commands/commands.h"
 #include "dos/drive_map.h"
+#include "lord/dos_names.h"
+#include "testing/root_run.h"
 
 namespace {
 
@@ -67,11 +70,11 @@ TEST(CheckCommand, Findings) {
       {"not installed, no list, no news, a short TC.Cfg",
        {{"TC.Cfg", "LORD\r\nMOD\\\r\n5\r\n"}, {"tcbank.cfg", Bank}, {"mod/tc.exe", ""}, {"lord/x", ""}},
        {"WARNING: TC.Cfg in <dir>/ has 3 lines, not 22: the settings of the missing lines are empty", bankOk, noDrives,
-        "OK: red-dragon-dir LORD is <dir>/lord/", "OK: module-dir MOD\\ is <dir>/mod/",
-        "OK: TC.EXE found in the module directory",
-        "WARNING: 3RDPARTY.DAT not found in Lord's directory: install creates it",
+        "OK: red-dragon-dir LORD is <dir>/lord/",
+        "ERROR: LORD\\ holds no 3RDPARTY.DAT yet: if it is Lord's directory, run igmsetup install --new-list",
+        "OK: module-dir MOD\\ is <dir>/mod/", "OK: TC.EXE found in the module directory",
         "WARNING: Lognow.txt not found in Lord's directory: install announces nothing", access, moduleAccess, owners},
-       0},
+       CheckFailedExitCode},
       {"entries twice, and one of another directory",
        {{"TC.Cfg", config},
         {"tcbank.cfg", Bank},
@@ -87,9 +90,11 @@ TEST(CheckCommand, Findings) {
       {"directories and program missing",
        {{"TC.Cfg", ConfigFile("nolord", "")}, {"tcbank.cfg", Bank}},
        {"OK: TC.Cfg found in <dir>/, 22 lines", bankOk, noDrives,
-        "ERROR: red-dragon-dir nolord is not a directory (<dir>/nolord/)",
+        "ERROR: red-dragon-dir nolord\\ is not a directory (<dir>/nolord/)",
         "WARNING: module-dir is empty: the module's directory is used",
-        "ERROR: TC.EXE not found in the module directory: install stops there", moduleAccess},
+        "ERROR: TC.EXE is not in the module directory <dir>/: it is no part of this kit but of the module's DOS "
+        "distribution; put it there",
+        moduleAccess},
        CheckFailedExitCode},
       {"a drive that is not mapped",
        {{"TC.Cfg", ConfigFile("Q:\\LORD\\", "mod")}, {"tcbank.cfg", Bank}, {"mod/TC.EXE", ""}},
@@ -103,10 +108,11 @@ TEST(CheckCommand, Findings) {
        {"ERROR: TC.Cfg not found in <dir>/: every setting is empty",
         "WARNING: tcbank.cfg not found in <dir>/: the screen makes it empty, and empty limits let nothing be kept or "
         "bought; set them under (B)ank or with igmsetup set",
-        noDrives, "WARNING: red-dragon-dir is empty: the module's directory is used",
+        noDrives,
+        "ERROR: red-dragon-dir is empty: set it to Lord's directory, e.g. igmsetup set 'red-dragon-dir=C:\\LORD'",
         "WARNING: module-dir is empty: the module's directory is used",
-        "ERROR: TC.EXE not found in the module directory: install stops there",
-        "WARNING: 3RDPARTY.DAT not found in Lord's directory: install creates it",
+        "ERROR: TC.EXE is not in the module directory <dir>/: it is no part of this kit but of the module's DOS "
+        "distribution; put it there",
         "WARNING: Lognow.txt not found in Lord's directory: install announces nothing",
         "OK: Lord's directory and its files are writable by " + Me(), moduleAccess, owners},
        CheckFailedExitCode},
@@ -143,13 +149,13 @@ TEST(CheckCommand, WhatFailsLater) {
        0},
       {"a module directory longer than 8.3",
        {{"TC.Cfg", ConfigFile("lord", "Doors\\TamberlynCitadel")}, {"Doors/TamberlynCitadel/TC.EXE", ""}},
-       "ERROR: module-dir Doors\\TamberlynCitadel: \"TamberlynCitadel\" is no DOS name (at most 8 characters, a "
+       "ERROR: module-dir Doors\\TamberlynCitadel\\: \"TamberlynCitadel\" is no DOS name (at most 8 characters, a "
        "dot and 3, without spaces or \"*+,./:;<=>?[\\]|): rename the directory to an 8.3 name such as TAMBERLY, and "
        "module-dir with it",
        CheckFailedExitCode},
       {"Lord's directory with a space",
        {{"TC.Cfg", ConfigFile("my lord", "mod")}, {"my lord/Lognow.txt", ""}},
-       "ERROR: red-dragon-dir my lord: \"my lord\" is no DOS name (at most 8 characters, a dot and 3, without "
+       "ERROR: red-dragon-dir my lord\\: \"my lord\" is no DOS name (at most 8 characters, a dot and 3, without "
        "spaces or \"*+,./:;<=>?[\\]|): rename the directory to an 8.3 name such as MYLORD, and red-dragon-dir "
        "with it",
        CheckFailedExitCode},
@@ -161,7 +167,7 @@ TEST(CheckCommand, WhatFailsLater) {
       {"a list with Linux line ends",
        {{"lord/3rdparty.dat", "A\n`4Other\n"}},
        "WARNING: 3RDPARTY.DAT has Linux line ends (a line feed without a carriage return): Lord reads such lines "
-       "as one; write it with DOS line ends (unix2dos)",
+       "as one, and no module in it starts; install writes it back with DOS line ends",
        0},
       {"a TC.Cfg with Linux line ends",
        {{"TC.Cfg", "lord\nmod\n"}},
@@ -218,15 +224,14 @@ TEST(CheckCommand, DosNames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Value);
-    const std::optional<Finding> finding = DosNameFinding("module-dir", c.Value);
-    ASSERT_EQ(finding.has_value(), !c.Part.empty());
-    if (!finding) continue;
-    EXPECT_EQ(finding->Level, FindingLevel::Error);
-    EXPECT_NE(finding->Text.find("module-dir " + c.Value + ": \"" + c.Part + "\" is no DOS name"), std::string::npos)
-        << finding->Text;
-    EXPECT_TRUE(finding->Text.ends_with("rename the directory to an 8.3 name such as " + c.Suggestion +
-                                        ", and module-dir with it"))
-        << finding->Text;
+    const std::string problem = DosNameProblem("module-dir", c.Value);
+    ASSERT_EQ(!problem.empty(), !c.Part.empty()) << problem;
+    if (problem.empty()) continue;
+    EXPECT_NE(problem.find("module-dir " + c.Value + ": \"" + c.Part + "\" is no DOS name"), std::string::npos)
+        << problem;
+    EXPECT_TRUE(
+        problem.ends_with("rename the directory to an 8.3 name such as " + c.Suggestion + ", and module-dir with it"))
+        << problem;
   }
 }
 
@@ -270,18 +275,22 @@ TEST(CheckCommand, WritableForTheUserTheWorkIsDoneAs) {
   run.WriteFile("lord/Lognow.txt", "");
   const std::string dir = run.WorkDir().string();
   std::string user = Me(), files;
+  CommandResult result;
+  ASSERT_EQ(chmod((dir + "/lord").c_str(), 0555), 0);
   if (geteuid() == 0) {
-    // Lord's directory is the board user's; its files, unpacked with sudo, are root's.
+    // Started with sudo in the board user's module directory; Lord's files,
+    // unpacked with sudo, are root's.
+    ASSERT_EQ(chmod(run.WorkDir().parent_path().c_str(), 0755), 0);
+    ASSERT_EQ(chown(dir.c_str(), 1234, 1235), 0);
     ASSERT_EQ(chown((dir + "/lord").c_str(), 1234, 1235), 0);
-    ASSERT_EQ(chmod((dir + "/lord").c_str(), 0555), 0);
     user = UserName(1234);
     files = "ERROR: " + dir + "/lord/3rdparty.dat cannot be read and written by " + user + "\nERROR: " + dir +
             "/lord/Lognow.txt cannot be read and written by " + user + "\n";
+    result = RunStartedByRoot(dir, [&] { return RunIn(run, CommandId::Check); });
   } else {
-    ASSERT_EQ(chmod((dir + "/lord").c_str(), 0555), 0);
     ASSERT_EQ(chmod((dir + "/tcbank.cfg").c_str(), 0444), 0);
+    result = RunIn(run, CommandId::Check);
   }
-  const CommandResult result = RunIn(run, CommandId::Check);
   chmod((dir + "/lord").c_str(), 0755);
   EXPECT_NE(result.Out.find("\nERROR: Lord's directory " + dir + "/lord/ is not writable by " + user +
                             ": its files cannot be replaced\n" + files),
@@ -292,6 +301,31 @@ TEST(CheckCommand, WritableForTheUserTheWorkIsDoneAs) {
               std::string::npos)
         << result.Out;
   }
+  EXPECT_EQ(result.ExitCode, CheckFailedExitCode);
+}
+
+// Root may write any file by its mode bits, but not on a read-only mount:
+// check asks the system, and says so.
+TEST(CheckCommand, ReadOnlyMountIsNotWritable) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+  ProgramRun run;
+  run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
+  run.WriteFile("tcbank.cfg", Bank);
+  run.WriteFile("mod/TC.EXE", "");
+  const std::string lord = (run.WorkDir() / "lord").string();
+  std::filesystem::create_directories(lord);
+  if (mount("tmpfs", lord.c_str(), "tmpfs", 0, "mode=0755") != 0) GTEST_SKIP() << "no tmpfs mount here";
+  run.WriteFile("lord/3rdparty.dat", "");
+  run.WriteFile("lord/Lognow.txt", "");
+  const bool readOnly = mount(nullptr, lord.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  const CommandResult result = RunIn(run, CommandId::Check);
+  umount2(lord.c_str(), MNT_DETACH);
+  ASSERT_TRUE(readOnly);
+  EXPECT_NE(result.Out.find("\nERROR: Lord's directory " + lord + "/ is not writable by " + Me() +
+                            ": its files cannot be replaced\nERROR: " + lord +
+                            "/3rdparty.dat cannot be read and written by " + Me() + "\n"),
+            std::string::npos)
+      << result.Out;
   EXPECT_EQ(result.ExitCode, CheckFailedExitCode);
 }
 

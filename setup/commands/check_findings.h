@@ -20,26 +20,10 @@ struct Finding {
 // commands need none.
 Finding TerminalFinding(const OutputChoice* screen);
 
-// A directory setting's value as DOS reads it: an ERROR for a part that is
-// no 8.3 name. Nothing for a Linux path (starting with "/").
-std::optional<Finding> DosNameFinding(const char* setting, const std::string& value);
-// The WARNING for a module directory given as a Linux path, which the host
-// game in its emulator cannot start; linuxPath is where it leads.
-std::optional<Finding> LinuxModuleDirFinding(const std::string& value, const std::string& linuxPath);
-
-// The user whose rights the file work in a directory has: this process's,
-// or, for root, the directory's owner and group, as whom root works there
-// (its only group then).
-struct WorkUser {
-  uid_t Uid;
-  gid_t Gid;
-  bool OnlyGroup;
-  std::string Name;
-};
-WorkUser WorkUserIn(const std::string& dir);
-// True when the user's rights allow every bit of need (4 read, 2 write,
-// 1 search) on the file.
-bool Allows(const WorkUser& user, const struct stat& file, int need);
+// The user the run works as, by name.
+std::string WorkUserName();
+// True when the run may do all of need (R_OK, W_OK, X_OK) on the file.
+bool Allows(const std::string& path, int need);
 
 // The numbered backups: how many, when the newest was made, and a backup
 // directory that cannot be written (an ERROR); and a TC.Cfg that holds

@@ -29,6 +29,7 @@ struct CommandLine {
   std::vector<std::string> Arguments;      // the command's own
   std::optional<TerminalOutput> Terminal;  // --terminal=
   std::optional<Charset> Chars;            // --charset=
+  std::optional<std::string> Directory;    // -C, --directory=
   std::optional<std::string> Drives;       // --drives=
   std::optional<int> WaitSeconds;          // --wait=
   bool Cursor = false;                     // --cursor

@@ -9,10 +9,10 @@
 #include "commands/settings.h"
 #include "config/module_config.h"
 #include "config/module_names.h"
-#include "dos/board_identity.h"
 #include "dos/dos_error.h"
 #include "dos/file_replacement.h"
 #include "dos/numbered_backups.h"
+#include "dos/run_identity.h"
 #include "dos/whole_file.h"
 #include "frame/file_exists.h"
 #include "frame/text_helpers.h"
@@ -30,11 +30,9 @@ std::optional<int> BackupNumber(std::string_view text) {
   return std::stoi(std::string(text));
 }
 
-// The whole file at path, read with the identity of its directory, which
-// a link planted in the backup directory cannot lead out of.
+// The whole file at path; as root only in a directory of root's alone.
 int ReadWhole(const std::string& path, bool followLink, std::string& bytes, bool& absent) {
-  const WorkingAs board(IdentityForPath(path));
-  if (board.Error) return board.Error;
+  if (const int error = CheckRootsDirectory(path, DosFileName(path))) return error;
   return ReadWholeFile(path, followLink ? 0 : O_NOFOLLOW, bytes, absent);
 }
 

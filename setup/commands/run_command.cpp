@@ -22,7 +22,7 @@ int Dispatch(CommandId command, const std::vector<std::string>& arguments, Plain
              const OutputChoice* screen, const CommandOptions& options) {
   switch (command) {
     case CommandId::Install:
-      return RunInstallCommand(output);
+      return RunInstallCommand(arguments, output);
     case CommandId::Uninstall:
       return RunUninstallCommand(output);
     case CommandId::Show:

@@ -164,6 +164,7 @@ TEST(CommandScript, DrivesFromTheDosboxConfiguration) {
                                      "../prog/igmsetup --drives=@../prog/bad.conf show\n");
   EXPECT_EQ(script.Out,
             "Examining 3RDPARTY.DAT file....\nTamberlyncitadel has been successfully installed.\n"
+            "Lognow.txt not found in Lord's directory: no news written (install never creates it)\n"
             "Examining 3RDPARTY.DAT file....\nTamberlyncitadel has been successfully removed.\n");
   EXPECT_EQ(script.Err,
             "igmsetup: --drives: " + run.ProgramDir().string() + "/bad.conf line 2 \"mount c\" names no directory\n");

@@ -4,7 +4,6 @@
 
 #include "config/bank_config.h"
 #include "config/module_names.h"
-#include "dos/board_identity.h"
 #include "dos/directory_lock.h"
 #include "dos/dos_path.h"
 #include "dos/file_lookup.h"
@@ -26,10 +25,7 @@ void CreateFrom(const std::string& dir, const char* delivered, const char* setti
   if (LookUpDosName(name, present, LinkLookUp::Name) != 0 || present) return;
   std::string bytes;
   bool absent = true;
-  {
-    const WorkingAs board(IdentityForPath(*from));
-    if (board.Error || ReadWholeFile(*from, 0, bytes, absent) != 0 || absent) return;
-  }
+  if (ReadWholeFile(*from, 0, bytes, absent) != 0 || absent) return;
   FileReplacement file;
   BeginReplacement(file, name);
   WriteTextBytes(file, bytes);

@@ -18,7 +18,9 @@
 #include "console/program_end.h"
 #include "console/visible_text.h"
 #include "dos/dos_error.h"
+#include "dos/file_owner.h"
 #include "dos/open_dos_file.h"
+#include "dos/run_identity.h"
 
 LockWaitRecord LockWait;
 
@@ -141,16 +143,10 @@ int WaitForFlock(int fd, const std::string& path, WaitNoteShown& note, std::chro
 DirectoryLock::~DirectoryLock() { UnlockDirectory(*this); }
 
 int LockDirectory(DirectoryLock& lock, const std::string& dir) {
-  return LockDirectory(lock, dir, IdentityForDirectory(dir));
-}
-
-int LockDirectory(DirectoryLock& lock, const std::string& dir, const BoardIdentity& identity) {
   UnlockDirectory(lock);
   const std::string path = (dir.empty() ? std::string(".") : dir) + (dir.ends_with('/') ? "" : "/") + LockFileName;
-  const WorkingAs board(identity);
-  if (board.Error) return board.Error;
+  if (const int error = CheckRootsDirectory(path, DosFileName(DirectoryOf(path), LockFileName))) return error;
   if (HeldAlready(path)) return 0;
-  lock.Identity = identity;
   WaitNoteShown note;
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
@@ -178,10 +174,7 @@ void UnlockDirectory(DirectoryLock& lock) {
   // The name goes first, while the lock still holds, so that nobody locks
   // a file that is about to be left. A wait that never got the lock, and a
   // run that found the file there, have no name to remove.
-  if (!lock.LockPath.empty()) {
-    const WorkingAs board(lock.Identity);
-    if (board.Error == 0) unlink(lock.LockPath.c_str());
-  }
+  if (!lock.LockPath.empty()) unlink(lock.LockPath.c_str());
   close(lock.Fd);
   lock.Fd = -1;
   lock.LockPath.clear();

@@ -3,9 +3,7 @@
 #include "dos/whole_file.h"
 
 DryRunRecord DryRun;
-int NoteWouldReplace(const std::string& target, const std::string& temp, const BoardIdentity& identity) {
-  const WorkingAs board(identity);
-  if (board.Error) return board.Error;
+int NoteWouldReplace(const std::string& target, const std::string& temp) {
   WouldChange change{target, false, {}, {}, {}};
   bool absent = false;
   if (const int error = ReadWholeFile(target, 0, change.Old, absent)) return error;

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "dos/board_identity.h"
-
 struct WouldChange {
   std::string Target;  // Linux path
   bool Existed = false;
@@ -21,7 +19,7 @@ struct DryRunRecord {
 };
 extern DryRunRecord DryRun;
 
-// The replacement's copy at temp for the file at target, both read with
-// the identity given. 0 or the DOS error of reading them.
-int NoteWouldReplace(const std::string& target, const std::string& temp, const BoardIdentity& identity);
+// The replacement's copy at temp for the file at target. 0 or the DOS error
+// of reading them.
+int NoteWouldReplace(const std::string& target, const std::string& temp);
 void NoteWouldAppend(const std::string& target, const std::vector<std::string>& lines);

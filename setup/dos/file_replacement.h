@@ -4,9 +4,7 @@
 // renamed over the old file only when complete. Lines end in carriage
 // return and line feed; names are DOS paths. The new file keeps the old
 // one's mode, owner and group (a new one gets its directory's owner and
-// group as root); until it is complete only the process can reach it. As
-// root, the replacement is done with the identity of the directory that
-// names the file (board_identity.h), also beyond a symbolic link.
+// group as root); until it is complete only the process can reach it.
 //
 // Only a regular file is ever replaced: a device, a FIFO, a socket or a
 // directory, also behind a symbolic link, is access denied and left as it
@@ -27,7 +25,6 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/board_identity.h"
 #include "dos/directory_lock.h"
 #include "dos/dos_path.h"
 #include "dos/file_owner.h"
@@ -47,7 +44,6 @@ struct FileReplacement {
   size_t Written = 0, WritebackFrom = 0;  // bytes written; where the disk writes not yet asked for start
   mode_t Mode = 0;                        // the new file's, given when the copy is complete
   std::optional<FileOwner> Owner;
-  BoardIdentity Identity;  // the one the replacement is done with
   // The stem of the old file's numbered backups (numbered_backups.h), made
   // when it is put in place; empty: none.
   std::string BackupStem;

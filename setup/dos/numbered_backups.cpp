@@ -19,6 +19,7 @@
 #include "dos/file_owner.h"
 #include "dos/open_dos_file.h"
 #include "dos/run_copies.h"
+#include "dos/run_identity.h"
 
 BackupRecord Backups;
 
@@ -81,11 +82,10 @@ void SyncDirectory(const std::string& dir) {
   close(fd);
 }
 
-// Made where missing, with the module directory's identity; a name there
-// that is not a directory is access denied.
+// Made where missing; a name there that is not a directory is access
+// denied.
 int MakeBackupDirectory(const std::string& dir, bool& created) {
-  const WorkingAs board(IdentityForDirectory(Backups.ModuleDir));
-  if (board.Error) return board.Error;
+  if (const int error = CheckRootsDirectory(dir, DosFileName(dir))) return error;
   created = mkdir(dir.c_str(), 0777) == 0;
   if (created || errno == EEXIST) {
     struct stat info;
@@ -239,10 +239,8 @@ void RemoveBackupsPast(const std::string& dir, std::string_view stem, int keep) 
     if (NumberOf(name, stem) > keep) unlink((dir + "/" + name).c_str());
 }
 
-// The original open for reading, with the identity it is replaced with.
-int OpenOriginal(const std::string& target, const BoardIdentity& identity, int& fd, struct stat& info) {
-  const WorkingAs board(identity);
-  if (board.Error) return board.Error;
+// The original open for reading.
+int OpenOriginal(const std::string& target, int& fd, struct stat& info) {
   fd = StepOpen(target, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return IsMissingNameError(errno) ? 0 : DosErrorOfOpen(errno, target, IoDirection::Reading);
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return 0;
@@ -265,16 +263,10 @@ namespace {
 // After a backup that failed or was taken back: its line gone from the
 // index, and the directory gone again when the backup made it.
 int LeaveNoTrace(NumberedBackup& backup, int error) {
-  {
-    const WorkingAs board(backup.Identity);
-    if (board.Error == 0 && !backup.CreatedDir) WriteIndex(backup.Dir, std::nullopt);
-    if (board.Error == 0 && backup.CreatedDir) unlink((backup.Dir + "/" + BackupIndexName).c_str());
-  }
+  if (!backup.CreatedDir) WriteIndex(backup.Dir, std::nullopt);
+  if (backup.CreatedDir) unlink((backup.Dir + "/" + BackupIndexName).c_str());
   UnlockDirectory(backup.Lock);
-  if (backup.CreatedDir) {
-    const WorkingAs board(IdentityForDirectory(Backups.ModuleDir));
-    if (board.Error == 0) rmdir(backup.Dir.c_str());
-  }
+  if (backup.CreatedDir) rmdir(backup.Dir.c_str());
   return error;
 }
 
@@ -282,27 +274,21 @@ int LeaveNoTrace(NumberedBackup& backup, int error) {
 
 NumberedBackup::~NumberedBackup() {
   if (!Made) return;
-  const WorkingAs board(Identity);
-  if (board.Error) return;
   if (!Dropped.empty()) unlink(Dropped.c_str());
   RemoveBackupsPast(Dir, Stem, Backups.Keep);
 }
 
-int BackUpFile(NumberedBackup& backup, const std::string& target, const BoardIdentity& identity,
-               std::string_view stem) {
+int BackUpFile(NumberedBackup& backup, const std::string& target, std::string_view stem) {
   if (Backups.Keep <= 0 || Backups.ModuleDir.empty()) return 0;
   int from = -1;
   struct stat original;
-  if (const int error = OpenOriginal(target, identity, from, original)) return error;
+  if (const int error = OpenOriginal(target, from, original)) return error;
   if (from < 0) return 0;  // nothing to keep
   const std::unique_ptr<int, void (*)(int*)> closeFrom(&from, [](int* fd) { close(*fd); });
   backup.Dir = BackupDirectory();
   const std::string& dir = backup.Dir;
   if (const int error = MakeBackupDirectory(dir, backup.CreatedDir)) return error;
-  backup.Identity = IdentityForDirectory(dir);
-  if (const int error = LockDirectory(backup.Lock, dir, backup.Identity)) return LeaveNoTrace(backup, error);
-  const WorkingAs board(backup.Identity);
-  if (board.Error) return LeaveNoTrace(backup, board.Error);
+  if (const int error = LockDirectory(backup.Lock, dir)) return LeaveNoTrace(backup, error);
   const std::string numberOne = dir + "/" + NumberedName(stem, 1);
   const std::string last = dir + "/" + NumberedName(stem, Backups.Keep);
   const std::string temp = RunCopyPath(numberOne, RunCopy::New), dropped = RunCopyPath(numberOne, RunCopy::Old);
@@ -337,8 +323,6 @@ int BackUpFile(NumberedBackup& backup, const std::string& target, const BoardIde
 void TakeBackBackup(NumberedBackup& backup) {
   if (!backup.Made) return;
   backup.Made = false;
-  const WorkingAs board(backup.Identity);
-  if (board.Error) return;
   unlink((backup.Dir + "/" + NumberedName(backup.Stem, 1)).c_str());
   MoveBackups(backup.Dir, backup.Stem, 2, Backups.Keep, -1);
   if (!backup.Dropped.empty())
@@ -347,20 +331,17 @@ void TakeBackBackup(NumberedBackup& backup) {
   LeaveNoTrace(backup, 0);
 }
 
-void KeepWrittenFile(const std::string& target, const BoardIdentity& identity, std::string_view stem) {
+void KeepWrittenFile(const std::string& target, std::string_view stem) {
   if (Backups.Keep <= 0 || Backups.ModuleDir.empty() || DryRun.On) return;
   int from = -1;
   struct stat written;
-  if (OpenOriginal(target, identity, from, written) != 0 || from < 0) return;
+  if (OpenOriginal(target, from, written) != 0 || from < 0) return;
   const std::unique_ptr<int, void (*)(int*)> closeFrom(&from, [](int* fd) { close(*fd); });
   const std::string dir = BackupDirectory();
   bool created = false;
   if (MakeBackupDirectory(dir, created) != 0) return;
-  const BoardIdentity backupIdentity = IdentityForDirectory(dir);
   DirectoryLock lock;
-  if (LockDirectory(lock, dir, backupIdentity) != 0) return;
-  const WorkingAs board(backupIdentity);
-  if (board.Error) return;
+  if (LockDirectory(lock, dir) != 0) return;
   const std::string numberZero = dir + "/" + NumberedName(stem, 0);
   const std::string temp = RunCopyPath(numberZero, RunCopy::New);
   RemoveCopiesOfDeadRuns(numberZero);

@@ -23,7 +23,6 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/board_identity.h"
 #include "dos/directory_lock.h"
 
 constexpr int DefaultBackupsKept = 5;
@@ -56,15 +55,13 @@ struct NumberedBackup {
   bool CreatedDir = false;  // the backup made the directory
   std::string Dir, Stem;
   std::string Dropped;  // the oldest backup, under the run's own name until final
-  BoardIdentity Identity;
   DirectoryLock Lock;
 };
 
-// Keeps the regular file at target, which is read with the identity
-// given, as stem.1. Nothing when no backups are kept or there is no file.
+// Keeps the regular file at target as stem.1. Nothing when no backups are kept or there is no file.
 // 0 or the DOS error; after a failure (a full disk, a directory that
 // cannot be written) the backups are as they were.
-int BackUpFile(NumberedBackup& backup, const std::string& target, const BoardIdentity& identity, std::string_view stem);
+int BackUpFile(NumberedBackup& backup, const std::string& target, std::string_view stem);
 // The backup removed and the older ones given their numbers back.
 void TakeBackBackup(NumberedBackup& backup);
 
@@ -73,7 +70,7 @@ void TakeBackBackup(NumberedBackup& backup);
 // can be had back when something else overwrites the file (an archive
 // unpacked over the module). Nothing is reported: a copy that cannot be
 // made leaves no number 0.
-void KeepWrittenFile(const std::string& target, const BoardIdentity& identity, std::string_view stem);
+void KeepWrittenFile(const std::string& target, std::string_view stem);
 
 struct BackupEntry {
   int Number = 0;

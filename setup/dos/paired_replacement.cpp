@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "dos/board_identity.h"
 #include "dos/dos_error.h"
 #include "dos/file_ops.h"
 #include "dos/run_copies.h"
@@ -19,13 +18,8 @@ namespace {
 int KeepOldBytes(const FileReplacement& file, FileReplacement& old, bool& absent) {
   absent = false;
   const std::string& target = file.TargetPath;
-  int fd = -1, err = 0;
-  {
-    const WorkingAs board(file.Identity);
-    if (board.Error) return board.Error;
-    fd = SysOpen(target.c_str(), O_RDONLY | O_NONBLOCK);
-    err = errno;  // before the identity goes back
-  }
+  const int fd = SysOpen(target.c_str(), O_RDONLY | O_NONBLOCK);
+  const int err = errno;
   if (fd < 0) {
     absent = err == ENOENT;
     return absent ? 0 : DosErrorOfOpen(err, target, IoDirection::Reading);
@@ -46,10 +40,7 @@ int KeepOldBytes(const FileReplacement& file, FileReplacement& old, bool& absent
 }
 
 // Where there was no file before: the new one goes again.
-bool RemoveNewFile(const FileReplacement& file) {
-  const WorkingAs board(file.Identity);
-  return board.Error == 0 && unlink(file.TargetPath.c_str()) == 0;
-}
+bool RemoveNewFile(const FileReplacement& file) { return unlink(file.TargetPath.c_str()) == 0; }
 
 }  // namespace
 
@@ -62,13 +53,13 @@ PairOutcome PutBothInPlace(FileReplacement& first, FileReplacement& second) {
   const bool keepFirst = std::exchange(first.KeepWritten, false);
   if ((outcome.Error = PutReplacementInPlace(first)) != 0) return outcome;
   if ((outcome.Error = PutReplacementInPlace(second)) == 0) {
-    if (keepFirst) KeepWrittenFile(first.TargetPath, first.Identity, first.BackupStem);
+    if (keepFirst) KeepWrittenFile(first.TargetPath, first.BackupStem);
     return outcome;
   }
   outcome.SecondFailed = true;
   const bool putBack = absent ? RemoveNewFile(first) : PutReplacementInPlace(old) == 0;
   outcome.FirstChanged = !putBack;
-  if (keepFirst && outcome.FirstChanged) KeepWrittenFile(first.TargetPath, first.Identity, first.BackupStem);
+  if (keepFirst && outcome.FirstChanged) KeepWrittenFile(first.TargetPath, first.BackupStem);
   if (putBack) TakeBackBackup(first.Backup);  // its file is as it was
   return outcome;
 }

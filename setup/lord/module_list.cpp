@@ -1,5 +1,7 @@
 #include "lord/module_list.h"
 
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "config/misc_options_screen.h"
@@ -19,6 +21,7 @@
 #include "frame/colour_text.h"
 #include "frame/file_exists.h"
 #include "frame/text_helpers.h"
+#include "lord/entry_rule.h"
 
 namespace {
 
@@ -59,6 +62,28 @@ bool RefuseControlChars() {
 }
 
 std::string InLord(const char* name) { return ModuleConfig.RedDragonDir + name; }
+
+// What makes the entry one the host game cannot start is refused: a
+// setting's value before any file work, as the control characters are; a
+// missing directory or program where the Part looks for the program, with
+// its not-found line. Each problem on a line of its own, then the request
+// to check the paths.
+std::optional<ListOutcome> RefuseUnusableEntry(EntryFault fault, const std::string& program) {
+  bool refused = false;
+  for (const EntryFinding& finding : EntryFindings({.StopAt = InstallLocation, .Program = program})) {
+    if (finding.Fault != fault) continue;
+    if (!refused) {
+      StartErrorMessage();
+      if (fault == EntryFault::Missing) ConsoleOut << ModuleConfig.ModuleDir << program << " not found.";
+      ConsoleOut << LineEnd;
+      refused = true;
+    }
+    ConsoleOut << "   " << finding.Text << LineEnd;
+  }
+  if (!refused) return std::nullopt;
+  ConsoleOut << LineEnd << "   Please check your paths carefully and try again." << LineEnd;
+  return fault == EntryFault::Missing ? ListOutcome::ProgramNotFound : ListOutcome::PathRefused;
+}
 
 void CreateEmptyList() {
   FileReplacement list;
@@ -155,15 +180,16 @@ off_t OffsetInList(const TextReader& list, std::string_view piece) {
   return list.BufferStart + (piece.data() - list.Buffer.data());
 }
 
-// Copies the list without every entry whose command line is matchLine,
-// together with the line after it, with CR LF after every line. True when
-// an entry was dropped. Lines longer than a piece go through piece by
+// Copies the list without every entry whose command line is matchLine
+// (none without one), together with the line after it, with CR LF after
+// every line. True when an entry was dropped. Lines longer than a piece go through piece by
 // piece, as they are. What is kept as it lies goes into the copy in long
 // runs; only where a line is dropped or gets its CR LF is the copy written
 // from the pieces read.
-bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string& matchLine) {
+bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string* matchLine) {
   bool removed = false, lineStart = true, dropLine = false, scan = true, lineEnded;
-  const size_t lengths[] = {matchLine.size()};
+  const size_t length[] = {matchLine != nullptr ? matchLine->size() : 0};
+  const std::span<const size_t> lengths(length, matchLine != nullptr ? 1 : 0);
   std::string_view piece;
   LineRun run;
   off_t keptFrom = 0;  // where the bytes not yet in the copy start, which go as they lie
@@ -188,7 +214,7 @@ bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string
     lineStart = lineEnded;
     if (dropLine) {
       dropLine = !lineEnded;
-    } else if (wasLineStart && lineEnded && IsEntryLine(piece, matchLine)) {
+    } else if (matchLine != nullptr && wasLineStart && lineEnded && IsEntryLine(piece, *matchLine)) {
       dropLine = true;  // and the display-name line after it
       removed = true;
     } else if (!lineEnded || crLf) {
@@ -218,12 +244,31 @@ bool ReplaceListWithoutEntry(const std::string& matchLine) {
   FileReplacement copy;
   copy.BackupStem = ListBackupStem;
   const bool removed =
-      BeginReplacement(copy, InLord(ListName), InLord(TempListName)) == 0 && CopyWithoutEntry(list, copy, matchLine);
+      BeginReplacement(copy, InLord(ListName), InLord(TempListName)) == 0 && CopyWithoutEntry(list, copy, &matchLine);
   // The copy is abandoned on the way out of a failure.
   if (CloseText(list) != 0 || copy.Error != 0) FatalError(CopyFailed);
   if (FinishReplacementCopy(copy) != 0) FatalError(CopyFailed);
   if (PutReplacementInPlace(copy) != 0) FatalError(RenameFailed);
   return removed;
+}
+
+// Lord reads a line feed without a carriage return as part of the line, so
+// that a list with such line ends is one line to it and no module in it
+// starts: install writes it back with CR LF after every line first, as
+// uninstall writes every list. The caller holds the lock.
+void MendLineEnds() {
+  if (!ListHasLinuxLineEnds(ModuleConfig.RedDragonDir, InstallLocation)) return;
+  TextReader list;
+  list.LineFeedEndsLine = true;
+  InOutCheck(OpenTextForReading(list, InLord(ListName)), InstallLocation);
+  FileReplacement copy;
+  copy.BackupStem = ListBackupStem;
+  if (BeginReplacement(copy, InLord(ListName), InLord(TempListName)) == 0) CopyWithoutEntry(list, copy, nullptr);
+  InOutCheck(list.Error, InstallLocation);
+  InOutCheck(CloseText(list), InstallLocation);
+  InOutCheck(copy.Error, InstallLocation);
+  InOutCheck(FinishReplacementCopy(copy), InstallLocation);
+  InOutCheck(PutReplacementInPlace(copy), InstallLocation);
 }
 
 }  // namespace
@@ -236,11 +281,30 @@ void FatalError(std::string_view message) {
   EndProgram(1);
 }
 
+bool ListHasLinuxLineEnds(const std::string& lordDir, std::string_view location) {
+  const std::string path = WithBackslash(lordDir) + ListName;
+  bool present = false;
+  InOutCheck(LookUpDosName(path, present, LinkLookUp::Name), location);
+  if (!present) return false;
+  TextReader list;
+  InOutCheck(OpenTextForReading(list, path), location);
+  std::string_view piece;
+  bool lineEnded, found = false;
+  while (!found && !TextEof(list)) {
+    InOutCheck(ReadLinePiece(list, piece, lineEnded), location);
+    found = piece.find('\n') != std::string_view::npos;
+  }
+  InOutCheck(CloseText(list), location);
+  return found;
+}
+
 ListOutcome InstallModule(const std::string& commandLine, const std::string& displayName) {
   NormaliseDirectories();
   ConsoleOut << LineEnd;
   ShowExamining();
   if (RefuseControlChars()) return ListOutcome::PathRefused;
+  const std::string program = NthWord(1, commandLine, CharSetOf(" "));
+  if (const std::optional<ListOutcome> refused = RefuseUnusableEntry(EntryFault::Value, program)) return *refused;
   // From the first look at the list to its replacement, other runs wait.
   DirectoryLock lock;
   InOutCheck(LockForReplacement(lock, InLord(ListName)), InstallLocation);
@@ -248,14 +312,8 @@ ListOutcome InstallModule(const std::string& commandLine, const std::string& dis
     CreateEmptyList();
     ConsoleOut << "File not found.  Creating it.";
   }
-  const std::string program = ModuleConfig.ModuleDir + NthWord(1, commandLine, CharSetOf(" "));
-  if (!FileExists(program, InstallLocation)) {
-    StartErrorMessage();
-    ConsoleOut << program << " not found." << LineEnd << LineEnd;
-    ConsoleOut << "   Please check your paths carefully and try again." << LineEnd;
-    WriteUnmappedDriveHint();
-    return ListOutcome::ProgramNotFound;
-  }
+  if (const std::optional<ListOutcome> refused = RefuseUnusableEntry(EntryFault::Missing, program)) return *refused;
+  MendLineEnds();
   if (AppendEntryUnlessListed(commandLine, displayName)) {
     ConsoleOut << LineEnd << LineEnd;
     WriteColored("`2   Tamberlyncitadel has already been installed.  Please use the Uninstall");

@@ -20,7 +20,8 @@ constexpr const char* NewsName = "Lognow.txt";
 constexpr const char* ListBackupStem = "3RDPARTY";
 
 // How a call ended, for callers that report more than the screen shows.
-// PathRefused: a directory setting holds a control character.
+// PathRefused: a directory setting's value makes an entry that the host
+// game cannot start; ProgramNotFound: a directory or TC.EXE is missing.
 enum class ListOutcome {
   Installed,
   AlreadyInstalled,
@@ -58,6 +59,11 @@ ModuleEntries FindModuleEntriesIn(const DosFileName& list, const std::string& mo
 // (the directory and the command line): DOS names ignore letter case, and
 // the saves upper-case the directories.
 bool IsEntryLine(std::string_view line, std::string_view matchLine);
+
+// Whether Lord's list holds a line feed without a carriage return before
+// it, which Lord reads as part of a line (install mends it). A failed
+// read stops at location.
+bool ListHasLinuxLineEnds(const std::string& lordDir, std::string_view location);
 
 // The first directory setting that holds a control character, which
 // install and uninstall refuse before any file work; nullptr when none.

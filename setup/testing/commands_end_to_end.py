@@ -254,7 +254,7 @@ class BackupFaultsTest(unittest.TestCase):
 
     def test_a_full_or_read_only_backup_directory_stops_the_set(self):
         board = Board(self)
-        self.mount_backup_directory(board, "size=4k")
+        self.mount_backup_directory(board, "size=4k,mode=0755")
         # The file system's one block taken.
         write(board.path("BACKUP/FILLER"), b"x" * 4096)
         before = {name: read(board.path(name)) for name in ("TC.Cfg", "tcbank.cfg")}

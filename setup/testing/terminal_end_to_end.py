@@ -142,6 +142,11 @@ class TerminalEndToEndTest(unittest.TestCase):
         self.assertEqual(t.wait_exit(), 0)
         self.assertEqual(t.text(24, 2, 33), "Thank you for using this product.")
         self.assertEqual(colour_of(t.char(24, 2)), "brightgreen")
+        # Written again after the alternate screen, on the terminal's own
+        # background, which may be light: no black band.
+        if run.term.startswith("xterm"):
+            for col in [1, 23, 24, 56]:
+                self.assertEqual(t.char(col, 2).bg, "default", col)
         self.assertEqual(t.stty(), run.settings_before)
 
     def test_menu_marker_and_quit(self):
@@ -352,10 +357,11 @@ class TerminalOutputsTest(unittest.TestCase):
                     self.assertIn(b"\xfb", t.output)  # the marker, byte 251
                 else:
                     self.assertEqual(t.char(1, 4).data, MARKER)
-                # The direct output's own start (wrapping off), nothing of the
+                # The direct output's own start (blink as blink, not iCE
+                # colours' bright backgrounds; wrapping off), nothing of the
                 # terminal library (no alternate screen, no keypad mode), and
                 # no control byte as content.
-                self.assertTrue(t.output.startswith(b"\x1b[?7l"), bytes(t.output[:20]))
+                self.assertTrue(t.output.startswith(b"\x1b[?33l\x1b[?7l"), bytes(t.output[:20]))
                 self.assertNotIn(b"\x1b[?1049h", t.output)
                 self.assertNotIn(b"\x1b[?1h", t.output)
                 self.assertIsNone(re.search(rb"[\x00-\x07\x0b\x0c\x0e-\x1a\x1c-\x1f\x7f]", bytes(t.output)))
@@ -370,6 +376,9 @@ class TerminalOutputsTest(unittest.TestCase):
                 self.assertEqual(t.text(24, 2, 33), "Thank you for using this product.")
                 self.assertEqual((t.screen.cursor.y, t.screen.cursor.x), (2, 0))
                 self.assertEqual(t.stty(), run.settings_before)
+                # No line feed that a move along the row then relies on: a
+                # bridge that makes each LF a CR LF would shift it.
+                self.assertIsNone(re.search(rb"\n(\x08|\x1b\[[0-9]*C)", bytes(t.output)))
 
     def open_browser(self, run):
         t = run.terminal
@@ -464,6 +473,25 @@ class TerminalOutputsTest(unittest.TestCase):
                 self.assertEqual(t.stty(), run.settings_before)
                 # Its scrollback gets the closing line once, when it scrolls away later.
                 self.assertNotIn("Thank you", " ".join(t.screen.scrollback))
+
+    def test_browsing_under_gnu_screen_leaves_its_scrollback_alone(self):
+        # The browser's Down draws the rows, not a scroll, which GNU screen
+        # would copy into its scrollback a line a step; also where its TERM
+        # is one whose erase paints colours (screen's "term xterm-256color").
+        for term in ["screen", "screen-256color", "xterm-256color"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, env={"STY": "1234.pts-0.host"}, alt_screen=False,
+                                       files={"TC.Doc": DOC})
+                t = run.terminal
+                self.open_browser(run)
+                kept = len(t.screen.scrollback)
+                for top in range(2, 8):
+                    t.send(key(term, "kcud1"))
+                    t.wait_for(lambda: top_doc_line(t) == top)
+                t.send(key(term, "knp"))
+                t.wait_for(lambda: top_doc_line(t) == 31)
+                self.assertEqual(len(t.screen.scrollback), kept)
+                self.assertNotIn("doc line", " ".join(t.screen.scrollback))
 
     def test_the_last_screen_reprinted_in_a_narrow_terminal_fits_it(self):
         run = self.run_program()
@@ -837,6 +865,19 @@ class TerminalOutputsTest(unittest.TestCase):
         run.wait_for_menu()
         with open(os.path.join(run.directory.name, "tcbank.cfg"), "rb") as f:
             self.assertEqual(f.read().split(b"\r\n")[0], b"123")
+
+    def test_cursor_option_shows_the_cursor_again_after_the_request(self):
+        # The request hides the cursor; once the screen fits --cursor shows it on the marker.
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, args=["--cursor"], lines=20)
+                t = run.terminal
+                shrink_to_the_request(t)
+                self.assertTrue(t.screen.cursor.hidden)
+                t.screen.resize(25, 80)
+                t.resize(80, 25)
+                run.wait_for_menu()
+                t.wait_for(lambda: (t.screen.cursor.y, t.screen.cursor.x) == (3, 0) and not t.screen.cursor.hidden)
 
     def test_cursor_option_keeps_the_cursor_on_the_selection(self):
         for term in ["xterm-256color", "syncterm"]:

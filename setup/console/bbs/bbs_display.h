@@ -13,8 +13,8 @@
 #include <string>
 
 #include "console/bbs/bbs_screen.h"
+#include "console/bbs/key_decoder.h"
 #include "console/console.h"
-#include "console/key_decoder.h"
 
 class BbsDisplay : public Display {
  public:
@@ -45,9 +45,10 @@ class BbsDisplay : public Display {
   // The terminal's size now, where what it shows is unknown.
   void TakeSize();
   bool Fits() const;
-  // Stands still while the request to enlarge shows; what was typed at it
-  // goes, since it was typed blind. Ctrl-C still ends the wait.
+  // Stands still while the request to enlarge shows; Ctrl-C still ends the wait.
   void WaitUntilFits();
+  // What was typed at the request goes, since it was typed blind.
+  void DropTypedAhead();
   void Write(const std::string& bytes);
   // The screen as the terminal shows it: itself, or one row short.
   const ConsoleState& AsShown(const ConsoleState& console);
@@ -70,6 +71,8 @@ class BbsDisplay : public Display {
   void Stop(const std::string& farewell);
   // The terminal's modes as found, the alternate screen left.
   std::string Leaving() const;
+  // The whole screen's scrolling region again, where a smaller one is kept.
+  std::string RegionReset() const;
 
   int TtyFd = -1;
   termios Found = {};
@@ -81,6 +84,7 @@ class BbsDisplay : public Display {
   uint64_t EscapeDelayNs = 0;
   uint64_t EscapeSeenNs = 0;
   bool HungUp = false;
+  bool RequestShown = false;
   int Rows = ScreenRows, Cols = ScreenCols;
   const ConsoleState* Current = nullptr;
   std::unique_ptr<ConsoleState> ShortView;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "console/cell_changes.h"
+#include "console/bbs/cell_changes.h"
 #include "console/cp437.h"
 
 namespace {
@@ -181,9 +181,11 @@ TEST_F(BbsScreenTest, CursorMovesTakeTheShortestForm) {
     std::string expected;
   };
   const Case cases[] = {
-      {{{0, 0}, {0, 3}}, {0, 0}, "AbcA\r"},                    // a short gap is written again
-      {{{0, 0}, {0, 5}}, {0, 4}, "A\x1b[4CA\b\b"},             // a longer one is skipped
-      {{{2, 10}, {3, 10}}, {4, 11}, "\x1b[3;11HA\n\bA\n"},     // line feeds down a column
+      {{{0, 0}, {0, 3}}, {0, 0}, "AbcA\r"},         // a short gap is written again
+      {{{0, 0}, {0, 5}}, {0, 4}, "A\x1b[4CA\b\b"},  // a longer one is skipped
+      // Down a column by cursor-down, not by a line feed, which a bridge may make CR LF.
+      {{{2, 10}, {3, 10}}, {4, 11}, "\x1b[3;11HA\x1b[B\bA\x1b[B"},
+      {{{2, 10}, {3, 0}}, {4, 0}, "\x1b[3;11HA\r\nA\r\n"},     // to the row below's start: CR LF
       {{{0, 79}, {1, 0}}, {0, 0}, "\x1b[79CA\x1b[2HA\x1b[H"},  // after the last column the cursor is not known
       {{{0, 40}}, {0, 1}, "\x1b[40CA\r\x1b[C"},
   };
