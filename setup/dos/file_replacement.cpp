@@ -256,6 +256,8 @@ int FinishReplacementCopy(FileReplacement& file) {
   return ok ? 0 : Discard(file);
 }
 
+void NoteSourceRead(FileReplacement& file, int fd) { WatchSource(file.Source, fd); }
+
 int PutReplacementInPlace(FileReplacement& file) {
   if (file.Error != 0) return file.Error;
   if (DryRun.On) {
@@ -267,12 +269,20 @@ int PutReplacementInPlace(FileReplacement& file) {
     Note(file, BackUpFile(file.Backup, file.TargetPath, file.BackupStem));
     if (file.Error != 0) return Discard(file);
   }
+  // Checked last, so that the time in which a change is lost is as short
+  // as it can be without a lock the other program takes.
+  if (!SourceUnchanged(file.Source, file.TargetPath)) {
+    Note(file, ChangedSinceRead);
+    TakeBackBackup(file.Backup);
+    return Discard(file);
+  }
   if (SysRename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) {
     NoteErrno(file);
     TakeBackBackup(file.Backup);
     return Discard(file);
   }
   file.TempPath.clear();
+  KeepLateAppends(file.Source, file.TargetPath);
   SyncDirectory(DirectoryOf(file.TargetPath));
   return 0;
 }
