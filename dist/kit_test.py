@@ -566,13 +566,14 @@ class KitDocumentsTest(ScratchTest):
         prog_keys = {"name": 40, "cmd": 63, "clean_cmd": 63, "settings": None, "ars": 40, "execution_ars": 40,
                      "type": None, "event": None, "cost": None, "startup_dir": None, "textra": None,
                      "max_time": None, "note": None, "prompt": None, "required": None, "last": None, "done": None}
-        flags = {"XTRN_MULTIUSER", "XTRN_ANSI", "XTRN_IO_INTS", "XTRN_STDIO", "XTRN_MODUSERDAT", "XTRN_WWIVCOLOR",
+        flags = {"XTRN_MULTIUSER", "XTRN_ANSI", "XTRN_IO_INTS", "XTRN_MODUSERDAT", "XTRN_WWIVCOLOR",
                  "XTRN_EVENTONLY", "XTRN_STARTUPDIR", "XTRN_REALNAME", "XTRN_SWAP", "XTRN_FREETIME",
                  "XTRN_QUICKBBS", "XTRN_EXPANDLF", "XTRN_QUOTEALL", "XTRN_QUOTENONE", "XTRN_NATIVE",
                  "XTRN_STRIPKLUDGE", "XTRN_CHKTIME", "XTRN_LWRCASE", "XTRN_SH", "XTRN_PAUSE", "XTRN_NOECHO"}
         sections = {None: {}}
         section = None
         for line in read(os.path.join(SOURCE, "dist", "install-xtrn.ini")).decode("ascii").splitlines():
+            self.assertLessEqual(len(line), 79, line)
             line = line.strip()
             if not line or line.startswith(";"):
                 continue
