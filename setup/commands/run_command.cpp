@@ -67,8 +67,8 @@ class InProgramDir {
 CommandResult RunCommand(CommandId command, const std::vector<std::string>& arguments,
                          const std::string& executablePath, const OutputChoice* screen, const CommandOptions& options) {
   ResetProgramState(executablePath);
-  Backups.Keep = options.BackupsKept;
-  Backups.Run = CommandName(command);
+  BackupSettings.Keep = options.BackupsKept;
+  BackupSettings.Run = CommandName(command);
   DryRun.On = options.DryRun;
   InProgramDir here;
   if (const std::string failure = here.Enter(ProgramDir()); !failure.empty())

@@ -25,8 +25,8 @@ void ResetProgramState(const std::string& executablePath) {
   BankConfig = BankConfigRecord{};
   BankConfigFile = ConfigFileState{};
   Browser = BrowserState{};
-  Backups.ModuleDir = ProgramDir();
-  Backups.Run = "screen";
+  BackupSettings.ModuleDir = ProgramDir();
+  BackupSettings.Run = "screen";
   DryRun = DryRunRecord{};
 }
 
@@ -54,7 +54,7 @@ void StartUp(Display& display) {
 
 int RunIgmsetup(Display& display, const std::string& executablePath, int backupsKept) {
   ResetProgramState(executablePath);
-  Backups.Keep = backupsKept;
+  BackupSettings.Keep = backupsKept;
   return RunWithExitSteps([&] {
     StartUp(display);
     MainMenuLoop();

@@ -14,7 +14,7 @@ namespace {
 
 void Require(bool condition, const char* what) {
   if (condition) return;
-  std::fprintf(stderr, "violated: %s\n", what);
+  static_cast<void>(std::fprintf(stderr, "violated: %s\n", what));
   std::abort();
 }
 
