@@ -19,7 +19,8 @@ import zipfile
 
 CMAKE = BUILD = SOURCE = VERSION = NAME = SHORT_NAME = MANDIR = None
 PROGRAMS = {"igmsetup", "teaser"}
-DELIVERED = ["TC.Cfg", "tcbank.cfg", "TC.Doc", "WhatsNew.125", "History.Doc", "SYSOP.TXT", "CHANGES"]
+DELIVERED = ["TC.Cfg", "tcbank.cfg", "TC.Doc", "WhatsNew.125", "History.Doc", "SYSOP.TXT", "CHANGES",
+             "install-xtrn.ini"]
 # Any fixed time that is neither now nor the last commit's.
 RELEASE_TIME = 1000000000
 
@@ -334,6 +335,52 @@ class KitDocumentsTest(ScratchTest):
             for line in read(os.path.join(SOURCE, path)).split(b"\n"):
                 self.assertLessEqual(len(line), 79, (path, line))
                 self.assertTrue(all(32 <= byte < 127 for byte in line), (path, line))
+
+    def test_synchronet_descriptor_keeps_to_its_documented_keys_and_limits(self):
+        # install-xtrn.js reads root keys, then [prog:CODE] sections; code at
+        # most 8 characters, name 40, cmd 63, ars 40; settings are XTRN_ flags.
+        root_keys = {"name": 79, "desc": 79, "by": None, "cats": None, "subs": None, "inst": None}
+        prog_keys = {"name": 40, "cmd": 63, "clean_cmd": 63, "settings": None, "ars": 40, "execution_ars": 40,
+                     "type": None, "event": None, "cost": None, "startup_dir": None, "textra": None,
+                     "max_time": None, "note": None, "prompt": None, "required": None, "last": None, "done": None}
+        flags = {"XTRN_MULTIUSER", "XTRN_ANSI", "XTRN_IO_INTS", "XTRN_STDIO", "XTRN_MODUSERDAT", "XTRN_WWIVCOLOR",
+                 "XTRN_EVENTONLY", "XTRN_STARTUPDIR", "XTRN_REALNAME", "XTRN_SWAP", "XTRN_FREETIME",
+                 "XTRN_QUICKBBS", "XTRN_EXPANDLF", "XTRN_QUOTEALL", "XTRN_QUOTENONE", "XTRN_NATIVE",
+                 "XTRN_STRIPKLUDGE", "XTRN_CHKTIME", "XTRN_LWRCASE", "XTRN_SH", "XTRN_PAUSE", "XTRN_NOECHO"}
+        sections = {None: {}}
+        section = None
+        for line in read(os.path.join(SOURCE, "dist", "install-xtrn.ini")).decode("ascii").splitlines():
+            line = line.strip()
+            if not line or line.startswith(";"):
+                continue
+            heading = re.fullmatch(r"\[(.*)\]", line)
+            if heading:
+                section = heading.group(1)
+                self.assertNotIn(section, sections)
+                sections[section] = {}
+                continue
+            key, value = (part.strip() for part in line.split("=", 1))
+            self.assertNotIn(key.lower(), sections[section], key)
+            sections[section][key.lower()] = value
+        programs = [name for name in sections if name]
+        self.assertEqual(len(programs), 1, programs)
+        kind, code = programs[0].split(":", 1)
+        self.assertEqual(kind, "prog")
+        self.assertRegex(code, r"^[A-Z0-9_]{1,8}$")
+        prog = sections[programs[0]]
+        self.assertIn("name", sections[None])
+        for keys, limits in [(sections[None], root_keys), (prog, prog_keys)]:
+            for key, value in keys.items():
+                self.assertIn(key, limits)
+                if limits[key]:
+                    self.assertLessEqual(len(value), limits[key], key)
+        # igmsetup, started in the module's directory (the descriptor's own),
+        # as a native program that only sysops see and run.
+        self.assertEqual(prog["cmd"].split()[0], "./igmsetup")
+        used = {flag.strip() for flag in prog["settings"].split("|")}
+        self.assertLessEqual(used, flags)
+        self.assertIn("XTRN_NATIVE", used)
+        self.assertEqual((prog["ars"], prog["execution_ars"]), ("SYSOP", "SYSOP"))
 
     def test_changes_newest_first_from_this_version(self):
         text = read(os.path.join(SOURCE, "dist", "CHANGES")).decode()

@@ -16,6 +16,7 @@
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
 #include "dos/drive_map.h"
+#include "dos/file_lookup.h"
 #include "dos/text_reader.h"
 #include "frame/file_exists.h"
 #include "frame/number_text.h"
@@ -97,11 +98,26 @@ Finding LineCountFinding(const TextFile& file, const std::string& name, size_t o
                      std::to_string(own)};
 }
 
+// Whether the name is there. A look-up that fails (a failing disk, a
+// directory that cannot be listed) is an ERROR naming the file and the
+// reason, never a file not found: nullopt then.
+std::optional<bool> LookedUp(Report& report, const DosFileName& name, const std::string& what) {
+  bool exists = false;
+  const int error = LookUpDosName(name, exists);
+  if (error == 0) return exists;
+  const std::string why = FailedFileLine();
+  report.Add({Error, what + " cannot be looked up (DOS error " + std::to_string(error) + ")" +
+                         (why.empty() ? "" : ": " + VisibleText(why))});
+  return std::nullopt;
+}
+
 // TC.Cfg as start-up reads it; true when the settings could be loaded.
 bool CheckModuleConfig(Report& report) {
   const DosFileName path{ProgramDir(), ConfigFileName};
   const std::string where = " in " + ProgramDir();
-  if (!FileExists(path)) {
+  const std::optional<bool> there = LookedUp(report, path, std::string(ConfigFileName) + where);
+  if (!there) return false;
+  if (!*there) {
     report.Add({Error, std::string(ConfigFileName) + " not found" + where + ": every setting is empty"});
     return false;
   }
@@ -122,7 +138,9 @@ bool CheckModuleConfig(Report& report) {
 
 // tcbank.cfg beside TC.Cfg: a limit that is empty or 0 lets nothing in.
 void CheckBankConfig(Report& report) {
-  if (!FileExists(BankFileName)) {
+  const std::optional<bool> there = LookedUp(report, BankFileName, std::string(BankFileName) + " in " + ProgramDir());
+  if (!there) return;
+  if (!*there) {
     report.Add({Warning, std::string(BankFileName) + " not found in " + ProgramDir() +
                              ": the screen makes it empty, and empty limits let nothing be kept or bought; set "
                              "them under (B)ank or with igmsetup set"});
@@ -220,7 +238,9 @@ std::string Times(size_t n) { return n == 1 ? "once" : std::to_string(n) + " tim
 // lordRefused: install refuses red-dragon-dir, and says why.
 void CheckModuleList(Report& report, const std::string& lordDir, const std::string& moduleDir, bool lordRefused) {
   const std::string path = lordDir + ListName;
-  if (!FileExists(path)) {
+  const std::optional<bool> there = LookedUp(report, path, "3RDPARTY.DAT in Lord's directory");
+  if (!there) return;
+  if (!*there) {
     if (!lordRefused) report.Add({Warning, "3RDPARTY.DAT not found in Lord's directory: install creates it"});
     return;
   }
@@ -251,7 +271,9 @@ void CheckModuleList(Report& report, const std::string& lordDir, const std::stri
 }
 
 void CheckNews(Report& report, const std::string& lordDir) {
-  if (FileExists(lordDir + NewsName))
+  const std::optional<bool> there = LookedUp(report, lordDir + NewsName, "Lognow.txt in Lord's directory");
+  if (!there) return;
+  if (*there)
     report.Add({Ok, "Lognow.txt found in Lord's directory"});
   else
     report.Add({Warning, "Lognow.txt not found in Lord's directory: install announces nothing"});

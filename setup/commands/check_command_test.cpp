@@ -1,6 +1,7 @@
 // check: one OK, WARNING or ERROR line per finding, exit 0 without ERROR.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -294,6 +295,31 @@ TEST(CheckCommand, WritableForTheUserTheWorkIsDoneAs) {
               std::string::npos)
         << result.Out;
   }
+  EXPECT_EQ(result.ExitCode, CheckFailedExitCode);
+}
+
+// Root may write any file by its mode bits, but not on a read-only mount:
+// check asks the system, and says so.
+TEST(CheckCommand, ReadOnlyMountIsNotWritable) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+  ProgramRun run;
+  run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
+  run.WriteFile("tcbank.cfg", Bank);
+  run.WriteFile("mod/TC.EXE", "");
+  const std::string lord = (run.WorkDir() / "lord").string();
+  std::filesystem::create_directories(lord);
+  if (mount("tmpfs", lord.c_str(), "tmpfs", 0, "mode=0755") != 0) GTEST_SKIP() << "no tmpfs mount here";
+  run.WriteFile("lord/3rdparty.dat", "");
+  run.WriteFile("lord/Lognow.txt", "");
+  const bool readOnly = mount(nullptr, lord.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  const CommandResult result = RunIn(run, CommandId::Check);
+  umount2(lord.c_str(), MNT_DETACH);
+  ASSERT_TRUE(readOnly);
+  EXPECT_NE(result.Out.find("\nERROR: Lord's directory " + lord + "/ is not writable by " + Me() +
+                            ": its files cannot be replaced\nERROR: " + lord +
+                            "/3rdparty.dat cannot be read and written by " + Me() + "\n"),
+            std::string::npos)
+      << result.Out;
   EXPECT_EQ(result.ExitCode, CheckFailedExitCode);
 }
 

@@ -234,6 +234,42 @@ TEST(ListCommands, FailedLookUpIsNoMissingFile) {
   }
 }
 
+// Lord's directory cannot be listed (a failing disk): the list under
+// another case may be there, so install and uninstall stop with the
+// read's run-time error, naming the directory and the reason, and make no
+// second list beside it; check calls it an ERROR, never not found.
+TEST(ListCommands, AFailedListingIsNoMissingList) {
+  const std::string list = "OTHER.EXE\r\n`4Other\r\n";
+  for (const CommandId command : {CommandId::Install, CommandId::Uninstall, CommandId::Check}) {
+    SCOPED_TRACE(static_cast<int>(command));
+    ProgramRun run;
+    run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
+    run.WriteFile("mod/TC.EXE", "");
+    run.WriteFile("lord/3rdParty.Dat", list + Entry);
+    run.WriteFile("lord/LogNow.Txt", "");
+    run.WriteFile("tcbank.cfg", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
+    const auto before = FilesBelow(run, run.WorkDir());
+    const std::string lord = run.WorkDir().string() + "/lord";
+    InjectFileFault(FileOp::List, 1, EIO, 1000);
+    const CommandResult result = RunIn(run, command);
+    ClearFileFaults();
+    EXPECT_EQ(result.Err.find("not found"), std::string::npos) << result.Err;
+    EXPECT_EQ(result.Out.find("not found"), std::string::npos) << result.Out;
+    if (command == CommandId::Check) {
+      EXPECT_NE(result.Out.find("ERROR: 3RDPARTY.DAT in Lord's directory cannot be looked up (DOS error 100): " + lord +
+                                "/: Input/output error\n"),
+                std::string::npos)
+          << result.Out;
+      EXPECT_EQ(result.ExitCode, CheckFailedExitCode);
+    } else {
+      EXPECT_NE(result.Err.find("Runtime error 100 at "), std::string::npos) << result.Err;
+      EXPECT_NE(result.Err.find(lord + "/: Input/output error\n"), std::string::npos) << result.Err;
+      EXPECT_EQ(result.ExitCode, 100);
+    }
+    EXPECT_EQ(FilesBelow(run, run.WorkDir()), before) << "a file made or changed";
+  }
+}
+
 TEST(ListCommands, RunTimeErrorNamesTheFileAndTheReason) {
   ProgramRun run;
   run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));

@@ -13,7 +13,7 @@
 
 int CreateFileIfMissing(std::string_view dosPath) {
   const std::optional<std::string> path = ResolveDosPath(dosPath);
-  if (!path) return PathNotFound;
+  if (!path) return UnresolvedPathError();
   if (const int error = CheckRootsDirectory(*path, dosPath)) return error;
   int fd = SysOpen(path->c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (fd < 0 && errno == EEXIST) {

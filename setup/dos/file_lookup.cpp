@@ -13,7 +13,7 @@ bool IsMissingNameError(int err) { return err == ENOENT || err == ENOTDIR; }
 int LookUpDosName(const DosFileName& name, bool& exists, LinkLookUp links) {
   exists = false;
   const std::optional<std::string> path = ResolveDosPath(name);
-  if (!path) return 0;
+  if (!path) return ResolveScanError();
   if (const int error = CheckRootsDirectory(*path, name)) return error;
   struct stat info;
   const int result = links == LinkLookUp::Target ? SysStat(path->c_str(), info) : SysLstat(path->c_str(), info);

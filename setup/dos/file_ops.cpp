@@ -183,3 +183,14 @@ int SysLstat(const char* path, struct stat& info) {
   if (Fails(FileOp::LookUp)) return -1;
   return lstat(path, &info);
 }
+
+DIR* SysOpenDir(const char* path) {
+  if (Fails(FileOp::List)) return nullptr;
+  return opendir(path);
+}
+
+dirent* SysReadDir(DIR* dir) {
+  if (Fails(FileOp::List)) return nullptr;
+  errno = 0;
+  return readdir(dir);
+}

@@ -54,7 +54,7 @@ std::string LinkTarget(const std::string& link) {
 // replaced.
 int ReplacementTarget(const DosFileName& name, std::string& target) {
   const std::optional<std::string> path = ResolveDosPath(name);
-  if (!path) return PathNotFound;
+  if (!path) return UnresolvedPathError();
   target = *path;
   if (const int error = CheckRootsDirectory(*path, name)) return error;
   struct stat info;

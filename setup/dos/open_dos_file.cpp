@@ -12,7 +12,7 @@
 int OpenDosFile(const DosFileName& name, int flags, IoDirection direction, int& fd) {
   fd = -1;
   const std::optional<std::string> path = ResolveDosPath(name);
-  if (!path) return PathNotFound;
+  if (!path) return UnresolvedPathError();
   if (const int error = CheckRootsDirectory(*path, name)) return error;
   fd = SysOpen(path->c_str(), flags | O_NONBLOCK);
   if (fd < 0) return DosErrorOfOpen(errno, *path, direction);
