@@ -1,6 +1,7 @@
 #include "terminal_cells.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "term/cp437.h"
