@@ -26,8 +26,10 @@ CMAKE = BUILD = SOURCE = VERSION = NAME = SHORT_NAME = MANDIR = None
 PROGRAMS = {"igmsetup", "teaser"}
 # The archives' teaser has chafa built in.
 CHAFA_LICENCE = {"share/doc/chafa/README", "share/doc/chafa/LGPL-3", "share/doc/chafa/GPL-3"}
-DELIVERED = ["TC.Cfg", "tcbank.cfg", "TC.Doc", "WhatsNew.125", "History.Doc", "SYSOP.TXT", "CHANGES",
+DELIVERED = ["TC.Dfl", "TCBANK.Dfl", "TC.Doc", "WhatsNew.125", "History.Doc", "SYSOP.TXT", "CHANGES",
              "install-xtrn.ini"]
+# Made from the delivered settings by an install, never carried by an archive.
+SETTINGS = {"TC.Cfg": "TC.Dfl", "tcbank.cfg": "TCBANK.Dfl"}
 # Any fixed time that is neither now nor the last commit's.
 RELEASE_TIME = 1000000000
 # The archives' machines: Debian's name for each and its letters in the 8.3 name.
@@ -117,7 +119,9 @@ class KitInstallTest(ScratchTest):
     def test_install_lays_out_the_module_directory(self):
         prefix = self.scratch()
         subprocess.run([CMAKE, "--install", BUILD, "--prefix", prefix], check=True, capture_output=True)
-        self.assertEqual(files_below(prefix), expected_files())
+        self.assertEqual(files_below(prefix), expected_files() | set(SETTINGS))
+        for name, delivered in SETTINGS.items():
+            self.assertEqual(read(os.path.join(prefix, name)), read(os.path.join(SOURCE, "dist", delivered)), name)
         for program in PROGRAMS:
             self.assertTrue(os.stat(os.path.join(prefix, program)).st_mode & stat.S_IXUSR, program)
         for name in DELIVERED:
@@ -416,6 +420,53 @@ class KitArchivesTest(ScratchTest):
         self.assertIn("OK: drive map C=%s, from --drives, the mount lines of %s/dosbox.conf" % (board, board), findings)
         self.assertEqual(sorted(os.listdir(board)), ["DOORS", "LORD", "dosbox.conf"])
 
+    def test_plain_unpacks_of_a_new_archive_keep_the_settings(self):
+        """An upgrade the hurried way, tar -xzf and unzip -o with no exclude,
+        from the layout of the last release (whose archives carried TC.Cfg
+        and tcbank.cfg) to this one: every setting stays. Unpacking such an
+        old archive over the set-up module is still caught by check, which
+        names the backup that restore puts back."""
+        board = self.scratch()
+        module = os.path.join(board, "DOORS", "TC")
+        os.makedirs(module)
+        shutil.copytree(os.path.join(SOURCE, "demo", "LORD"), os.path.join(board, "LORD"))
+        shutil.copy(os.path.join(SOURCE, "demo", "TC.EXE"), module)
+        old = os.path.join(board, "old.tar.gz")
+        with tarfile.open(self.archive(NAME + ".tar.gz")) as new, tarfile.open(old, "w:gz") as last:
+            for member in new.getmembers():
+                last.addfile(member, new.extractfile(member) if member.isfile() else None)
+            for name, delivered in SETTINGS.items():
+                data = read(os.path.join(SOURCE, "dist", delivered))
+                info = tarfile.TarInfo(name)
+                info.size, info.mode = len(data), 0o644
+                last.addfile(info, __import__("io").BytesIO(data))
+        subprocess.run(["tar", "-xzf", old], cwd=module, check=True)
+        environment = dict(os.environ, IGMSETUP_DRIVES="C=" + board)
+
+        def igmsetup(*arguments):
+            return subprocess.run([os.path.join(module, "igmsetup"), *arguments], cwd=board, env=environment,
+                                  stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=30)
+
+        configured = igmsetup("set", "red-dragon-dir=C:\\LORD", "module-dir=C:\\DOORS\\TC", "horse-cost=4321",
+                              "max-bank-gems=77")
+        self.assertEqual((configured.returncode, configured.stderr), (0, ""))
+        self.assertEqual(igmsetup("install").returncode, 0)
+        settings = {name: read(os.path.join(module, name)) for name in SETTINGS}
+        for unpack in (["tar", "-xzf", self.archive(NAME + ".tar.gz")], ["unzip", "-q", "-o", self.archive(NAME + ".zip")]):
+            subprocess.run(unpack, cwd=module, check=True)
+            self.assertEqual({name: read(os.path.join(module, name)) for name in SETTINGS}, settings, unpack[0])
+        shown = igmsetup("show", "horse-cost", "max-bank-gems")
+        self.assertEqual(shown.stdout, "horse-cost=4321\nmax-bank-gems=77\n")
+
+        subprocess.run(["tar", "-xzf", old], cwd=module, check=True)
+        check = igmsetup("check")
+        self.assertEqual(check.returncode, 1)
+        self.assertRegex(check.stdout, r"ERROR: TC.Cfg holds the values the kit delivers, while C:\\LORD\\3RDPARTY.DAT "
+                                       r"holds the module's entry .*igmsetup restore TC.Cfg 0 puts them back\n")
+        restored = igmsetup("restore", "TC.Cfg", "0")
+        self.assertEqual((restored.returncode, restored.stderr), (0, ""))
+        self.assertEqual(read(os.path.join(module, "TC.Cfg")), settings["TC.Cfg"])
+
     def install_through_a_link_and_quit(self, board, module):
         """The sysop's first run: the two directories set in TC.Cfg, TC.EXE put
         beside the kit, and igmsetup started through a link from another
@@ -425,7 +476,7 @@ class KitArchivesTest(ScratchTest):
         # Linux paths, as for a host game run natively: the scratch directory's
         # name is no DOS name, which install refuses in a DOS path.
         module_dir = module
-        with open(os.path.join(module, "TC.Cfg"), "rb") as f:
+        with open(os.path.join(module, "TC.Dfl"), "rb") as f:
             settings = f.read().split(b"\r\n")[2:]
         with open(os.path.join(module, "TC.Cfg"), "wb") as f:
             f.write(b"\r\n".join([os.path.join(board, "LORD").encode(), module_dir.encode()] + settings))
@@ -455,9 +506,9 @@ class KitArchivesTest(ScratchTest):
         self.assertEqual(read(os.path.join(board, "LORD", "3RDPARTY.DAT")),
                          lord_before + module_dir.encode() + b"\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n")
         # The screen's bank configuration belongs to the current directory;
-        # the kit's stays as delivered.
+        # the module's is made from the delivered one.
         self.assertEqual(read(os.path.join(board, "tcbank.cfg")), b"")
-        self.assertEqual(read(os.path.join(module, "tcbank.cfg")), read(os.path.join(SOURCE, "dist", "tcbank.cfg")))
+        self.assertEqual(read(os.path.join(module, "tcbank.cfg")), read(os.path.join(SOURCE, "dist", "TCBANK.Dfl")))
 
 
 
@@ -566,13 +617,14 @@ class KitDocumentsTest(ScratchTest):
         prog_keys = {"name": 40, "cmd": 63, "clean_cmd": 63, "settings": None, "ars": 40, "execution_ars": 40,
                      "type": None, "event": None, "cost": None, "startup_dir": None, "textra": None,
                      "max_time": None, "note": None, "prompt": None, "required": None, "last": None, "done": None}
-        flags = {"XTRN_MULTIUSER", "XTRN_ANSI", "XTRN_IO_INTS", "XTRN_STDIO", "XTRN_MODUSERDAT", "XTRN_WWIVCOLOR",
+        flags = {"XTRN_MULTIUSER", "XTRN_ANSI", "XTRN_IO_INTS", "XTRN_MODUSERDAT", "XTRN_WWIVCOLOR",
                  "XTRN_EVENTONLY", "XTRN_STARTUPDIR", "XTRN_REALNAME", "XTRN_SWAP", "XTRN_FREETIME",
                  "XTRN_QUICKBBS", "XTRN_EXPANDLF", "XTRN_QUOTEALL", "XTRN_QUOTENONE", "XTRN_NATIVE",
                  "XTRN_STRIPKLUDGE", "XTRN_CHKTIME", "XTRN_LWRCASE", "XTRN_SH", "XTRN_PAUSE", "XTRN_NOECHO"}
         sections = {None: {}}
         section = None
         for line in read(os.path.join(SOURCE, "dist", "install-xtrn.ini")).decode("ascii").splitlines():
+            self.assertLessEqual(len(line), 79, line)
             line = line.strip()
             if not line or line.startswith(";"):
                 continue

@@ -19,6 +19,14 @@ constexpr BackupFile Files[] = {
 
 std::span<const BackupFile> BackupFiles() { return Files; }
 
+std::string BackupTime(std::time_t time) {
+  char text[32];
+  std::tm local{};
+  localtime_r(&time, &local);
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
 const BackupFile* BackupFileNamed(std::string_view name) {
   for (const BackupFile& file : Files)
     if (SameIgnoringCase(name, file.Name) || SameIgnoringCase(name, file.Stem)) return &file;

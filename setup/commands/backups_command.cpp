@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <ctime>
 
 #include "commands/backup_files.h"
 #include "commands/commands.h"
@@ -15,14 +14,6 @@ namespace {
 
 std::string Padded(std::string text, size_t width) {
   if (text.size() < width) text.resize(width, ' ');
-  return text;
-}
-
-std::string LocalTime(std::time_t time) {
-  char text[32];
-  std::tm local{};
-  localtime_r(&time, &local);
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
   return text;
 }
 
@@ -51,8 +42,8 @@ int RunBackupsCommand(PlainLines& output) {
       any = true;
       char size[16];
       std::snprintf(size, sizeof size, "%8lld", static_cast<long long>(entry.Size));
-      std::string line = Padded(file.Name, 14) + Padded(std::to_string(entry.Number), 4) + LocalTime(entry.Time) + " " +
-                         size + "  " + Padded(entry.Run.empty() ? "?" : entry.Run, 11) + EntryColumn(file, entry);
+      std::string line = Padded(file.Name, 14) + Padded(std::to_string(entry.Number), 4) + BackupTime(entry.Time) +
+                         " " + size + "  " + Padded(entry.Run.empty() ? "?" : entry.Run, 11) + EntryColumn(file, entry);
       line.erase(line.find_last_not_of(' ') + 1);
       output.Line(line);
     }

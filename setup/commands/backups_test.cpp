@@ -2,6 +2,7 @@
 // as it was in BACKUP, newest first, and a restore puts one back: a table
 // of runs, each followed by the files, the backups and the listing.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,10 +11,13 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "commands/command_test_helpers.h"
 #include "commands/commands.h"
 #include "dos/file_ops.h"
+#include "testing/root_run.h"
 
 namespace {
 
@@ -122,23 +126,25 @@ TEST(NumberedBackups, EveryReplacementKeepsTheFileItReplaced) {
       {"set",
        [&](ProgramRun& run) { return RunWith(run, CommandId::Set, {"horse-cost=1"}, three).ExitCode; },
        {{"TC.Cfg", "TC_CFG"}},
-       {Header, "TC.Cfg        1   TIME       76  set"}},
+       {Header, "TC.Cfg        0   TIME       73  set", "TC.Cfg        1   TIME       76  set"}},
       {"the configuration screen's save, and its save on leaving",
        [&](ProgramRun& run) { return RunScreen(run, "C\rC7\r0"); },
        {{"TC.Cfg", "TC_CFG", 2}},
-       {Header, "TC.Cfg        1   TIME       74  screen", "TC.Cfg        2   TIME       73  screen",
-        "TC.Cfg        3   TIME       76  set"}},
+       {Header, "TC.Cfg        0   TIME       74  screen", "TC.Cfg        1   TIME       74  screen",
+        "TC.Cfg        2   TIME       73  screen", "TC.Cfg        3   TIME       76  set"}},
       {"the bank screen's save, and its save on leaving",
        [&](ProgramRun& run) { return RunScreen(run, "BA7\r0"); },
        {{"tcbank.cfg", "TCBANK", 2}},
-       {Header, "TC.Cfg        1   TIME       74  screen", "TC.Cfg        2   TIME       73  screen",
-        "TC.Cfg        3   TIME       76  set", "tcbank.cfg    1   TIME       19  screen",
+       {Header, "TC.Cfg        0   TIME       74  screen", "TC.Cfg        1   TIME       74  screen",
+        "TC.Cfg        2   TIME       73  screen", "TC.Cfg        3   TIME       76  set",
+        "tcbank.cfg    0   TIME       19  screen", "tcbank.cfg    1   TIME       19  screen",
         "tcbank.cfg    2   TIME       18  screen"}},
       {"install",
        [&](ProgramRun& run) { return RunWith(run, CommandId::Install, {}, three).ExitCode; },
        {{"lord/3rdparty.dat", "3RDPARTY"}},
-       {Header, "TC.Cfg        1   TIME       74  screen", "TC.Cfg        2   TIME       73  screen",
-        "TC.Cfg        3   TIME       76  set", "tcbank.cfg    1   TIME       19  screen",
+       {Header, "TC.Cfg        0   TIME       74  screen", "TC.Cfg        1   TIME       74  screen",
+        "TC.Cfg        2   TIME       73  screen", "TC.Cfg        3   TIME       76  set",
+        "tcbank.cfg    0   TIME       19  screen", "tcbank.cfg    1   TIME       19  screen",
         "tcbank.cfg    2   TIME       18  screen", "3RDPARTY.DAT  1   TIME       20  install    no"}},
       {"install, a dry run",
        [&](ProgramRun& run) { return RunWith(run, CommandId::Install, {}, dry).ExitCode; },
@@ -157,8 +163,9 @@ TEST(NumberedBackups, EveryReplacementKeepsTheFileItReplaced) {
       {"uninstall",
        [&](ProgramRun& run) { return RunWith(run, CommandId::Uninstall, {}, three).ExitCode; },
        {{"lord/3rdparty.dat", "3RDPARTY"}},
-       {Header, "TC.Cfg        1   TIME       74  screen", "TC.Cfg        2   TIME       73  screen",
-        "TC.Cfg        3   TIME       76  set", "tcbank.cfg    1   TIME       19  screen",
+       {Header, "TC.Cfg        0   TIME       74  screen", "TC.Cfg        1   TIME       74  screen",
+        "TC.Cfg        2   TIME       73  screen", "TC.Cfg        3   TIME       76  set",
+        "tcbank.cfg    0   TIME       19  screen", "tcbank.cfg    1   TIME       19  screen",
         "tcbank.cfg    2   TIME       18  screen", "3RDPARTY.DAT  1   TIME       55  uninstall  yes",
         "3RDPARTY.DAT  2   TIME       20  install    no"}},
       {"restore of TC.Cfg's second, which the fourth backup drops",
@@ -166,15 +173,17 @@ TEST(NumberedBackups, EveryReplacementKeepsTheFileItReplaced) {
          return RunWith(run, CommandId::Restore, {"tc.cfg", "2"}, three).ExitCode;
        },
        {{"TC.Cfg", "TC_CFG"}},
-       {Header, "TC.Cfg        1   TIME       74  restore", "TC.Cfg        2   TIME       74  screen",
-        "TC.Cfg        3   TIME       73  screen", "tcbank.cfg    1   TIME       19  screen",
+       {Header, "TC.Cfg        0   TIME       73  restore", "TC.Cfg        1   TIME       74  restore",
+        "TC.Cfg        2   TIME       74  screen", "TC.Cfg        3   TIME       73  screen",
+        "tcbank.cfg    0   TIME       19  screen", "tcbank.cfg    1   TIME       19  screen",
         "tcbank.cfg    2   TIME       18  screen", "3RDPARTY.DAT  1   TIME       55  uninstall  yes",
         "3RDPARTY.DAT  2   TIME       20  install    no"}},
       {"a set after the restore",
        [&](ProgramRun& run) { return RunWith(run, CommandId::Set, {"horse-cost=9"}, three).ExitCode; },
        {{"TC.Cfg", "TC_CFG"}},
-       {Header, "TC.Cfg        1   TIME       73  set", "TC.Cfg        2   TIME       74  restore",
-        "TC.Cfg        3   TIME       74  screen", "tcbank.cfg    1   TIME       19  screen",
+       {Header, "TC.Cfg        0   TIME       73  set", "TC.Cfg        1   TIME       73  set",
+        "TC.Cfg        2   TIME       74  restore", "TC.Cfg        3   TIME       74  screen",
+        "tcbank.cfg    0   TIME       19  screen", "tcbank.cfg    1   TIME       19  screen",
         "tcbank.cfg    2   TIME       18  screen", "3RDPARTY.DAT  1   TIME       55  uninstall  yes",
         "3RDPARTY.DAT  2   TIME       20  install    no"}},
   };
@@ -195,7 +204,8 @@ TEST(NumberedBackups, EveryReplacementKeepsTheFileItReplaced) {
         if (before.contains(numbered(number - saves))) expected[numbered(number)] = before.at(numbered(number - saves));
       expected[numbered(saves)] = before.at(file);
       for (int number = 1; number < saves; ++number) expected[numbered(number)] = after.at(file);
-      expected[file] = after.at(file);  // the change itself, which other tests check
+      expected[file] = after.at(file);                                 // the change itself, which other tests check
+      if (stem != "3RDPARTY") expected[numbered(0)] = after.at(file);  // the settings as written
     }
     if (std::string_view(step.Name) == "install") expected["lord/Lognow.txt"] = after.at("lord/Lognow.txt");
     EXPECT_EQ(after, expected);
@@ -336,7 +346,7 @@ TEST(NumberedBackups, FailedBackupChangesNothing) {
       EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 3) << result.Err;  // and "nothing changed"
       EXPECT_EQ(Files(run), before);
       for (const auto& entry : fs::directory_iterator(run.WorkDir() / "BACKUP"))
-        EXPECT_TRUE(std::regex_match(entry.path().filename().string(), std::regex("TC_CFG\\.[12]|INDEX\\.TXT")))
+        EXPECT_TRUE(std::regex_match(entry.path().filename().string(), std::regex("TC_CFG\\.[012]|INDEX\\.TXT")))
             << entry.path();
       ASSERT_LT(step, 20);
     }
@@ -365,6 +375,132 @@ TEST(NumberedBackups, NoneKeptMakesNone) {
   std::map<std::string, Kept> after = Files(run), expected = before;
   expected["TC.Cfg"] = after.at("TC.Cfg");
   EXPECT_EQ(after, expected);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uid_t BoardUser = 2001;
+constexpr gid_t BoardGroup = 2001;
+
+// As root in a board the BBS user owns: the backups are that user's, with
+// the files' modes, and links planted in BACKUP are replaced or removed,
+// never followed out of the board.
+TEST(NumberedBackups, AsRootTheyAreTheBoardsAndLinksThereAreNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: a board of another user";
+  char pattern[] = "/tmp/igmsetup-outside-XXXXXX";
+  const fs::path outside = mkdtemp(pattern);
+  const fs::path victim = outside / "secret";
+  std::ofstream(victim, std::ios::binary) << "secret\n";
+  fs::permissions(outside, fs::perms(0755));
+  const std::optional<Kept> victimBefore = KeptAt(victim);
+  ProgramRun run;
+  WriteBoard(run);
+  fs::permissions(run.WorkDir().parent_path(), fs::perms(0755));
+  fs::create_directory(run.WorkDir() / "BACKUP");
+  for (const std::string name : {"TC_CFG.1", "TC_CFG.3", "INDEX.TXT"})
+    fs::create_symlink(victim, run.WorkDir() / "BACKUP" / name);
+  ASSERT_EQ(lchown(run.WorkDir().c_str(), BoardUser, BoardGroup), 0);
+  for (const auto& entry : fs::recursive_directory_iterator(run.WorkDir()))
+    ASSERT_EQ(lchown(entry.path().c_str(), BoardUser, BoardGroup), 0);
+  // As sudo starts it: the run becomes the board's user first.
+  auto asRoot = [&](CommandId command, const std::vector<std::string>& arguments, const CommandOptions& options) {
+    return RunStartedByRoot(run.ProgramDir(), [&] { return RunWith(run, command, arguments, options); });
+  };
+  const CommandResult listed = asRoot(CommandId::Restore, {"TC.Cfg", "3"}, {});
+  EXPECT_EQ(listed.ExitCode, MissingFileExitCode) << "a link is no backup";
+
+  const std::optional<Kept> original = KeptAt(run.WorkDir() / "TC.Cfg");
+  for (const char* cost : {"horse-cost=1", "horse-cost=2", "horse-cost=3"})
+    ASSERT_EQ(asRoot(CommandId::Set, {cost}, {false, false, 2}).ExitCode, 0);
+  EXPECT_EQ(KeptAt(victim), victimBefore);
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside), {}), 1) << "a file made beside the victim";
+  fs::remove_all(outside);
+
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(run.WorkDir() / "BACKUP")) {
+    names.insert(entry.path().filename().string());
+    EXPECT_FALSE(entry.is_symlink()) << entry.path();
+    struct stat info;
+    ASSERT_EQ(lstat(entry.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, BoardUser) << entry.path();
+    EXPECT_EQ(info.st_gid, BoardGroup) << entry.path();
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"INDEX.TXT", "TC_CFG.0", "TC_CFG.1", "TC_CFG.2"}));
+  Kept second = *original;
+  second.Bytes = ConfigFile("LORD\\", "MOD\\", {"1"});
+  EXPECT_EQ(KeptAt(run.WorkDir() / "BACKUP/TC_CFG.2"), second) << "bytes, mode 0640 and owner kept";
+}
+
+}  // namespace
+
+namespace {
+
+std::string FindingAbout(const std::string& out, const std::string& part) {
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(part) != std::string::npos)
+      return std::regex_replace(line, std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d"), "TIME");
+  return "(none about " + part + ")";
+}
+
+// check counts the backups and gives the newest's time; a backup directory
+// that cannot be written is an ERROR, since every save would stop.
+TEST(NumberedBackups, CheckReportsThem) {
+  ProgramRun run;
+  WriteBoard(run);
+  const std::string dir = (run.WorkDir() / "BACKUP").string();
+  EXPECT_EQ(FindingAbout(RunIn(run, CommandId::Check).Out, "BACKUP"),
+            "OK: no backups yet in " + dir + ": each save keeps the file it replaces there");
+  ASSERT_EQ(RunIn(run, CommandId::Set, {"horse-cost=1"}).ExitCode, 0);
+  EXPECT_EQ(FindingAbout(RunIn(run, CommandId::Check).Out, "BACKUP"),
+            "OK: 2 backups in " + dir + ", the newest made TIME (igmsetup backups lists them)");
+  fs::remove_all(dir);
+  run.WriteFile("BACKUP", "not a directory");
+  const CommandResult check = RunIn(run, CommandId::Check);
+  EXPECT_EQ(check.ExitCode, CheckFailedExitCode);
+  EXPECT_EQ(FindingAbout(check.Out, "BACKUP"),
+            "ERROR: " + dir + " is not a directory that " + std::string(getpwuid(geteuid())->pw_name) +
+                " can write: no backup can be made, and every save stops with a run-time error");
+  const CommandResult set = RunIn(run, CommandId::Set, {"horse-cost=2"});
+  EXPECT_EQ(set.ExitCode, 5);
+  EXPECT_EQ(run.ReadFile("TC.Cfg"), ConfigFile("LORD\\", "MOD\\", {"1"}));
+}
+
+// The kit delivers TC.Dfl and TCBANK.Dfl: where the module has no TC.Cfg
+// or tcbank.cfg, the screen at its start and the commands that work on the
+// settings make them from those, and never replace one that is there; a
+// look (check, backups) or a dry run makes none.
+TEST(DeliveredSettings, MadeWhereMissingAndNeverReplaced) {
+  const std::string delivered = ConfigFile("", "", {"500"}), deliveredBank = "9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n";
+  for (const CommandId look : {CommandId::Check, CommandId::Backups}) {
+    ProgramRun run;
+    run.WriteFile("TC.Dfl", delivered);
+    run.WriteFile("TCBANK.Dfl", deliveredBank);
+    RunIn(run, look);
+    RunWith(run, CommandId::Set, {"horse-cost=1"}, {true, false, DefaultBackupsKept});
+    EXPECT_FALSE(fs::exists(run.WorkDir() / "TC.Cfg"));
+    EXPECT_FALSE(fs::exists(run.WorkDir() / "tcbank.cfg"));
+  }
+  ProgramRun run;
+  run.WriteFile("TC.Dfl", delivered);
+  run.WriteFile("TCBANK.Dfl", deliveredBank);
+  const CommandResult shown = RunIn(run, CommandId::Show, {"horse-cost", "max-bank-money"});
+  EXPECT_EQ(shown.Out, "horse-cost=500\nmax-bank-money=9\n");
+  EXPECT_EQ(run.ReadFile("TC.Cfg"), delivered);
+  EXPECT_EQ(run.ReadFile("tcbank.cfg"), deliveredBank);
+  ASSERT_EQ(RunIn(run, CommandId::Set, {"horse-cost=1"}).ExitCode, 0);
+  run.WriteFile("TC.Dfl", ConfigFile("", "", {"600"}));
+  EXPECT_EQ(RunScreen(run, ""), 0);
+  EXPECT_EQ(run.ReadFile("TC.Cfg"), ConfigFile("", "", {"1"}));
+  // A module of the screen's: both made at its start.
+  ProgramRun screen;
+  screen.WriteFile("TC.Dfl", delivered);
+  screen.WriteFile("TCBANK.Dfl", deliveredBank);
+  EXPECT_EQ(RunScreen(screen, ""), 0);
+  EXPECT_EQ(screen.ReadFile("TC.Cfg"), delivered);
+  EXPECT_EQ(screen.ReadFile("tcbank.cfg"), deliveredBank);
 }
 
 }  // namespace

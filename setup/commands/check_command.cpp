@@ -381,6 +381,7 @@ int RunCheckCommand(PlainLines& output, const OutputChoice* screen) {
   dirs.push_back({"the module's directory", programDir, {{programDir, ConfigFileName}, {programDir, BankFileName}}});
   for (const WorkDirectory& dir : dirs) CheckAccess(report, dir);
   if (dirs.size() == 2) CheckOwners(report, dirs);
+  for (const Finding& finding : BackupFindings()) report.Add(finding);
   report.Add(TerminalFinding(screen));
   return report.SawError ? CheckFailedExitCode : 0;
 }

@@ -18,9 +18,15 @@ using namespace command_test_helpers;
 
 // The lines before the terminal's, the last, which depends on where the
 // test runs.
+// The findings without the last line, the terminal's, and without the
+// backups' line before it where there are none yet (backups_test.cpp
+// checks them).
 std::string WithoutTerminalLine(const std::string& out) {
   if (out.empty() || out.back() != '\n') return out + "(no terminal line)";
-  return out.substr(0, out.rfind('\n', out.size() - 2) + 1);
+  std::string findings = out.substr(0, out.rfind('\n', out.size() - 2) + 1);
+  const size_t last = findings.rfind('\n', findings.size() - 2) + 1;
+  if (findings.compare(last, 22, "OK: no backups yet in ") == 0) findings.erase(last);
+  return findings;
 }
 
 std::string Expand(const std::string& line, const std::string& dir) { return Substituted(line, dir) + "\n"; }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/output_choice.h"
 
@@ -23,6 +24,13 @@ Finding TerminalFinding(const OutputChoice* screen);
 std::string WorkUserName();
 // True when the run may do all of need (R_OK, W_OK, X_OK) on the file.
 bool Allows(const std::string& path, int need);
+
+// The numbered backups: how many, when the newest was made, and a backup
+// directory that cannot be written (an ERROR); and a TC.Cfg that holds
+// exactly the delivered values (TC.Dfl) where a backup holds others, with
+// the restore that puts those back (an ERROR while Lord's list, as they
+// name it, holds the module).
+std::vector<Finding> BackupFindings();
 
 // "user:group" by name, or by number where the system has no name.
 std::string OwnerName(uid_t uid, gid_t gid);

@@ -186,7 +186,7 @@ TEST(ListCommands, InstallRefusedWithoutLordsDirectory) {
     SCOPED_TRACE(c.Name);
     ProgramRun run;
     if (c.LordDir.empty())
-      std::filesystem::copy_file(DistDir() / "TC.Cfg", run.ProgramDir() / "TC.Cfg");
+      std::filesystem::copy_file(DistDir() / "TC.Dfl", run.ProgramDir() / "TC.Cfg");
     else
       run.WriteFile("TC.Cfg", ConfigFile(c.LordDir, "mod"));
     run.WriteFile("mod/TC.EXE", "");

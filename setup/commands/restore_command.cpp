@@ -26,9 +26,8 @@ constexpr int RefusedExitCode = 1;
 
 std::optional<int> BackupNumber(std::string_view text) {
   if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != text.npos) return std::nullopt;
-  const int number = std::stoi(std::string(text));
-  if (number < 1) return std::nullopt;
-  return number;
+  if (text.size() > 1 && text[0] == '0') return std::nullopt;
+  return std::stoi(std::string(text));
 }
 
 // The whole file at path; as root only in a directory of root's alone.
@@ -58,7 +57,7 @@ int RunRestoreCommand(const std::vector<std::string>& arguments, bool force, Pla
     return UsageExitCode;
   }
   if (!number) {
-    output.Err += UsageErrorLine("restore takes a backup's number, 1 to 99, not '" + arguments[1] + "'");
+    output.Err += UsageErrorLine("restore takes a backup's number, 0 to 99, not '" + arguments[1] + "'");
     return UsageExitCode;
   }
   if (FileExists(ConfigFileName, "LoadModuleConfig")) LoadSettings();
@@ -99,6 +98,7 @@ int RunRestoreCommand(const std::vector<std::string>& arguments, bool force, Pla
     }
   }
   copy.BackupStem = file->Stem;
+  copy.KeepWritten = kind != ModuleFile::List;
   WriteTextBytes(copy, restored);
   InOutCheck(CommitReplacement(copy), Location);
   output.Line("Restored " + shown + from +

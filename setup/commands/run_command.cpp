@@ -8,6 +8,7 @@
 
 #include "commands/commands.h"
 #include "commands/file_changes.h"
+#include "config/delivered_settings.h"
 #include "console/console.h"
 #include "console/console_streams.h"
 #include "console/program_end.h"
@@ -36,6 +37,14 @@ int Dispatch(CommandId command, const std::vector<std::string>& arguments, Plain
       return RunRestoreCommand(arguments, options.Force, output);
   }
   return UsageExitCode;
+}
+
+// The commands that change or show the settings make them from the
+// delivered files where there are none; a look (check, backups) or a dry
+// run makes nothing.
+bool MakesSettings(CommandId command, const CommandOptions& options) {
+  if (options.DryRun) return false;
+  return command != CommandId::Check && command != CommandId::Backups;
 }
 
 // A command works on the module's files wherever a script starts it: it
@@ -79,6 +88,7 @@ CommandResult RunCommand(CommandId command, const std::vector<std::string>& argu
   int exitCode = 0;
   const int endCode = RunWithExitSteps([&] {
     ConsoleStart(display);
+    if (MakesSettings(command, options)) CreateMissingSettings(ProgramDir());
     exitCode = Dispatch(command, arguments, output, screen, options);
     CheckBreak();  // an end signal that came after the last check
   });

@@ -302,6 +302,7 @@ TEST(SetCommand, BothFilesOrNeither) {
       // The TC.Cfg that changed has its backup.
       after["TC.Cfg"] = SavedConfig("C:\\LORD", "D:\\TC\\", {{19, "1"}});
       after["BACKUP/TC_CFG.1"] = before.at("TC.Cfg");
+      after["BACKUP/TC_CFG.0"] = after["TC.Cfg"];
       files.erase("BACKUP/INDEX.TXT");
     }
     EXPECT_EQ(files, after) << "a file changed, or a copy, a backup or the lock is left";

@@ -26,6 +26,7 @@ int WriteConfigCopy(FileReplacement& copy, std::string_view fileName, std::strin
                     const std::vector<std::string*>& fields) {
   BeginReplacement(copy, fileName);
   copy.BackupStem = backupStem;
+  copy.KeepWritten = true;
   for (const std::string* field : fields) WriteTextLine(copy, TrimSpaces(*field));
   return FinishReplacementCopy(copy);
 }

@@ -149,6 +149,17 @@ void RemoveLeftovers(const FileReplacement& file) {
   unlink(file.TempPath.c_str());
 }
 
+// The finished copy renamed over the file.
+int RenameInPlace(FileReplacement& file) {
+  if (SysRename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) {
+    NoteErrno(file);
+    return file.Error;
+  }
+  file.TempPath.clear();
+  SyncDirectory(DirectoryOf(file.TargetPath));
+  return 0;
+}
+
 }  // namespace
 
 FileReplacement::~FileReplacement() { AbandonReplacement(*this); }
@@ -267,13 +278,11 @@ int PutReplacementInPlace(FileReplacement& file) {
     Note(file, BackUpFile(file.Backup, file.TargetPath, file.BackupStem));
     if (file.Error != 0) return Discard(file);
   }
-  if (SysRename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) {
-    NoteErrno(file);
+  if (RenameInPlace(file) != 0) {
     TakeBackBackup(file.Backup);
     return Discard(file);
   }
-  file.TempPath.clear();
-  SyncDirectory(DirectoryOf(file.TargetPath));
+  if (file.KeepWritten) KeepWrittenFile(file.TargetPath, file.BackupStem);
   return 0;
 }
 

@@ -47,6 +47,7 @@ struct FileReplacement {
   // The stem of the old file's numbered backups (numbered_backups.h), made
   // when it is put in place; empty: none.
   std::string BackupStem;
+  bool KeepWritten = false;  // the new file kept as number 0 too
   NumberedBackup Backup;
 };
 

@@ -13,6 +13,7 @@
 #include "dos/directory_lock.h"
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
+#include "dos/dry_run.h"
 #include "dos/file_lookup.h"
 #include "dos/file_ops.h"
 #include "dos/file_owner.h"
@@ -53,11 +54,12 @@ int StepRename(const std::string& from, const std::string& to) {
 
 std::string NumberedName(std::string_view stem, int number) { return std::string(stem) + "." + std::to_string(number); }
 
-// The number of a backup's name, or 0 when the name is not one of stem's.
+// The number of a backup's name, or -1 when the name is not one of stem's.
 int NumberOf(std::string_view name, std::string_view stem) {
-  if (name.size() <= stem.size() + 1 || !name.starts_with(stem) || name[stem.size()] != '.') return 0;
+  if (name.size() <= stem.size() + 1 || !name.starts_with(stem) || name[stem.size()] != '.') return -1;
   const std::string_view digits = name.substr(stem.size() + 1);
-  if (digits.size() > 3 || digits.find_first_not_of("0123456789") != digits.npos || digits[0] == '0') return 0;
+  if (digits.size() > 3 || digits.find_first_not_of("0123456789") != digits.npos) return -1;
+  if (digits[0] == '0' && digits.size() > 1) return -1;
   return std::stoi(std::string(digits));
 }
 
@@ -132,14 +134,21 @@ int CopyWhole(int from, const struct stat& original, const std::string& temp) {
   return error;
 }
 
-ino_t InodeOf(const std::string& path) {
+// What tells one backup from any other file: its inode, which a rename
+// keeps, with its time of change, since a freed inode is given again.
+std::string KeyOf(const struct stat& info) {
+  return std::to_string(info.st_ino) + "." + std::to_string(info.st_mtim.tv_sec) + "." +
+         std::to_string(info.st_mtim.tv_nsec);
+}
+
+std::string KeyOf(const std::string& path) {
   struct stat info;
-  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_ino : 0;
+  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? KeyOf(info) : "";
 }
 
 struct IndexLine {
   std::string Stem;
-  ino_t Inode = 0;
+  std::string Key;
   std::string Run;
 };
 
@@ -162,9 +171,9 @@ std::vector<IndexLine> ReadIndex(const std::string& dir) {
     if (line.ends_with('\r')) line.pop_back();
     const size_t first = line.find(' '), second = line.find(' ', first + 1);
     if (first == std::string::npos || second == std::string::npos) continue;
-    const std::string inode = line.substr(first + 1, second - first - 1);
-    if (inode.empty() || inode.find_first_not_of("0123456789") != std::string::npos || inode.size() > 19) continue;
-    lines.push_back({line.substr(0, first), static_cast<ino_t>(std::stoull(inode)), line.substr(second + 1)});
+    const std::string key = line.substr(first + 1, second - first - 1);
+    if (key.empty() || key.find_first_not_of("0123456789.") != std::string::npos) continue;
+    lines.push_back({line.substr(0, first), key, line.substr(second + 1)});
   }
   return lines;
 }
@@ -174,16 +183,20 @@ std::vector<IndexLine> ReadIndex(const std::string& dir) {
 int WriteIndex(const std::string& dir, const std::optional<IndexLine>& added) {
   std::vector<IndexLine> lines;
   for (const IndexLine& line : ReadIndex(dir)) {
-    if (added && line.Inode == added->Inode) continue;
+    if (added && line.Key == added->Key) continue;
     bool present = false;
-    for (int number = 1; number <= MostBackupsKept && !present; ++number)
-      present = InodeOf(dir + "/" + NumberedName(line.Stem, number)) == line.Inode;
+    for (int number = 0; number <= MostBackupsKept && !present; ++number)
+      present = KeyOf(dir + "/" + NumberedName(line.Stem, number)) == line.Key;
     if (present) lines.push_back(line);
   }
   if (added) lines.push_back(*added);
-  std::string text;
-  for (const IndexLine& line : lines) text += line.Stem + " " + std::to_string(line.Inode) + " " + line.Run + "\r\n";
   const std::string index = dir + "/" + BackupIndexName;
+  if (lines.empty()) {
+    unlink(index.c_str());
+    return 0;
+  }
+  std::string text;
+  for (const IndexLine& line : lines) text += line.Stem + " " + line.Key + " " + line.Run + "\r\n";
   const std::string temp = RunCopyPath(index, RunCopy::New);
   RemoveCopiesOfDeadRuns(index);
   unlink(temp.c_str());
@@ -281,10 +294,10 @@ int BackUpFile(NumberedBackup& backup, const std::string& target, std::string_vi
   const std::string temp = RunCopyPath(numberOne, RunCopy::New), dropped = RunCopyPath(numberOne, RunCopy::Old);
   RemoveCopiesOfDeadRuns(numberOne);
   if (const int error = CopyWhole(from, original, temp)) return LeaveNoTrace(backup, error);
-  int error = WriteIndex(dir, IndexLine{std::string(stem), InodeOf(temp), BackupSettings.Run});
+  int error = WriteIndex(dir, IndexLine{std::string(stem), KeyOf(temp), BackupSettings.Run});
   // The oldest kept waits under a name of the run's own until the file is
   // in place.
-  const bool drops = error == 0 && InodeOf(last) != 0;
+  const bool drops = error == 0 && !KeyOf(last).empty();
   if (drops && StepRename(last, dropped) != 0) {
     NoteFailedFile(last, errno);
     error = DosErrorFromErrno(errno, IoDirection::Writing);
@@ -318,6 +331,31 @@ void TakeBackBackup(NumberedBackup& backup) {
   LeaveNoTrace(backup, 0);
 }
 
+void KeepWrittenFile(const std::string& target, std::string_view stem) {
+  if (BackupSettings.Keep <= 0 || BackupSettings.ModuleDir.empty() || DryRun.On) return;
+  int from = -1;
+  struct stat written;
+  if (OpenOriginal(target, from, written) != 0 || from < 0) return;
+  const std::unique_ptr<int, void (*)(int*)> closeFrom(&from, [](int* fd) { close(*fd); });
+  const std::string dir = BackupDirectory();
+  bool created = false;
+  if (MakeBackupDirectory(dir, created) != 0) return;
+  DirectoryLock lock;
+  if (LockDirectory(lock, dir) != 0) return;
+  const std::string numberZero = dir + "/" + NumberedName(stem, 0);
+  const std::string temp = RunCopyPath(numberZero, RunCopy::New);
+  RemoveCopiesOfDeadRuns(numberZero);
+  // A copy that cannot be made leaves none: an old one would mislead.
+  if (CopyWhole(from, written, temp) != 0 ||
+      WriteIndex(dir, IndexLine{std::string(stem), KeyOf(temp), BackupSettings.Run}) != 0 ||
+      StepRename(temp, numberZero) != 0) {
+    unlink(temp.c_str());
+    unlink(numberZero.c_str());
+    return;
+  }
+  SyncDirectory(dir);
+}
+
 BackupList ListBackups(std::string_view stem) {
   BackupList list;
   const std::string dir = BackupDirectory();
@@ -328,10 +366,10 @@ BackupList ListBackups(std::string_view stem) {
     const int number = NumberOf(name, stem);
     struct stat info;
     const std::string path = dir + "/" + name;
-    if (number == 0 || lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (number < 0 || lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
     BackupEntry entry{number, path, info.st_size, info.st_mtime, {}};
     for (const IndexLine& line : index)
-      if (line.Stem == stem && line.Inode == info.st_ino) entry.Run = line.Run;
+      if (line.Stem == stem && line.Key == KeyOf(info)) entry.Run = line.Run;
     list.Entries.push_back(entry);
   }
   std::sort(list.Entries.begin(), list.Entries.end(),

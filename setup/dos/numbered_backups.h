@@ -3,7 +3,7 @@
 // goes in place, the old one is kept in the directory BACKUP of the module's
 // own directory under an 8.3 name, its stem and a number, newest first
 // (TC_CFG.1 is the TC.Cfg that the last replacement replaced, TC_CFG.2 the
-// one before). A backup is a whole copy with the original's bytes, mode
+// one before; TC_CFG.0 the one it wrote, see KeepWrittenFile). A backup is a whole copy with the original's bytes, mode
 // and owner (the set-id bits dropped), written under a temporary name,
 // flushed and then renamed to number 1 after the older ones have moved up
 // one; the one that would pass the number kept is removed once the new file
@@ -13,8 +13,9 @@
 // replaced or removed, never written through.
 //
 // Which run made each backup is noted in BACKUP\INDEX.TXT, one line a
-// backup, "STEM INODE RUN", so that the note follows the file through its
-// renames; the time is the backup's own.
+// backup, "STEM KEY RUN" (the key its inode and time, which renames keep),
+// so that the note follows the file through its renames; the time shown
+// is the backup's own.
 #include <sys/types.h>
 
 #include <ctime>
@@ -63,6 +64,13 @@ struct NumberedBackup {
 int BackUpFile(NumberedBackup& backup, const std::string& target, std::string_view stem);
 // The backup removed and the older ones given their numbers back.
 void TakeBackBackup(NumberedBackup& backup);
+
+// After a replacement of a file whose every version counts (TC.Cfg and
+// tcbank.cfg): a copy of it as written, as number 0, so that the settings
+// can be had back when something else overwrites the file (an archive
+// unpacked over the module). Nothing is reported: a copy that cannot be
+// made leaves no number 0.
+void KeepWrittenFile(const std::string& target, std::string_view stem);
 
 struct BackupEntry {
   int Number = 0;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <utility>
 
 #include "dos/dos_error.h"
 #include "dos/file_ops.h"
@@ -48,11 +49,17 @@ PairOutcome PutBothInPlace(FileReplacement& first, FileReplacement& second) {
   FileReplacement old;  // abandoned on the way out unless put back
   bool absent = false;
   if ((outcome.Error = KeepOldBytes(first, old, absent)) != 0) return outcome;
+  // The first file as written is kept only once both are in place.
+  const bool keepFirst = std::exchange(first.KeepWritten, false);
   if ((outcome.Error = PutReplacementInPlace(first)) != 0) return outcome;
-  if ((outcome.Error = PutReplacementInPlace(second)) == 0) return outcome;
+  if ((outcome.Error = PutReplacementInPlace(second)) == 0) {
+    if (keepFirst) KeepWrittenFile(first.TargetPath, first.BackupStem);
+    return outcome;
+  }
   outcome.SecondFailed = true;
   const bool putBack = absent ? RemoveNewFile(first) : PutReplacementInPlace(old) == 0;
   outcome.FirstChanged = !putBack;
+  if (keepFirst && outcome.FirstChanged) KeepWrittenFile(first.TargetPath, first.BackupStem);
   if (putBack) TakeBackBackup(first.Backup);  // its file is as it was
   return outcome;
 }

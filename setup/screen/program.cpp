@@ -1,6 +1,7 @@
 #include "screen/program.h"
 
 #include "config/bank_config.h"
+#include "config/delivered_settings.h"
 #include "config/module_config.h"
 #include "config/module_names.h"
 #include "console/console.h"
@@ -44,6 +45,7 @@ void StartUp(Display& display) {
   Frame.MenuRow = 4;
   ClearWindow();
   DrawMainMenu();
+  CreateMissingSettings(ProgramDir());
   // The program's directory is a Linux path whatever it holds; only the
   // file name is found as DOS finds it.
   LoadModuleConfig({ProgramDir(), ConfigFileName});
