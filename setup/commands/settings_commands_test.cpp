@@ -309,6 +309,27 @@ TEST(SetCommand, BothFilesOrNeither) {
   }
 }
 
+// An old TC.Cfg of its 22 lines and then more (a line of 300 characters,
+// lines no reader takes, a gigabyte's hole): the copy kept for the way
+// back holds only the 22 lines as DOS reads them, and they are what goes
+// back when tcbank.cfg cannot be put in place.
+TEST(SetCommand, ThePutBackKeepsOnlyTheConfigsLines) {
+  ProgramRun run;
+  WriteFixture(run);
+  std::string lines = run.ReadFile("TC.Cfg");
+  const size_t second = lines.find("\r\n") + 2;
+  std::string config = lines.substr(0, second) + std::string(300, 'x') + lines.substr(lines.find("\r\n", second));
+  run.WriteFile("TC.Cfg", config + "no setting\r\nnor this\r\n");
+  ASSERT_EQ(truncate((run.WorkDir() / "TC.Cfg").c_str(), off_t{1} << 30), 0);
+  InjectFileFault(FileOp::Rename, 2, EPERM);
+  const CommandResult result = RunIn(run, CommandId::Set, {"inn-cost=1", "max-bank-money=2"});
+  ClearFileFaults();
+  EXPECT_EQ(result.ExitCode, 5) << result.Err;
+  std::string kept = config;
+  kept.erase(second + 255, 300 - 255);
+  EXPECT_EQ(run.ReadFile("TC.Cfg"), kept);
+}
+
 // True once the process has the file open, within a deadline.
 bool OpenedBy(pid_t pid, const std::filesystem::path& file) {
   for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
