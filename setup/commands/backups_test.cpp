@@ -199,7 +199,8 @@ TEST(NumberedBackups, EveryReplacementKeepsTheFileItReplaced) {
     // The backups made: the file as it was is number 1, the older ones move
     // up one, and the one past the third goes.
     for (const auto& [file, stem, saves] : step.Backed) {
-      auto numbered = [&stem = stem](int number) { return "BACKUP/" + stem + "." + std::to_string(number); };
+      // Named again: clang 14 cannot capture a structured binding.
+      auto numbered = [&, stem = stem](int number) { return "BACKUP/" + stem + "." + std::to_string(number); };
       for (int number = 3; number > saves; --number)
         if (before.contains(numbered(number - saves))) expected[numbered(number)] = before.at(numbered(number - saves));
       expected[numbered(saves)] = before.at(file);

@@ -61,10 +61,10 @@ struct Board {
   std::string LordDir, ModuleDir;
   std::map<std::string, std::string> Files;  // besides TC.Cfg and tcbank.cfg
   // The finding that check and install give, with <dir>; empty for none.
-  std::string Problem;
-  int CheckExit, InstallExit;
+  std::string Problem = {};
+  int CheckExit = 0, InstallExit = 0;
   // Lord's list after the install command; nullopt: as it was.
-  std::optional<std::string> ListAfter;
+  std::optional<std::string> ListAfter = std::nullopt;
   // The screen keeps the Part's layout, where red-dragon-dir may be any
   // directory: its list afterwards, when it differs from the command's.
   std::optional<std::optional<std::string>> ScreenListAfter = std::nullopt;
@@ -290,7 +290,9 @@ class GameAgrees : public ::testing::Test {
     std::string moduleDir = Substituted(board.ModuleDir, dir);
     if (!moduleDir.empty() && !moduleDir.ends_with('\\')) moduleDir += '\\';
     EXPECT_EQ(*entry, moduleDir + ModuleCommand);
-    if (!board.ModuleDir.starts_with('<')) EXPECT_EQ(DosNameProblem("module-dir", board.ModuleDir), "");
+    if (!board.ModuleDir.starts_with('<')) {
+      EXPECT_EQ(DosNameProblem("module-dir", board.ModuleDir), "");
+    }
   }
 };
 
@@ -310,21 +312,25 @@ TEST_F(GameAgrees, CheckInstallAndTheScreenOnEveryBoard) {
 
       const CommandResult check = RunIn(run, CommandId::Check);
       EXPECT_EQ(check.ExitCode, board.CheckExit) << check.Out;
-      if (!problem.empty())
+      if (!problem.empty()) {
         EXPECT_NE(check.Out.find("\n" + std::string(board.Warning ? "WARNING: " : "ERROR: ") + problem),
                   std::string::npos)
             << check.Out;
+      }
       EXPECT_EQ(check.Out.find("ERROR: ") != std::string::npos, board.CheckExit != 0) << check.Out;
       EXPECT_EQ(BoardFiles(run), before) << "check changed a file";
 
       const CommandResult install = RunIn(run, CommandId::Install);
       EXPECT_EQ(install.ExitCode, board.InstallExit) << install.Err;
       const bool ruleFinding = !board.Problem.starts_with("3RDPARTY.DAT");
-      if (!problem.empty() && ruleFinding)
+      if (!problem.empty() && ruleFinding) {
         EXPECT_NE(install.Err.find("igmsetup: " + std::string(board.Warning ? "warning: " : "") + problem),
                   std::string::npos)
             << install.Err;
-      if (refused) EXPECT_EQ(install.Out, "");
+      }
+      if (refused) {
+        EXPECT_EQ(install.Out, "");
+      }
       ExpectFiles(run, board, before, board.ListAfter, !refused && board.ListAfter.has_value());
     }
     {
