@@ -304,10 +304,17 @@ TEST(NumberedBackups, RestoreKeepsOtherModulesLinesUnlessForced) {
                             "); what it held is now backup 1:\nhorse-cost=2000\ninn-cost=0\n");
   EXPECT_EQ(run.ReadFile("TC.Cfg"), ConfigFile("LORD\\", "MOD\\", {"2000"}));
 
-  // tcbank.cfg has no backup yet.
-  const CommandResult missing = RunIn(run, CommandId::Restore, {"tcbank.cfg", "2"});
+  // tcbank.cfg: its limits.
+  ASSERT_EQ(RunIn(run, CommandId::Set, {"max-bank-gems=42"}).ExitCode, 0);
+  const CommandResult bank = RunIn(run, CommandId::Restore, {"TCBANK"});
+  EXPECT_EQ(bank.ExitCode, 0) << bank.Err;
+  EXPECT_EQ(bank.Out, "Restored " + (run.WorkDir() / "tcbank.cfg").string() + " from backup 1 (" +
+                          (run.WorkDir() / "BACKUP/TCBANK.1").string() +
+                          "); what it held is now backup 1:\nmax-bank-gems=2\n");
+  EXPECT_EQ(run.ReadFile("tcbank.cfg"), Bank);
+  const CommandResult missing = RunIn(run, CommandId::Restore, {"tcbank.cfg", "3"});
   EXPECT_EQ(missing.ExitCode, MissingFileExitCode);
-  EXPECT_EQ(missing.Err, "igmsetup: no backup 2 of tcbank.cfg in " + (run.WorkDir() / "BACKUP").string() +
+  EXPECT_EQ(missing.Err, "igmsetup: no backup 3 of tcbank.cfg in " + (run.WorkDir() / "BACKUP").string() +
                              "; igmsetup backups lists them\n");
 }
 
