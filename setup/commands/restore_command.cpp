@@ -102,7 +102,7 @@ int RunRestoreCommand(const std::vector<std::string>& arguments, bool force, Pla
   WriteTextBytes(copy, restored);
   InOutCheck(CommitReplacement(copy), Location);
   output.Line("Restored " + shown + from +
-              (BackupSettings.Keep > 0 && !absent ? "; what it held is now backup 1:" : ":"));
+              (Backups.Keep > 0 && !absent ? "; what it held is now backup 1:" : ":"));
   for (const std::string& line : ChangeLines(kind, now, restored)) output.Line(line);
   return 0;
 }

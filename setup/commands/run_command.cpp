@@ -76,8 +76,8 @@ class InProgramDir {
 CommandResult RunCommand(CommandId command, const std::vector<std::string>& arguments,
                          const std::string& executablePath, const OutputChoice* screen, const CommandOptions& options) {
   ResetProgramState(executablePath);
-  BackupSettings.Keep = options.BackupsKept;
-  BackupSettings.Run = CommandName(command);
+  Backups.Keep = options.BackupsKept;
+  Backups.Run = CommandName(command);
   DryRun.On = options.DryRun;
   InProgramDir here;
   if (const std::string failure = here.Enter(ProgramDir()); !failure.empty())

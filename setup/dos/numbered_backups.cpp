@@ -21,7 +21,7 @@
 #include "dos/run_copies.h"
 #include "dos/run_identity.h"
 
-BackupRecord BackupSettings;
+BackupRecord Backups;
 
 namespace {
 
@@ -253,7 +253,7 @@ int OpenOriginal(const std::string& target, int& fd, struct stat& info) {
 }  // namespace
 
 std::string BackupDirectory() {
-  std::string dir = BackupSettings.ModuleDir;
+  std::string dir = Backups.ModuleDir;
   if (!dir.empty() && !dir.ends_with('/')) dir += '/';
   return ResolveDosPath(DosFileName(dir, BackupDirName)).value_or(dir + BackupDirName);
 }
@@ -275,11 +275,11 @@ int LeaveNoTrace(NumberedBackup& backup, int error) {
 NumberedBackup::~NumberedBackup() {
   if (!Made) return;
   if (!Dropped.empty()) unlink(Dropped.c_str());
-  RemoveBackupsPast(Dir, Stem, BackupSettings.Keep);
+  RemoveBackupsPast(Dir, Stem, Backups.Keep);
 }
 
 int BackUpFile(NumberedBackup& backup, const std::string& target, std::string_view stem) {
-  if (BackupSettings.Keep <= 0 || BackupSettings.ModuleDir.empty()) return 0;
+  if (Backups.Keep <= 0 || Backups.ModuleDir.empty()) return 0;
   int from = -1;
   struct stat original;
   if (const int error = OpenOriginal(target, from, original)) return error;
@@ -290,11 +290,11 @@ int BackUpFile(NumberedBackup& backup, const std::string& target, std::string_vi
   if (const int error = MakeBackupDirectory(dir, backup.CreatedDir)) return error;
   if (const int error = LockDirectory(backup.Lock, dir)) return LeaveNoTrace(backup, error);
   const std::string numberOne = dir + "/" + NumberedName(stem, 1);
-  const std::string last = dir + "/" + NumberedName(stem, BackupSettings.Keep);
+  const std::string last = dir + "/" + NumberedName(stem, Backups.Keep);
   const std::string temp = RunCopyPath(numberOne, RunCopy::New), dropped = RunCopyPath(numberOne, RunCopy::Old);
   RemoveCopiesOfDeadRuns(numberOne);
   if (const int error = CopyWhole(from, original, temp)) return LeaveNoTrace(backup, error);
-  int error = WriteIndex(dir, IndexLine{std::string(stem), KeyOf(temp), BackupSettings.Run});
+  int error = WriteIndex(dir, IndexLine{std::string(stem), KeyOf(temp), Backups.Run});
   // The oldest kept waits under a name of the run's own until the file is
   // in place.
   const bool drops = error == 0 && !KeyOf(last).empty();
@@ -302,11 +302,11 @@ int BackUpFile(NumberedBackup& backup, const std::string& target, std::string_vi
     NoteFailedFile(last, errno);
     error = DosErrorFromErrno(errno, IoDirection::Writing);
   }
-  if (error == 0) error = MoveBackups(dir, stem, 1, BackupSettings.Keep - 1, 1);
+  if (error == 0) error = MoveBackups(dir, stem, 1, Backups.Keep - 1, 1);
   if (error == 0 && StepRename(temp, numberOne) != 0) {
     NoteFailedFile(numberOne, errno);
     error = DosErrorFromErrno(errno, IoDirection::Writing);
-    MoveBackups(dir, stem, 2, BackupSettings.Keep, -1);
+    MoveBackups(dir, stem, 2, Backups.Keep, -1);
   }
   if (error != 0) {
     if (drops) rename(dropped.c_str(), last.c_str());
@@ -324,15 +324,15 @@ void TakeBackBackup(NumberedBackup& backup) {
   if (!backup.Made) return;
   backup.Made = false;
   unlink((backup.Dir + "/" + NumberedName(backup.Stem, 1)).c_str());
-  MoveBackups(backup.Dir, backup.Stem, 2, BackupSettings.Keep, -1);
+  MoveBackups(backup.Dir, backup.Stem, 2, Backups.Keep, -1);
   if (!backup.Dropped.empty())
-    rename(backup.Dropped.c_str(), (backup.Dir + "/" + NumberedName(backup.Stem, BackupSettings.Keep)).c_str());
+    rename(backup.Dropped.c_str(), (backup.Dir + "/" + NumberedName(backup.Stem, Backups.Keep)).c_str());
   SyncDirectory(backup.Dir);
   LeaveNoTrace(backup, 0);
 }
 
 void KeepWrittenFile(const std::string& target, std::string_view stem) {
-  if (BackupSettings.Keep <= 0 || BackupSettings.ModuleDir.empty() || DryRun.On) return;
+  if (Backups.Keep <= 0 || Backups.ModuleDir.empty() || DryRun.On) return;
   int from = -1;
   struct stat written;
   if (OpenOriginal(target, from, written) != 0 || from < 0) return;
@@ -347,7 +347,7 @@ void KeepWrittenFile(const std::string& target, std::string_view stem) {
   RemoveCopiesOfDeadRuns(numberZero);
   // A copy that cannot be made leaves none: an old one would mislead.
   if (CopyWhole(from, written, temp) != 0 ||
-      WriteIndex(dir, IndexLine{std::string(stem), KeyOf(temp), BackupSettings.Run}) != 0 ||
+      WriteIndex(dir, IndexLine{std::string(stem), KeyOf(temp), Backups.Run}) != 0 ||
       StepRename(temp, numberZero) != 0) {
     unlink(temp.c_str());
     unlink(numberZero.c_str());

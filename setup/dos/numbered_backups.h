@@ -36,7 +36,7 @@ struct BackupRecord {
   std::string ModuleDir;          // Linux directory that holds BACKUP; empty: no backups
   std::string Run;                // the run that makes them: "screen", or the command's name
 };
-extern BackupRecord BackupSettings;
+extern BackupRecord Backups;
 
 // The Linux path of BACKUP in the module's directory (found whatever its
 // letter case), whether or not it exists.

@@ -26,8 +26,8 @@ void ResetProgramState(const std::string& executablePath) {
   BankConfig = BankConfigRecord{};
   BankConfigFile = ConfigFileState{};
   Browser = BrowserState{};
-  BackupSettings.ModuleDir = ProgramDir();
-  BackupSettings.Run = "screen";
+  Backups.ModuleDir = ProgramDir();
+  Backups.Run = "screen";
   DryRun = DryRunRecord{};
 }
 
@@ -56,7 +56,7 @@ void StartUp(Display& display) {
 
 int RunIgmsetup(Display& display, const std::string& executablePath, int backupsKept) {
   ResetProgramState(executablePath);
-  BackupSettings.Keep = backupsKept;
+  Backups.Keep = backupsKept;
   return RunWithExitSteps([&] {
     StartUp(display);
     MainMenuLoop();
