@@ -253,6 +253,14 @@ TEST(NumberedBackups, DryRunsTellWhatWouldChange) {
     EXPECT_EQ(Files(run), before);
     EXPECT_FALSE(fs::exists(run.WorkDir() / "BACKUP"));
   }
+  // Where install would create the list, it would hold the entry alone.
+  fs::remove(run.WorkDir() / "lord/3rdparty.dat");
+  const CommandResult fresh = RunWith(run, CommandId::Install, {}, {true, false, DefaultBackupsKept});
+  EXPECT_EQ(fresh.ExitCode, 0) << fresh.Err;
+  EXPECT_NE(fresh.Out.find("dry run: " + list + " would be created:\n+ MOD\\TC.EXE *\n+ `0Tamberlyncitadel!\n"),
+            std::string::npos)
+      << fresh.Out;
+  EXPECT_FALSE(fs::exists(run.WorkDir() / "lord/3rdparty.dat"));
   // A refusal is the real run's.
   const CommandResult refused = RunWith(run, CommandId::Set, {"horse-cost=x"}, {true, false, DefaultBackupsKept});
   EXPECT_EQ(refused.ExitCode, UsageExitCode);

@@ -15,6 +15,7 @@
 #include "dos/directory_lock.h"
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
+#include "dos/dry_run.h"
 #include "dos/file_lookup.h"
 #include "dos/file_replacement.h"
 #include "dos/text_reader.h"
@@ -332,12 +333,19 @@ ListOutcome InstallModule(const std::string& commandLine, const std::string& dis
   // From the first look at the list to its replacement, other runs wait.
   DirectoryLock lock;
   InOutCheck(LockForReplacement(lock, InLord(ListName)), InstallLocation);
-  if (!ListPresent(InstallLocation)) {
+  const bool created = !ListPresent(InstallLocation);
+  if (created) {
     CreateEmptyList();
     ConsoleOut << "File not found.  Creating it.";
   }
   if (const std::optional<ListOutcome> refused = RefuseUnusableEntry(EntryFault::Missing, program)) return *refused;
   std::optional<bool> listed;
+  // A dry run made no list to read: the one it would make holds the entry.
+  if (created && DryRun.On) {
+    NoteWouldWrite(ResolveDosPath(InLord(ListName)).value_or(InLord(ListName)),
+                   ModuleConfig.ModuleDir + commandLine + "\r\n" + displayName + "\r\n");
+    listed = false;
+  }
   for (int tries = 0; !listed; ++tries) {
     if (tries == ListTries) FatalError(ListKeptChanging);
     if (MendLineEnds()) listed = AppendEntryUnlessListed(commandLine, displayName);
