@@ -494,7 +494,12 @@ TEST(DeliveredSettings, MadeWhereMissingAndNeverReplaced) {
     ProgramRun run;
     run.WriteFile("TC.Dfl", delivered);
     run.WriteFile("TCBANK.Dfl", deliveredBank);
-    RunIn(run, look);
+    const CommandResult looked = RunIn(run, look);
+    if (look == CommandId::Check)
+      EXPECT_NE(looked.Out.find("ERROR: TC.Cfg not found in " + run.ProgramDir().string() +
+                                "/: every setting is empty; igmsetup show (or the screen) makes it from TC.Dfl\n"),
+                std::string::npos)
+          << looked.Out;
     RunWith(run, CommandId::Set, {"horse-cost=1"}, {true, false, DefaultBackupsKept});
     EXPECT_FALSE(fs::exists(run.WorkDir() / "TC.Cfg"));
     EXPECT_FALSE(fs::exists(run.WorkDir() / "tcbank.cfg"));
