@@ -264,6 +264,8 @@ bool ReplaceListWithoutEntry(const std::string& matchLine) {
     if (FinishReplacementCopy(copy) != 0) FatalError(CopyFailed);
     const int error = PutReplacementInPlace(copy);
     if (error == ChangedSinceRead) continue;
+    // A backup that cannot be made is the run-time error: the list is as it was.
+    if (copy.BackupFailed) InOutCheck(error, "RemoveModule");
     if (error != 0) FatalError(RenameFailed);
     return removed;
   }
