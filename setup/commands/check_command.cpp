@@ -11,6 +11,7 @@
 #include "commands/commands.h"
 #include "commands/installed_elsewhere.h"
 #include "config/bank_config.h"
+#include "config/delivered_settings.h"
 #include "config/module_config.h"
 #include "config/module_names.h"
 #include "dos/dos_error.h"
@@ -118,7 +119,12 @@ bool CheckModuleConfig(Report& report) {
   const std::optional<bool> there = LookedUp(report, path, std::string(ConfigFileName) + where);
   if (!there) return false;
   if (!*there) {
-    report.Add({Error, std::string(ConfigFileName) + " not found" + where + ": every setting is empty"});
+    // Made from the delivered file by the next start or command.
+    const bool delivered = FileExists(DosFileName{ProgramDir(), DeliveredConfigName});
+    report.Add(
+        {Error,
+         std::string(ConfigFileName) + " not found" + where + ": every setting is empty" +
+             (delivered ? std::string("; igmsetup show (or the screen) makes it from ") + DeliveredConfigName : "")});
     return false;
   }
   const TextFile file = ReadText(path);
