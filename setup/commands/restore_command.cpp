@@ -101,8 +101,7 @@ int RunRestoreCommand(const std::vector<std::string>& arguments, bool force, Pla
   copy.KeepWritten = kind != ModuleFile::List;
   WriteTextBytes(copy, restored);
   InOutCheck(CommitReplacement(copy), Location);
-  output.Line("Restored " + shown + from +
-              (Backups.Keep > 0 && !absent ? "; what it held is now backup 1:" : ":"));
+  output.Line("Restored " + shown + from + (Backups.Keep > 0 && !absent ? "; what it held is now backup 1:" : ":"));
   for (const std::string& line : ChangeLines(kind, now, restored)) output.Line(line);
   return 0;
 }
