@@ -11,6 +11,7 @@
 #include "commands/commands.h"
 #include "commands/installed_elsewhere.h"
 #include "config/bank_config.h"
+#include "config/delivered_settings.h"
 #include "config/module_config.h"
 #include "config/module_names.h"
 #include "dos/dos_error.h"
@@ -119,7 +120,12 @@ bool CheckModuleConfig(Report& report) {
   const std::optional<bool> there = LookedUp(report, path, std::string(ConfigFileName) + where);
   if (!there) return false;
   if (!*there) {
-    report.Add({Error, std::string(ConfigFileName) + " not found" + where + ": every setting is empty"});
+    // Made from the delivered file by the next start or command.
+    const bool delivered = FileExists(DosFileName{ProgramDir(), DeliveredConfigName});
+    report.Add(
+        {Error,
+         std::string(ConfigFileName) + " not found" + where + ": every setting is empty" +
+             (delivered ? std::string("; igmsetup show (or the screen) makes it from ") + DeliveredConfigName : "")});
     return false;
   }
   const TextFile file = ReadText(path);
@@ -138,19 +144,20 @@ bool CheckModuleConfig(Report& report) {
 }
 
 // tcbank.cfg beside TC.Cfg: a limit that is empty or 0 lets nothing in.
-void CheckBankConfig(Report& report) {
+// True when the limits could be loaded.
+bool CheckBankConfig(Report& report) {
   const std::optional<bool> there = LookedUp(report, BankFileName, std::string(BankFileName) + " in " + ProgramDir());
-  if (!there) return;
+  if (!there) return false;
   if (!*there) {
     report.Add({Warning, std::string(BankFileName) + " not found in " + ProgramDir() +
                              ": the screen makes it empty, and empty limits let nothing be kept or bought; set "
                              "them under (B)ank or with igmsetup set"});
-    return;
+    return false;
   }
   const TextFile file = ReadText(BankFileName);
   if (file.Error != 0) {
     report.Add({Error, std::string(BankFileName) + " cannot be read: DOS error " + std::to_string(file.Error)});
-    return;
+    return false;
   }
   if (file.Lines.size() > BankItems().size()) report.Add(LineCountFinding(file, BankFileName, BankItems().size()));
   report.Add(LineEndFinding(file, BankFileName, ProgramFileName));
@@ -170,6 +177,7 @@ void CheckBankConfig(Report& report) {
     report.Add(
         {Warning, std::string(BankFileName) + ": " + unset +
                       ": a limit of 0 lets nothing be kept or bought; set it under (B)ank or with igmsetup set"});
+  return true;
 }
 
 void CheckDriveMap(Report& report) {
@@ -369,8 +377,9 @@ void CheckOwners(Report& report, const std::vector<WorkDirectory>& dirs) {
 
 int RunCheckCommand(PlainLines& output, const OutputChoice* screen) {
   Report report{output};
-  CheckModuleConfig(report);
-  CheckBankConfig(report);
+  const bool moduleConfig = CheckModuleConfig(report);
+  const bool bankConfig = CheckBankConfig(report);
+  for (const Finding& finding : ValueFindings(moduleConfig, bankConfig)) report.Add(finding);
   CheckDriveMap(report);
   const std::vector<EntryFinding> entry = EntryFindings({.LordsDirectory = true});
   const std::optional<std::string> lordDir =
