@@ -279,6 +279,7 @@ int PutReplacementInPlace(FileReplacement& file) {
   }
   if (!file.BackupStem.empty()) {
     Note(file, BackUpFile(file.Backup, file.TargetPath, file.BackupStem));
+    file.BackupFailed = file.Error != 0;
     if (file.Error != 0) return Discard(file);
   }
   // Checked last, so that the time in which a change is lost is as short

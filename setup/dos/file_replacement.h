@@ -49,7 +49,8 @@ struct FileReplacement {
   // The stem of the old file's numbered backups (numbered_backups.h), made
   // when it is put in place; empty: none.
   std::string BackupStem;
-  bool KeepWritten = false;  // the new file kept as number 0 too
+  bool KeepWritten = false;   // the new file kept as number 0 too
+  bool BackupFailed = false;  // the failure was the backup's: nothing was replaced
   NumberedBackup Backup;
 };
 

@@ -15,6 +15,7 @@
 #include "dos/directory_lock.h"
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
+#include "dos/dry_run.h"
 #include "dos/file_lookup.h"
 #include "dos/file_replacement.h"
 #include "dos/text_reader.h"
@@ -263,6 +264,8 @@ bool ReplaceListWithoutEntry(const std::string& matchLine) {
     if (FinishReplacementCopy(copy) != 0) FatalError(CopyFailed);
     const int error = PutReplacementInPlace(copy);
     if (error == ChangedSinceRead) continue;
+    // A backup that cannot be made is the run-time error: the list is as it was.
+    if (copy.BackupFailed) InOutCheck(error, "RemoveModule");
     if (error != 0) FatalError(RenameFailed);
     return removed;
   }
@@ -332,12 +335,19 @@ ListOutcome InstallModule(const std::string& commandLine, const std::string& dis
   // From the first look at the list to its replacement, other runs wait.
   DirectoryLock lock;
   InOutCheck(LockForReplacement(lock, InLord(ListName)), InstallLocation);
-  if (!ListPresent(InstallLocation)) {
+  const bool created = !ListPresent(InstallLocation);
+  if (created) {
     CreateEmptyList();
     ConsoleOut << "File not found.  Creating it.";
   }
   if (const std::optional<ListOutcome> refused = RefuseUnusableEntry(EntryFault::Missing, program)) return *refused;
   std::optional<bool> listed;
+  // A dry run made no list to read: the one it would make holds the entry.
+  if (created && DryRun.On) {
+    NoteWouldWrite(ResolveDosPath(InLord(ListName)).value_or(InLord(ListName)),
+                   ModuleConfig.ModuleDir + commandLine + "\r\n" + displayName + "\r\n");
+    listed = false;
+  }
   for (int tries = 0; !listed; ++tries) {
     if (tries == ListTries) FatalError(ListKeptChanging);
     if (MendLineEnds()) listed = AppendEntryUnlessListed(commandLine, displayName);
