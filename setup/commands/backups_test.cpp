@@ -253,6 +253,14 @@ TEST(NumberedBackups, DryRunsTellWhatWouldChange) {
     EXPECT_EQ(Files(run), before);
     EXPECT_FALSE(fs::exists(run.WorkDir() / "BACKUP"));
   }
+  // Where install would create the list, it would hold the entry alone.
+  fs::remove(run.WorkDir() / "lord/3rdparty.dat");
+  const CommandResult fresh = RunWith(run, CommandId::Install, {}, {true, false, DefaultBackupsKept});
+  EXPECT_EQ(fresh.ExitCode, 0) << fresh.Err;
+  EXPECT_NE(fresh.Out.find("dry run: " + list + " would be created:\n+ MOD\\TC.EXE *\n+ `0Tamberlyncitadel!\n"),
+            std::string::npos)
+      << fresh.Out;
+  EXPECT_FALSE(fs::exists(run.WorkDir() / "lord/3rdparty.dat"));
   // A refusal is the real run's.
   const CommandResult refused = RunWith(run, CommandId::Set, {"horse-cost=x"}, {true, false, DefaultBackupsKept});
   EXPECT_EQ(refused.ExitCode, UsageExitCode);
@@ -304,54 +312,92 @@ TEST(NumberedBackups, RestoreKeepsOtherModulesLinesUnlessForced) {
                             "); what it held is now backup 1:\nhorse-cost=2000\ninn-cost=0\n");
   EXPECT_EQ(run.ReadFile("TC.Cfg"), ConfigFile("LORD\\", "MOD\\", {"2000"}));
 
-  // tcbank.cfg has no backup yet.
-  const CommandResult missing = RunIn(run, CommandId::Restore, {"tcbank.cfg", "2"});
+  // tcbank.cfg: its limits.
+  ASSERT_EQ(RunIn(run, CommandId::Set, {"max-bank-gems=42"}).ExitCode, 0);
+  const CommandResult bank = RunIn(run, CommandId::Restore, {"TCBANK"});
+  EXPECT_EQ(bank.ExitCode, 0) << bank.Err;
+  EXPECT_EQ(bank.Out, "Restored " + (run.WorkDir() / "tcbank.cfg").string() + " from backup 1 (" +
+                          (run.WorkDir() / "BACKUP/TCBANK.1").string() +
+                          "); what it held is now backup 1:\nmax-bank-gems=2\n");
+  EXPECT_EQ(run.ReadFile("tcbank.cfg"), Bank);
+  const CommandResult missing = RunIn(run, CommandId::Restore, {"tcbank.cfg", "3"});
   EXPECT_EQ(missing.ExitCode, MissingFileExitCode);
-  EXPECT_EQ(missing.Err, "igmsetup: no backup 2 of tcbank.cfg in " + (run.WorkDir() / "BACKUP").string() +
+  EXPECT_EQ(missing.Err, "igmsetup: no backup 3 of tcbank.cfg in " + (run.WorkDir() / "BACKUP").string() +
                              "; igmsetup backups lists them\n");
 }
 
 // A backup that cannot be made, at any of its steps (a full disk, a
 // directory that cannot be written, a failing flush or rename), stops the
-// replacement with the run-time error: the file stays the old one and the
-// backups as they were, and no copy is left behind.
+// replacement with the run-time error, in set, install, uninstall and a
+// screen's save alike: the file stays the old one and the backups as they
+// were, and no copy is left behind.
 TEST(NumberedBackups, FailedBackupChangesNothing) {
-  struct Case {
+  struct Fault {
     const char* Name;
     int Err;
-    std::string Report;
+    const char* Code;  // the run-time error's number
   };
-  const Case cases[] = {
-      {"a full disk", ENOSPC, "Runtime error 101 at SaveModuleConfig."},
-      {"a read-only backup directory", EROFS, "Runtime error 150 at SaveModuleConfig."},
-      {"a directory the board's user cannot write", EACCES, "Runtime error 005 at SaveModuleConfig."},
-      {"a failing disk", EIO, "Runtime error 10"},  // 100 reading the file, 101 writing its backup
+  const Fault faults[] = {
+      {"a full disk", ENOSPC, "101"},
+      {"a read-only backup directory", EROFS, "150"},
+      {"a directory the board's user cannot write", EACCES, "005"},
+      {"a failing disk", EIO, "10"},  // 100 reading the file, 101 writing its backup
   };
-  for (const Case& c : cases) {
-    ProgramRun run;
-    WriteBoard(run);
-    ASSERT_EQ(RunIn(run, CommandId::Set, {"horse-cost=1"}).ExitCode, 0);
-    ASSERT_EQ(RunIn(run, CommandId::Set, {"horse-cost=2"}).ExitCode, 0);
-    // Every step of the backup in turn, until one more step than it has.
-    for (int step = 1;; ++step) {
-      SCOPED_TRACE(std::string(c.Name) + " at step " + std::to_string(step));
-      const std::map<std::string, Kept> before = Files(run);
-      InjectFileFault(FileOp::Backup, step, c.Err);
-      const CommandResult result = RunIn(run, CommandId::Set, {"horse-cost=3"});
-      ClearFileFaults();
-      if (result.ExitCode == 0) {
-        EXPECT_GT(step, 4);
-        break;
+  struct Replacement {
+    const char* Name;
+    std::function<CommandResult(ProgramRun&)> Run;
+    const char* Location;  // empty: on the screen
+  };
+  const Replacement replacements[] = {
+      {"set", [](ProgramRun& run) { return RunIn(run, CommandId::Set, {"horse-cost=3"}); }, "SaveModuleConfig"},
+      {"install", [](ProgramRun& run) { return RunIn(run, CommandId::Install); }, "InstallModule"},
+      {"uninstall",
+       [](ProgramRun& run) {
+         run.WriteFile("lord/3rdparty.dat", Other + Entry);
+         return RunIn(run, CommandId::Uninstall);
+       },
+       "RemoveModule"},
+      {"the configuration screen's save",
+       [](ProgramRun& run) {
+         return CommandResult{"", "", RunScreen(run, "C\rC7\r0")};
+       },
+       ""},
+  };
+  for (const Replacement& replacement : replacements)
+    for (const Fault& fault : faults)
+      // Every step of the backup in turn, until one more step than it has.
+      for (int step = 1;; ++step) {
+        SCOPED_TRACE(std::string(replacement.Name) + ", " + fault.Name + " at step " + std::to_string(step));
+        ProgramRun run;
+        WriteBoard(run);
+        ASSERT_EQ(RunIn(run, CommandId::Set, {"horse-cost=1"}).ExitCode, 0);
+        ASSERT_EQ(RunIn(run, CommandId::Set, {"horse-cost=2"}).ExitCode, 0);
+        const std::map<std::string, Kept> before = Files(run);
+        InjectFileFault(FileOp::Backup, step, fault.Err);
+        const CommandResult result = replacement.Run(run);
+        ClearFileFaults();
+        if (result.ExitCode == 0) {
+          EXPECT_GT(step, 4);
+          break;
+        }
+        const std::string code(fault.Code);
+        if (code == "10")
+          EXPECT_TRUE(result.ExitCode == 100 || result.ExitCode == 101) << result.ExitCode;
+        else
+          EXPECT_EQ(result.ExitCode, std::stoi(code));
+        if (*replacement.Location)
+          EXPECT_TRUE(result.Err.starts_with("Runtime error " + std::string(fault.Code)) &&
+                      result.Err.find(" at " + std::string(replacement.Location) + ".\n") != std::string::npos)
+              << result.Err;
+        std::map<std::string, Kept> now = Files(run), expected = before;
+        if (std::string_view(replacement.Name) == "uninstall") expected["lord/3rdparty.dat"].Bytes = Other + Entry;
+        EXPECT_EQ(now, expected);
+        for (const auto& entry : fs::directory_iterator(run.WorkDir() / "BACKUP"))
+          EXPECT_TRUE(
+              std::regex_match(entry.path().filename().string(), std::regex("TC_CFG\\.[012]|TCBANK\\.0|INDEX\\.TXT")))
+              << entry.path();
+        ASSERT_LT(step, 20);
       }
-      EXPECT_TRUE(result.Err.starts_with(c.Report)) << result.Err;
-      EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 3) << result.Err;  // and "nothing changed"
-      EXPECT_EQ(Files(run), before);
-      for (const auto& entry : fs::directory_iterator(run.WorkDir() / "BACKUP"))
-        EXPECT_TRUE(std::regex_match(entry.path().filename().string(), std::regex("TC_CFG\\.[012]|INDEX\\.TXT")))
-            << entry.path();
-      ASSERT_LT(step, 20);
-    }
-  }
 }
 
 // A fresh board: a failed first backup leaves no BACKUP directory.
@@ -479,7 +525,12 @@ TEST(DeliveredSettings, MadeWhereMissingAndNeverReplaced) {
     ProgramRun run;
     run.WriteFile("TC.Dfl", delivered);
     run.WriteFile("TCBANK.Dfl", deliveredBank);
-    RunIn(run, look);
+    const CommandResult looked = RunIn(run, look);
+    if (look == CommandId::Check)
+      EXPECT_NE(looked.Out.find("ERROR: TC.Cfg not found in " + run.ProgramDir().string() +
+                                "/: every setting is empty; igmsetup show (or the screen) makes it from TC.Dfl\n"),
+                std::string::npos)
+          << looked.Out;
     RunWith(run, CommandId::Set, {"horse-cost=1"}, {true, false, DefaultBackupsKept});
     EXPECT_FALSE(fs::exists(run.WorkDir() / "TC.Cfg"));
     EXPECT_FALSE(fs::exists(run.WorkDir() / "tcbank.cfg"));

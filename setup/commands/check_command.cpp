@@ -11,12 +11,14 @@
 #include "commands/commands.h"
 #include "commands/installed_elsewhere.h"
 #include "config/bank_config.h"
+#include "config/delivered_settings.h"
 #include "config/module_config.h"
 #include "config/module_names.h"
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
 #include "dos/drive_map.h"
 #include "dos/file_lookup.h"
+#include "dos/lock_sharing.h"
 #include "dos/text_reader.h"
 #include "frame/file_exists.h"
 #include "frame/number_text.h"
@@ -118,7 +120,12 @@ bool CheckModuleConfig(Report& report) {
   const std::optional<bool> there = LookedUp(report, path, std::string(ConfigFileName) + where);
   if (!there) return false;
   if (!*there) {
-    report.Add({Error, std::string(ConfigFileName) + " not found" + where + ": every setting is empty"});
+    // Made from the delivered file by the next start or command.
+    const bool delivered = FileExists(DosFileName{ProgramDir(), DeliveredConfigName});
+    report.Add(
+        {Error,
+         std::string(ConfigFileName) + " not found" + where + ": every setting is empty" +
+             (delivered ? std::string("; igmsetup show (or the screen) makes it from ") + DeliveredConfigName : "")});
     return false;
   }
   const TextFile file = ReadText(path);
@@ -137,19 +144,20 @@ bool CheckModuleConfig(Report& report) {
 }
 
 // tcbank.cfg beside TC.Cfg: a limit that is empty or 0 lets nothing in.
-void CheckBankConfig(Report& report) {
+// True when the limits could be loaded.
+bool CheckBankConfig(Report& report) {
   const std::optional<bool> there = LookedUp(report, BankFileName, std::string(BankFileName) + " in " + ProgramDir());
-  if (!there) return;
+  if (!there) return false;
   if (!*there) {
     report.Add({Warning, std::string(BankFileName) + " not found in " + ProgramDir() +
                              ": the screen makes it empty, and empty limits let nothing be kept or bought; set "
                              "them under (B)ank or with igmsetup set"});
-    return;
+    return false;
   }
   const TextFile file = ReadText(BankFileName);
   if (file.Error != 0) {
     report.Add({Error, std::string(BankFileName) + " cannot be read: DOS error " + std::to_string(file.Error)});
-    return;
+    return false;
   }
   if (file.Lines.size() > BankItems().size()) report.Add(LineCountFinding(file, BankFileName, BankItems().size()));
   report.Add(LineEndFinding(file, BankFileName, ProgramFileName));
@@ -169,6 +177,7 @@ void CheckBankConfig(Report& report) {
     report.Add(
         {Warning, std::string(BankFileName) + ": " + unset +
                       ": a limit of 0 lets nothing be kept or bought; set it under (B)ank or with igmsetup set"});
+  return true;
 }
 
 void CheckDriveMap(Report& report) {
@@ -325,6 +334,18 @@ void CheckAccess(Report& report, const WorkDirectory& dir) {
   if (allowed) report.Add({Ok, std::string(dir.Name) + " and its files are writable by " + user});
 }
 
+// A directory on a file system whose locks stay on this machine: the runs
+// of two nodes do not wait for each other there.
+void CheckLockSharing(Report& report, const WorkDirectory& dir) {
+  const std::optional<Found> found = StatDirectory(dir.Path);
+  if (!found) return;
+  const LockSharing sharing = LockSharingAt(found->Path);
+  if (sharing.Shared) return;
+  report.Add({Warning, std::string(dir.Name) + " " + found->Path + " is on " + sharing.FileSystem +
+                           ", whose locks other machines do not see: igmsetup runs on two machines can lose each "
+                           "other's changes; let every node reach the board through one machine's locks"});
+}
+
 // Every directory and file that the program writes, against the owner of
 // Lord's directory, the board's; with the chown that mends each.
 void CheckOwners(Report& report, const std::vector<WorkDirectory>& dirs) {
@@ -356,8 +377,9 @@ void CheckOwners(Report& report, const std::vector<WorkDirectory>& dirs) {
 
 int RunCheckCommand(PlainLines& output, const OutputChoice* screen) {
   Report report{output};
-  CheckModuleConfig(report);
-  CheckBankConfig(report);
+  const bool moduleConfig = CheckModuleConfig(report);
+  const bool bankConfig = CheckBankConfig(report);
+  for (const Finding& finding : ValueFindings(moduleConfig, bankConfig)) report.Add(finding);
   CheckDriveMap(report);
   const std::vector<EntryFinding> entry = EntryFindings({.LordsDirectory = true});
   const std::optional<std::string> lordDir =
@@ -379,7 +401,10 @@ int RunCheckCommand(PlainLines& output, const OutputChoice* screen) {
       dirs.push_back({"Lord's directory", lord->Path, {*lordDir + ListName, *lordDir + NewsName}});
   }
   dirs.push_back({"the module's directory", programDir, {{programDir, ConfigFileName}, {programDir, BankFileName}}});
-  for (const WorkDirectory& dir : dirs) CheckAccess(report, dir);
+  for (const WorkDirectory& dir : dirs) {
+    CheckAccess(report, dir);
+    CheckLockSharing(report, dir);
+  }
   if (dirs.size() == 2) CheckOwners(report, dirs);
   for (const Finding& finding : BackupFindings()) report.Add(finding);
   report.Add(TerminalFinding(screen));

@@ -39,6 +39,13 @@ std::string UserName(uid_t uid) {
 std::string Me() { return UserName(geteuid()); }
 std::string MyOwners() { return OwnerName(geteuid(), getegid()); }
 
+// TC.Cfg with every value one that set takes.
+std::string CheckConfig(const std::string& lordDir, const std::string& moduleDir) {
+  std::vector<std::string> values(20, "0");
+  values[18] = "NO";  // remove-fairy-shop
+  return ConfigFile(lordDir, moduleDir, values);
+}
+
 const std::string Bank = "1000\r\n10\r\n10\r\n5\r\n10\r\n10\r\n";
 
 struct CheckCase {
@@ -49,7 +56,7 @@ struct CheckCase {
 };
 
 TEST(CheckCommand, Findings) {
-  const std::string config = ConfigFile("lord", "mod");
+  const std::string config = CheckConfig("lord", "mod");
   const std::string access = "OK: Lord's directory and its files are writable by " + Me();
   const std::string moduleAccess = "OK: the module's directory and its files are writable by " + Me();
   const std::string owners = "OK: the files belong to " + MyOwners() + ", as Lord's directory does";
@@ -69,8 +76,14 @@ TEST(CheckCommand, Findings) {
        0},
       {"not installed, no list, no news, a short TC.Cfg",
        {{"TC.Cfg", "LORD\r\nMOD\\\r\n5\r\n"}, {"tcbank.cfg", Bank}, {"mod/tc.exe", ""}, {"lord/x", ""}},
-       {"WARNING: TC.Cfg in <dir>/ has 3 lines, not 22: the settings of the missing lines are empty", bankOk, noDrives,
-        "OK: red-dragon-dir LORD is <dir>/lord/",
+       {"WARNING: TC.Cfg in <dir>/ has 3 lines, not 22: the settings of the missing lines are empty", bankOk,
+        "WARNING: TC.Cfg: horse-refund is empty, fairy-cost is empty, fairy-refund is empty, rename-weapon-cost is "
+        "empty, rename-armour-cost is empty, change-alias-cost is empty, child-cost is empty, child-refund is empty, "
+        "training-hit-points is empty, training-charm is empty, training-defense is empty, training-strength is empty, "
+        "genie-charm is empty, genie-defense is empty, genie-strength is empty, inn-cost is empty, "
+        "cavern-fights-per-day is empty, remove-fairy-shop is empty, max-random-events is empty: set them with "
+        "igmsetup set NAME=VALUE or on the screen",
+        noDrives, "OK: red-dragon-dir LORD is <dir>/lord/",
         "ERROR: LORD\\ holds no 3RDPARTY.DAT yet: if it is Lord's directory, run igmsetup install --new-list",
         "OK: module-dir MOD\\ is <dir>/mod/", "OK: TC.EXE found in the module directory",
         "WARNING: Lognow.txt not found in Lord's directory: install announces nothing", access, moduleAccess, owners},
@@ -88,7 +101,7 @@ TEST(CheckCommand, Findings) {
         "OK: Lognow.txt found in Lord's directory", access, moduleAccess, owners},
        0},
       {"directories and program missing",
-       {{"TC.Cfg", ConfigFile("nolord", "")}, {"tcbank.cfg", Bank}},
+       {{"TC.Cfg", CheckConfig("nolord", "")}, {"tcbank.cfg", Bank}},
        {"OK: TC.Cfg found in <dir>/, 22 lines", bankOk, noDrives,
         "ERROR: red-dragon-dir nolord\\ is not a directory (<dir>/nolord/)",
         "WARNING: module-dir is empty: the module's directory is used",
@@ -97,7 +110,7 @@ TEST(CheckCommand, Findings) {
         moduleAccess},
        CheckFailedExitCode},
       {"a drive that is not mapped",
-       {{"TC.Cfg", ConfigFile("Q:\\LORD\\", "mod")}, {"tcbank.cfg", Bank}, {"mod/TC.EXE", ""}},
+       {{"TC.Cfg", CheckConfig("Q:\\LORD\\", "mod")}, {"tcbank.cfg", Bank}, {"mod/TC.EXE", ""}},
        {"OK: TC.Cfg found in <dir>/, 22 lines", bankOk, noDrives,
         "ERROR: red-dragon-dir Q:\\LORD\\ cannot be reached. Drive Q: is not mapped to a directory: set "
         "IGMSETUP_DRIVES=Q=/path",
@@ -148,19 +161,19 @@ TEST(CheckCommand, WhatFailsLater) {
        "igmsetup set",
        0},
       {"a module directory longer than 8.3",
-       {{"TC.Cfg", ConfigFile("lord", "Doors\\TamberlynCitadel")}, {"Doors/TamberlynCitadel/TC.EXE", ""}},
+       {{"TC.Cfg", CheckConfig("lord", "Doors\\TamberlynCitadel")}, {"Doors/TamberlynCitadel/TC.EXE", ""}},
        "ERROR: module-dir Doors\\TamberlynCitadel\\: \"TamberlynCitadel\" is no DOS name (at most 8 characters, a "
        "dot and 3, without spaces or \"*+,./:;<=>?[\\]|): rename the directory to an 8.3 name such as TAMBERLY, and "
        "module-dir with it",
        CheckFailedExitCode},
       {"Lord's directory with a space",
-       {{"TC.Cfg", ConfigFile("my lord", "mod")}, {"my lord/Lognow.txt", ""}},
+       {{"TC.Cfg", CheckConfig("my lord", "mod")}, {"my lord/Lognow.txt", ""}},
        "ERROR: red-dragon-dir my lord\\: \"my lord\" is no DOS name (at most 8 characters, a dot and 3, without "
        "spaces or \"*+,./:;<=>?[\\]|): rename the directory to an 8.3 name such as MYLORD, and red-dragon-dir "
        "with it",
        CheckFailedExitCode},
       {"a Linux path as module-dir",
-       {{"TC.Cfg", ConfigFile("lord", "<dir>/mod")}},
+       {{"TC.Cfg", CheckConfig("lord", "<dir>/mod")}},
        "WARNING: module-dir <dir>/mod is a Linux path: the host game runs in a DOS emulator and starts the entry "
        "by its DOS path; map its drive and set module-dir to that path",
        0},
@@ -189,7 +202,7 @@ TEST(CheckCommand, WhatFailsLater) {
     SCOPED_TRACE(c.Name);
     ProgramRun run;
     const std::string dir = run.WorkDir().string();
-    std::map<std::string, std::string> files = {{"TC.Cfg", ConfigFile("lord", "mod")},
+    std::map<std::string, std::string> files = {{"TC.Cfg", CheckConfig("lord", "mod")},
                                                 {"tcbank.cfg", Bank},
                                                 {"mod/TC.EXE", ""},
                                                 {"lord/3rdparty.dat", ""},
@@ -200,6 +213,41 @@ TEST(CheckCommand, WhatFailsLater) {
     EXPECT_NE(result.Out.find(std::string("\n").append(Expand(c.Line, dir))), std::string::npos) << result.Out;
     EXPECT_EQ(result.ExitCode, c.ExitCode) << result.Out;
   }
+}
+
+// Every value read by set's rules; prices and refunds that let a player
+// make money.
+TEST(CheckCommand, ValuesAsSetTakesThem) {
+  std::vector<std::string> values(20, "10");
+  values[0] = "1O000";         // horse-cost, a letter O
+  values[1] = "20";            // horse-refund above it
+  values[2] = "-5";            // fairy-cost
+  values[16] = "99999999999";  // inn-cost
+  values[18] = "MAYBE";        // remove-fairy-shop
+  values[19] = " 3 ";          // max-random-events, as the screen keeps it until saved
+  ProgramRun run;
+  run.WriteFile("TC.Cfg", ConfigFile("lord", "mod", values));
+  run.WriteFile("tcbank.cfg", "1000\r\n1O\r\n10\r\n5\r\n10\r\n10\r\n");
+  run.WriteFile("mod/TC.EXE", "");
+  run.WriteFile("lord/3rdparty.dat", "");
+  const CommandResult check = RunIn(run, CommandId::Check);
+  EXPECT_NE(check.Out.find("\nWARNING: TC.Cfg: horse-cost=1O000 (set takes a whole number from -99999999 to "
+                           "999999999), inn-cost=99999999999 (set takes a whole number from -99999999 to 999999999), "
+                           "remove-fairy-shop=MAYBE (set takes YES or NO (Y or N, in either case)): set them with "
+                           "igmsetup set NAME=VALUE or on the screen\n"),
+            std::string::npos)
+      << check.Out;
+  EXPECT_NE(check.Out.find("\nWARNING: tcbank.cfg: max-bank-gems is 0:"), std::string::npos) << check.Out;
+  EXPECT_NE(check.Out.find("\nWARNING: fairy-cost -5 is a negative price: the player is paid for it\n"),
+            std::string::npos)
+      << check.Out;
+  EXPECT_NE(check.Out.find("\nWARNING: fairy-refund 10 is not below fairy-cost -5: buying and selling again makes "
+                           "money; keep every refund below its price\n"),
+            std::string::npos)
+      << check.Out;
+  EXPECT_NE(check.Out.find("\nWARNING: child-refund 10 is not below child-cost 10:"), std::string::npos) << check.Out;
+  EXPECT_EQ(check.Out.find("horse-refund 20 is not below"), std::string::npos) << "horse-cost is no number";
+  EXPECT_EQ(check.Out.find("max-random-events"), std::string::npos) << check.Out;
 }
 
 TEST(CheckCommand, DosNames) {
@@ -243,7 +291,7 @@ class CheckWithDrives : public ::testing::Test {
 TEST_F(CheckWithDrives, TheMapInUseAndTheDosPathOfALinuxModuleDir) {
   ProgramRun run;
   const std::string dir = run.WorkDir().string();
-  run.WriteFile("TC.Cfg", ConfigFile("C:\\LORD", dir + "/doors/tc"));
+  run.WriteFile("TC.Cfg", CheckConfig("C:\\LORD", dir + "/doors/tc"));
   run.WriteFile("doors/tc/TC.EXE", "");
   run.WriteFile("Lord/Lognow.txt", "");
   ASSERT_EQ(SetDriveMap("C=" + dir + ";D=/nowhere", "IGMSETUP_DRIVES"), "");
@@ -268,7 +316,7 @@ TEST_F(CheckWithDrives, TheMapInUseAndTheDosPathOfALinuxModuleDir) {
 // work is done as the owner of each directory.
 TEST(CheckCommand, WritableForTheUserTheWorkIsDoneAs) {
   ProgramRun run;
-  run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
+  run.WriteFile("TC.Cfg", CheckConfig("lord", "mod"));
   run.WriteFile("tcbank.cfg", Bank);
   run.WriteFile("mod/TC.EXE", "");
   run.WriteFile("lord/3rdparty.dat", "");
@@ -334,7 +382,7 @@ TEST(CheckCommand, ReadOnlyMountIsNotWritable) {
 TEST(CheckCommand, OwnersUnlikeLordsWithTheChown) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can give files away";
   ProgramRun run;
-  run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
+  run.WriteFile("TC.Cfg", CheckConfig("lord", "mod"));
   run.WriteFile("mod/TC.EXE", "");
   run.WriteFile("lord/3rdparty.dat", "");
   run.WriteFile("lord/Lognow.txt", "");

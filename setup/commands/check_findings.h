@@ -20,6 +20,11 @@ struct Finding {
 // commands need none.
 Finding TerminalFinding(const OutputChoice* screen);
 
+// The values of the files that were read (TC.Cfg, tcbank.cfg) by set's
+// rules, one WARNING for each that set would not store so, for a negative
+// price, and for a refund at or above its price.
+std::vector<Finding> ValueFindings(bool moduleConfig, bool bankConfig);
+
 // The user the run works as, by name.
 std::string WorkUserName();
 // True when the run may do all of need (R_OK, W_OK, X_OK) on the file.

@@ -92,7 +92,12 @@ constexpr std::string_view Description =
     "change. It refuses to run as root from a program file that another user\n"
     "can change (the file or a directory above it): run it as the board's user\n"
     "(sudo -u bbs ./igmsetup), or as root from a copy of root's with -C, e.g.\n"
-    "sudo /usr/local/bin/igmsetup -C /srv/bbs/doors/tc install.\n";
+    "sudo /usr/local/bin/igmsetup -C /srv/bbs/doors/tc install.\n"
+    "\n"
+    "Runs take turns under a lock file, igmsetup.lck, which holds only among\n"
+    "runs that see one machine's locks: let every node reach the board through\n"
+    "one machine (not sshfs, nor NFS with nolock, nor CIFS with nobrl); check\n"
+    "warns of such a file system.\n";
 
 constexpr std::string_view Environment =
     "Environment:\n"
@@ -114,7 +119,8 @@ constexpr std::string_view ExitStatus =
     "       done, or the state it asks for already holds (installed, removed)\n"
     "  1    a fatal error while removing the module, or no usable terminal;\n"
     "       check found an ERROR; install or uninstall found the module's entry\n"
-    "       only under another module-dir\n"
+    "       only under another module-dir; restore would drop other modules'\n"
+    "       lines of 3RDPARTY.DAT (--force restores all the same)\n"
     "  2    run-time error: file not found\n"
     "  3    run-time error: path not found\n"
     "  4    run-time error: too many open files\n"
@@ -128,7 +134,8 @@ constexpr std::string_view ExitStatus =
     "  66   install: TC.EXE or the module directory is missing, or red-dragon-dir\n"
     "       is empty, missing or holds no 3RDPARTY.DAT yet (see --new-list);\n"
     "       uninstall: Lord's 3RDPARTY.DAT is not found; show and set: TC.Cfg is\n"
-    "       not found; a command: the program's own directory cannot be entered\n"
+    "       not found; restore: the backup is not there; a command: the\n"
+    "       program's own directory cannot be entered\n"
     "  75   another igmsetup kept the directory's lock longer than --wait\n"
     "  77   started as root from a program file that another user can change,\n"
     "       or as root where the module directory's owner could not be taken\n"

@@ -16,3 +16,7 @@ int NoteWouldReplace(const std::string& target, const std::string& temp) {
 void NoteWouldAppend(const std::string& target, const std::vector<std::string>& lines) {
   DryRun.Changes.push_back({target, true, {}, {}, lines});
 }
+
+void NoteWouldWrite(const std::string& target, const std::string& bytes) {
+  DryRun.Changes.push_back({target, false, {}, bytes, {}});
+}

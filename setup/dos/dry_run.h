@@ -23,3 +23,6 @@ extern DryRunRecord DryRun;
 // of reading them.
 int NoteWouldReplace(const std::string& target, const std::string& temp);
 void NoteWouldAppend(const std::string& target, const std::vector<std::string>& lines);
+// The bytes a file noted before would end with, for a caller that cannot
+// read back what the dry run did not write.
+void NoteWouldWrite(const std::string& target, const std::string& bytes);

@@ -156,6 +156,7 @@ int RenameInPlace(FileReplacement& file) {
     return file.Error;
   }
   file.TempPath.clear();
+  KeepLateAppends(file.Source, file.TargetPath);
   SyncDirectory(DirectoryOf(file.TargetPath));
   return 0;
 }
@@ -267,6 +268,8 @@ int FinishReplacementCopy(FileReplacement& file) {
   return ok ? 0 : Discard(file);
 }
 
+void NoteSourceRead(FileReplacement& file, int fd) { WatchSource(file.Source, fd); }
+
 int PutReplacementInPlace(FileReplacement& file) {
   if (file.Error != 0) return file.Error;
   if (DryRun.On) {
@@ -276,7 +279,15 @@ int PutReplacementInPlace(FileReplacement& file) {
   }
   if (!file.BackupStem.empty()) {
     Note(file, BackUpFile(file.Backup, file.TargetPath, file.BackupStem));
+    file.BackupFailed = file.Error != 0;
     if (file.Error != 0) return Discard(file);
+  }
+  // Checked last, so that the time in which a change is lost is as short
+  // as it can be without a lock the other program takes.
+  if (!SourceUnchanged(file.Source, file.TargetPath)) {
+    Note(file, ChangedSinceRead);
+    TakeBackBackup(file.Backup);
+    return Discard(file);
   }
   if (RenameInPlace(file) != 0) {
     TakeBackBackup(file.Backup);

@@ -29,6 +29,7 @@
 #include "dos/dos_path.h"
 #include "dos/file_owner.h"
 #include "dos/numbered_backups.h"
+#include "dos/source_watch.h"
 
 struct FileReplacement {
   FileReplacement() = default;
@@ -44,12 +45,24 @@ struct FileReplacement {
   size_t Written = 0, WritebackFrom = 0;  // bytes written; where the disk writes not yet asked for start
   mode_t Mode = 0;                        // the new file's, given when the copy is complete
   std::optional<FileOwner> Owner;
+  SourceWatch Source;  // the file as the copy's source was read (NoteSourceRead)
   // The stem of the old file's numbered backups (numbered_backups.h), made
   // when it is put in place; empty: none.
   std::string BackupStem;
-  bool KeepWritten = false;  // the new file kept as number 0 too
+  bool KeepWritten = false;   // the new file kept as number 0 too
+  bool BackupFailed = false;  // the failure was the backup's: nothing was replaced
   NumberedBackup Backup;
 };
+
+// Not a DOS error: the file changed after its copy's source was read, by a
+// program that writes it without the lock (another module's installer
+// appending in place). The copy is abandoned, the file left as it is now,
+// and the caller does its work again from the file as it is now.
+constexpr int ChangedSinceRead = -1;
+
+// The file was read for the copy from fd: it is watched for another
+// program's writes (source_watch.h).
+void NoteSourceRead(FileReplacement& file, int fd);
 
 // Locks the directory in which the file a DOS path names is replaced.
 int LockForReplacement(DirectoryLock& lock, std::string_view dosPath);

@@ -15,6 +15,7 @@
 #include "dos/directory_lock.h"
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
+#include "dos/dry_run.h"
 #include "dos/file_lookup.h"
 #include "dos/file_replacement.h"
 #include "dos/text_reader.h"
@@ -29,6 +30,13 @@ constexpr const char* TempListName = "3rdparty.tmp";
 constexpr const char* InstallLocation = "InstallModule";
 constexpr const char* CopyFailed = "  Error deleting 3RDPARTY.DAT.";
 constexpr const char* RenameFailed = "  Error in configuration.";
+// Another program that writes the list in place, without the lock (another
+// module's installer appending), has its lines kept: a list that changed
+// while it was copied is read and copied again, a few times at most.
+constexpr int ListTries = 5;
+constexpr const char* ListKeptChanging =
+    "  3RDPARTY.DAT kept changing while igmsetup copied it: another program writes it. Nothing was changed; try "
+    "again.";
 
 const std::vector<std::string> NewsLines = {
     "`.  `!Warriors have spotted `0Tamberlyncitadel`! outside the town!",
@@ -133,8 +141,9 @@ bool ListHoldsEntry(TextReader& list, const std::string& commandLine, const std:
 
 // The list is read for the entry first; only when it is missing is the
 // copy for the append made, the list's bytes copied as they are. True when
-// the entry is there, with the list left as it is.
-bool AppendEntryUnlessListed(const std::string& commandLine, const std::string& displayName) {
+// the entry is there, with the list left as it is; nullopt when the list
+// changed meanwhile and nothing was changed.
+std::optional<bool> AppendEntryUnlessListed(const std::string& commandLine, const std::string& displayName) {
   TextReader list;
   list.LineFeedEndsLine = true;
   InOutCheck(OpenTextForReading(list, InLord(ListName)), InstallLocation);
@@ -146,9 +155,12 @@ bool AppendEntryUnlessListed(const std::string& commandLine, const std::string& 
   AppendCopy copy;
   BeginAppendCopy(copy, InLord(ListName), InLord(TempListName));
   copy.File.BackupStem = ListBackupStem;
+  NoteSourceRead(copy.File, list.Fd);
   AddWholeFile(copy, list.Fd);  // what follows an end mark too, which the reader leaves unread
   InOutCheck(CloseText(list), InstallLocation);
-  InOutCheck(FinishAppendCopy(copy, {ModuleConfig.ModuleDir + commandLine, displayName}), InstallLocation);
+  const int error = FinishAppendCopy(copy, {ModuleConfig.ModuleDir + commandLine, displayName});
+  if (error == ChangedSinceRead) return std::nullopt;
+  InOutCheck(error, InstallLocation);
   return false;
 }
 
@@ -238,37 +250,52 @@ bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string
 bool ReplaceListWithoutEntry(const std::string& matchLine) {
   DirectoryLock lock;
   if (LockForReplacement(lock, InLord(ListName)) != 0) FatalError(CopyFailed);
-  TextReader list;
-  list.LineFeedEndsLine = true;
-  if (OpenTextForReading(list, InLord(ListName)) != 0) FatalError(CopyFailed);
-  FileReplacement copy;
-  copy.BackupStem = ListBackupStem;
-  const bool removed =
-      BeginReplacement(copy, InLord(ListName), InLord(TempListName)) == 0 && CopyWithoutEntry(list, copy, &matchLine);
-  // The copy is abandoned on the way out of a failure.
-  if (CloseText(list) != 0 || copy.Error != 0) FatalError(CopyFailed);
-  if (FinishReplacementCopy(copy) != 0) FatalError(CopyFailed);
-  if (PutReplacementInPlace(copy) != 0) FatalError(RenameFailed);
-  return removed;
+  for (int tries = 0; tries < ListTries; ++tries) {
+    TextReader list;
+    list.LineFeedEndsLine = true;
+    if (OpenTextForReading(list, InLord(ListName)) != 0) FatalError(CopyFailed);
+    FileReplacement copy;
+    copy.BackupStem = ListBackupStem;
+    const bool begun = BeginReplacement(copy, InLord(ListName), InLord(TempListName)) == 0;
+    if (begun) NoteSourceRead(copy, list.Fd);
+    const bool removed = begun && CopyWithoutEntry(list, copy, &matchLine);
+    // The copy is abandoned on the way out of a failure.
+    if (CloseText(list) != 0 || copy.Error != 0) FatalError(CopyFailed);
+    if (FinishReplacementCopy(copy) != 0) FatalError(CopyFailed);
+    const int error = PutReplacementInPlace(copy);
+    if (error == ChangedSinceRead) continue;
+    // A backup that cannot be made is the run-time error: the list is as it was.
+    if (copy.BackupFailed) InOutCheck(error, "RemoveModule");
+    if (error != 0) FatalError(RenameFailed);
+    return removed;
+  }
+  FatalError(ListKeptChanging);
 }
 
 // Lord reads a line feed without a carriage return as part of the line, so
 // that a list with such line ends is one line to it and no module in it
 // starts: install writes it back with CR LF after every line first, as
-// uninstall writes every list. The caller holds the lock.
-void MendLineEnds() {
-  if (!ListHasLinuxLineEnds(ModuleConfig.RedDragonDir, InstallLocation)) return;
+// uninstall writes every list. The caller holds the lock. False when the
+// list changed meanwhile and nothing was changed.
+bool MendLineEnds() {
+  if (!ListHasLinuxLineEnds(ModuleConfig.RedDragonDir, InstallLocation)) return true;
   TextReader list;
   list.LineFeedEndsLine = true;
   InOutCheck(OpenTextForReading(list, InLord(ListName)), InstallLocation);
   FileReplacement copy;
   copy.BackupStem = ListBackupStem;
-  if (BeginReplacement(copy, InLord(ListName), InLord(TempListName)) == 0) CopyWithoutEntry(list, copy, nullptr);
+  if (BeginReplacement(copy, InLord(ListName), InLord(TempListName)) == 0) {
+    NoteSourceRead(copy, list.Fd);
+    CopyWithoutEntry(list, copy, nullptr);
+  }
   InOutCheck(list.Error, InstallLocation);
   InOutCheck(CloseText(list), InstallLocation);
   InOutCheck(copy.Error, InstallLocation);
   InOutCheck(FinishReplacementCopy(copy), InstallLocation);
-  InOutCheck(PutReplacementInPlace(copy), InstallLocation);
+  const int error = PutReplacementInPlace(copy);
+  if (error == ChangedSinceRead) return false;
+  InOutCheck(error, InstallLocation);
+  return true;
 }
 
 }  // namespace
@@ -308,13 +335,24 @@ ListOutcome InstallModule(const std::string& commandLine, const std::string& dis
   // From the first look at the list to its replacement, other runs wait.
   DirectoryLock lock;
   InOutCheck(LockForReplacement(lock, InLord(ListName)), InstallLocation);
-  if (!ListPresent(InstallLocation)) {
+  const bool created = !ListPresent(InstallLocation);
+  if (created) {
     CreateEmptyList();
     ConsoleOut << "File not found.  Creating it.";
   }
   if (const std::optional<ListOutcome> refused = RefuseUnusableEntry(EntryFault::Missing, program)) return *refused;
-  MendLineEnds();
-  if (AppendEntryUnlessListed(commandLine, displayName)) {
+  std::optional<bool> listed;
+  // A dry run made no list to read: the one it would make holds the entry.
+  if (created && DryRun.On) {
+    NoteWouldWrite(ResolveDosPath(InLord(ListName)).value_or(InLord(ListName)),
+                   ModuleConfig.ModuleDir + commandLine + "\r\n" + displayName + "\r\n");
+    listed = false;
+  }
+  for (int tries = 0; !listed; ++tries) {
+    if (tries == ListTries) FatalError(ListKeptChanging);
+    if (MendLineEnds()) listed = AppendEntryUnlessListed(commandLine, displayName);
+  }
+  if (*listed) {
     ConsoleOut << LineEnd << LineEnd;
     WriteColored("`2   Tamberlyncitadel has already been installed.  Please use the Uninstall");
     ConsoleOut << LineEnd;
