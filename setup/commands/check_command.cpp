@@ -18,6 +18,7 @@
 #include "dos/dos_path.h"
 #include "dos/drive_map.h"
 #include "dos/file_lookup.h"
+#include "dos/lock_sharing.h"
 #include "dos/text_reader.h"
 #include "frame/file_exists.h"
 #include "frame/number_text.h"
@@ -333,6 +334,18 @@ void CheckAccess(Report& report, const WorkDirectory& dir) {
   if (allowed) report.Add({Ok, std::string(dir.Name) + " and its files are writable by " + user});
 }
 
+// A directory on a file system whose locks stay on this machine: the runs
+// of two nodes do not wait for each other there.
+void CheckLockSharing(Report& report, const WorkDirectory& dir) {
+  const std::optional<Found> found = StatDirectory(dir.Path);
+  if (!found) return;
+  const LockSharing sharing = LockSharingAt(found->Path);
+  if (sharing.Shared) return;
+  report.Add({Warning, std::string(dir.Name) + " " + found->Path + " is on " + sharing.FileSystem +
+                           ", whose locks other machines do not see: igmsetup runs on two machines can lose each "
+                           "other's changes; let every node reach the board through one machine's locks"});
+}
+
 // Every directory and file that the program writes, against the owner of
 // Lord's directory, the board's; with the chown that mends each.
 void CheckOwners(Report& report, const std::vector<WorkDirectory>& dirs) {
@@ -388,7 +401,10 @@ int RunCheckCommand(PlainLines& output, const OutputChoice* screen) {
       dirs.push_back({"Lord's directory", lord->Path, {*lordDir + ListName, *lordDir + NewsName}});
   }
   dirs.push_back({"the module's directory", programDir, {{programDir, ConfigFileName}, {programDir, BankFileName}}});
-  for (const WorkDirectory& dir : dirs) CheckAccess(report, dir);
+  for (const WorkDirectory& dir : dirs) {
+    CheckAccess(report, dir);
+    CheckLockSharing(report, dir);
+  }
   if (dirs.size() == 2) CheckOwners(report, dirs);
   for (const Finding& finding : BackupFindings()) report.Add(finding);
   report.Add(TerminalFinding(screen));

@@ -92,7 +92,12 @@ constexpr std::string_view Description =
     "change. It refuses to run as root from a program file that another user\n"
     "can change (the file or a directory above it): run it as the board's user\n"
     "(sudo -u bbs ./igmsetup), or as root from a copy of root's with -C, e.g.\n"
-    "sudo /usr/local/bin/igmsetup -C /srv/bbs/doors/tc install.\n";
+    "sudo /usr/local/bin/igmsetup -C /srv/bbs/doors/tc install.\n"
+    "\n"
+    "Runs take turns under a lock file, igmsetup.lck, which holds only among\n"
+    "runs that see one machine's locks: let every node reach the board through\n"
+    "one machine (not sshfs, nor NFS with nolock, nor CIFS with nobrl); check\n"
+    "warns of such a file system.\n";
 
 constexpr std::string_view Environment =
     "Environment:\n"

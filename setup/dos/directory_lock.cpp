@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "console/visible_text.h"
 #include "dos/dos_error.h"
 #include "dos/file_owner.h"
+#include "dos/lock_sharing.h"
 #include "dos/open_dos_file.h"
 #include "dos/run_identity.h"
 
@@ -99,6 +101,18 @@ int ReportNotRegularFile(const std::string& path) {
   return AccessDenied;
 }
 
+// A file system that gives no lock (an sshfs mount, NFS without its lock
+// service): named, with what the board needs.
+int ReportNoLocks(const std::string& path, int err) {
+  const std::string fileSystem = LockSharingAt(path).FileSystem;
+  StartErrorMessage();
+  ConsoleOut << "igmsetup: " << VisibleText(Named(path)) << ": the file system"
+             << (fileSystem.empty() ? "" : " (" + fileSystem + ")") << " gives no lock: " << std::strerror(err)
+             << ". Let every node reach the board through one machine's locks" << LineEnd;
+  NoteFailedFile(path, err);
+  return DosErrorFromErrno(err, IoDirection::Writing);
+}
+
 // The lock file, never through a symbolic link, and only a regular file;
 // created tells whether this run made it. Opened past the fault seam, whose
 // faults are meant for the files' own operations.
@@ -126,6 +140,7 @@ int OpenLockFile(const std::string& path, int& fd, bool& created) {
 // and the note needs a deadline: the wait polls, asleep in between.
 int WaitForFlock(int fd, const std::string& path, WaitNoteShown& note, std::chrono::steady_clock::time_point start) {
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EPERM || errno == ENOLCK || errno == EOPNOTSUPP) return ReportNoLocks(path, errno);
     if (errno != EWOULDBLOCK && errno != EINTR) return DosErrorFromErrno(errno, IoDirection::Writing);
     CheckBreak();
     const auto waited = std::chrono::steady_clock::now() - start;
