@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/tty/terminal_signals.h"
+#include "term/end_signals.h"
 
 int OpenTerminal() { return open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY); }
 
@@ -87,6 +88,10 @@ void GiveTerminalBack(int ttyFd, const termios& found, const std::string& farewe
   WriteAll(ttyFd, farewell);
   // Waiting for the output to drain would wait for ever on a stalled terminal.
   tcsetattr(ttyFd, EndAsked() ? TCSANOW : TCSADRAIN, &found);
+  // The program is ending already, with the terminal given back: a signal
+  // from here on would only end it by its default instead of its exit code.
+  const sigset_t late = EndingSignalSet();
+  sigprocmask(SIG_BLOCK, &late, nullptr);
   RemoveSignalHandlers();
 }
 
