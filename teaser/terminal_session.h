@@ -12,8 +12,10 @@ bool TerminalThere();
 // Catches the signals and takes the terminal; false when standard input or
 // output is not a terminal.
 bool TakeTerminal();
-// Writes what is left of a frame and puts back the modes, screen and cursor.
-void GiveTerminalBack(std::string_view rest);
+// Puts back the modes, screen and cursor. What the kernel still holds of the
+// frames, which a slow link has not taken yet, is stale and discarded
+// first, so that the screen is given back at once.
+void GiveTerminalBack();
 
 // Readable when a signal has come.
 int SignalFd();
@@ -23,7 +25,7 @@ SessionEvent TakeSignals();
 // once continued. Only where a shell can continue the teaser: elsewhere (a
 // door's terminal, a tmux pane, ssh host teaser) a stop would hang the
 // session for good, and the kernel itself drops the stop key there.
-void StopUntilContinued(std::string_view rest);
+void StopUntilContinued();
 // The process group has a parent in another group of the same session,
 // which job control can continue it from: it is not orphaned.
 bool StopCanBeContinued();
