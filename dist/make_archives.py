@@ -2,12 +2,14 @@
 bytes from any checkout of one commit: entries sorted by name, owned by
 root, with one time (SOURCE_DATE_EPOCH, or else the last commit's), modes
 only as executable or not, and no name or time in the gzip header. The .zip
-is also written under its 8.3 name; SHA256SUMS lists all three.
+is also written under its 8.3 name; SHA256SUMS lists all three. A version
+that the kit's CHANGES has no entry for is not packed.
 
-Usage: make_archives.py MODULE_DIR OUT_DIR NAME SHORT_NAME SOURCE_DIR"""
+Usage: make_archives.py MODULE_DIR OUT_DIR NAME SHORT_NAME SOURCE_DIR VERSION"""
 import gzip
 import hashlib
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -84,7 +86,21 @@ def write_zip(target, items, mtime):
             archive.writestr(info, b"" if is_directory else read(path))
 
 
-def main(module, out, name, short_name, source):
+def check_changes(module, version):
+    """CHANGES as it is packed names the version, as its entries do: the
+    version and the date at the start of a line."""
+    try:
+        with open(os.path.join(module, "CHANGES"), encoding="ascii") as f:
+            changes = f.read()
+    except OSError as error:
+        sys.exit("make_archives: no CHANGES to pack: %s" % error)
+    if not re.search(r"^%s  \d{4}-\d\d-\d\d$" % re.escape(version), changes, re.M):
+        sys.exit("make_archives: CHANGES has no entry for %s (a line \"%s  YYYY-MM-DD\"): nothing was packed"
+                 % (version, version))
+
+
+def main(module, out, name, short_name, source, version):
+    check_changes(module, version)
     mtime = release_time(source)
     items = entries(module)
     os.makedirs(out, exist_ok=True)
@@ -98,6 +114,6 @@ def main(module, out, name, short_name, source):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 6:
+    if len(sys.argv) != 7:
         sys.exit(__doc__)
     main(*sys.argv[1:])

@@ -1,11 +1,14 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "commands/command_line.h"
+#include "commands/commands.h"
 #include "commands/run_command.h"
 #include "commands/settings.h"
 #include "console/bbs/bbs_display.h"
@@ -16,6 +19,8 @@
 #include "console/visible_text.h"
 #include "dos/directory_lock.h"
 #include "dos/drive_map.h"
+#include "dos/file_owner.h"
+#include "dos/run_identity.h"
 #include "screen/program.h"
 
 namespace {
@@ -52,6 +57,20 @@ bool SetDriveMaps(const CommandLine& line) {
   return true;
 }
 
+// The program's file as the run takes it: with -C, one in DIR, which also
+// becomes the current directory; "" after the message when DIR cannot be
+// entered.
+std::string ProgramFileFor(const CommandLine& line) {
+  if (!line.Directory) return OwnExecutable();
+  if (chdir(line.Directory->c_str()) != 0) {
+    std::fprintf(stderr, "igmsetup: -C %s: %s\n", VisibleText(*line.Directory).c_str(), std::strerror(errno));
+    return {};
+  }
+  char here[PATH_MAX];
+  if (!getcwd(here, sizeof here)) return {};
+  return std::string(here) + "/igmsetup";
+}
+
 OutputChoice ChooseOutputHere(const CommandLine& line) {
   TerminalFacts facts = TerminalFactsHere();
   facts.AskedOutput = line.Terminal;
@@ -59,35 +78,42 @@ OutputChoice ChooseOutputHere(const CommandLine& line) {
   return ChooseOutput(facts);
 }
 
-int RunScreen(const OutputChoice& choice) {
+int RunScreen(const OutputChoice& choice, const std::string& programFile, int backupsKept) {
   if (choice.Output == TerminalOutput::Refused) {
     std::fprintf(stderr, "igmsetup: %s\n", choice.Refusal.c_str());
     return 1;
   }
-  AnsiLook look{choice.Chars, choice.Colour, choice.DelIsBackspace, choice.ScrollRegion, choice.ReaderCursor};
+  AnsiLook look;
   TerminalStrings described;
-  if (choice.Output == TerminalOutput::Terminfo) {
-    const int ttyFd = OpenTerminal();
-    const bool read = TerminfoStrings(ttyFd, choice, described);
-    if (ttyFd >= 0) close(ttyFd);
-    if (!read) {
-      const char* term = getenv("TERM");
-      FailToStart("cannot use this terminal (TERM=" + std::string(term ? term : "") + ")");
-    }
-    look.Strings = &described;
-    // Terminal emulators send DEL for Backspace.
-    look.DelIsBackspace = true;
-    look.ScrollRegion = described.Region != nullptr;
+  const char* term = getenv("TERM");
+  const int ttyFd = OpenTerminal();
+  const bool usable = ChosenLook(choice, term, ttyFd, described, look);
+  if (ttyFd >= 0) close(ttyFd);
+  if (!usable) {
+    FailToStart("cannot use this terminal (TERM=" + std::string(term ? term : "") + ")");
   }
   BbsDisplay display(look);
-  return RunIgmsetup(display, OwnExecutable());
+  return RunIgmsetup(display, programFile, backupsKept);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Root runs nothing that another user could have put in its place.
+  if (const std::string refusal = ProgramFileRefusal(OwnExecutable()); !refusal.empty()) {
+    std::fprintf(stderr, "igmsetup: %s\n", refusal.c_str());
+    return RootRefusedExitCode;
+  }
   // Decided before the terminal display exists: it takes the terminal.
   const CommandLine line = ParseCommandLine({argv + 1, argv + argc}, SettingsHelp());
   if (line.Action == CommandAction::PrintAndEnd) return WriteAndEnd(line.Out, line.Err, line.ExitCode);
+  const std::string programFile = ProgramFileFor(line);
+  if (programFile.empty()) return MissingFileExitCode;
+  // Before any file is read, the DOSBox configuration and the terminal's
+  // description too.
+  if (const std::string refusal = TakeRunIdentity(DirectoryOf(programFile)); !refusal.empty()) {
+    std::fprintf(stderr, "igmsetup: %s\n", refusal.c_str());
+    return RootRefusedExitCode;
+  }
   if (!SetDriveMaps(line)) return UsageExitCode;
   OutputChoice choice = ChooseOutputHere(line);
   choice.ReaderCursor = line.Cursor;
@@ -97,10 +123,11 @@ int main(int argc, char** argv) {
   LockWait = {command ? line.WaitSeconds.value_or(DefaultCommandWaitSeconds) : line.WaitSeconds, command};
   if (command) {
     InstallCommandSignalHandlers();
-    const CommandResult result = RunCommand(line.Command, line.Arguments, OwnExecutable(), &choice);
+    const CommandResult result = RunCommand(line.Command, line.Arguments, programFile, &choice,
+                                            {line.DryRun, line.Force, line.BackupsKept.value_or(DefaultBackupsKept)});
     // Nothing is left to clean up: the output is written as any program's.
     RemoveSignalHandlers();
     return WriteAndEnd(result.Out, result.Err, result.ExitCode);
   }
-  return RunScreen(choice);
+  return RunScreen(choice, programFile, line.BackupsKept.value_or(DefaultBackupsKept));
 }

@@ -10,8 +10,8 @@
 #include "options.h"
 #include "psf_font.h"
 #include "teaser_frame.h"
+#include "term/terminal_description.h"
 #include "terminal_caps.h"
-#include "terminal_description.h"
 #include "terminal_output.h"
 #include "terminal_session.h"
 #include "window_output.h"
@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
   auto teaser = std::make_unique<TeaserState>();
   StartTeaser(*teaser, font.Font);
   if (StartWindowVideo()) return RunTeaserWindow(*teaser, parsed.Options.FullScreen) ? 0 : 1;
-  const TerminalDescription description = DescriptionHere();
+  const TerminalDescription description = DescriptionOf(std::getenv("TERM"));
   const std::string refusal =
       TerminalThere() ? TerminalRefusal(std::getenv("TERM"), description.Described, description.CursorAddressing) : "";
   if (!refusal.empty()) {

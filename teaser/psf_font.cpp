@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <map>
 
-#include "cp437.h"
+#include "term/cp437.h"
 
 namespace {
 

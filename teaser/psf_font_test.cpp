@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cp437.h"
+#include "term/cp437.h"
 
 namespace {
 

@@ -4,8 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "term/charset.h"
+
 enum class TerminalColours { Direct, Indexed256, Indexed16, Indexed8 };
-enum class TerminalCharset { Utf8, Cp437, Ascii };
+// The character set, as igmsetup names it.
+using TerminalCharset = Charset;
 // Symbols: the half and full blocks, which every terminal font has (code page
 // 437's); Quadrants: the quarter blocks too, which many fonts lack.
 enum class TerminalGraphics { Symbols, Sixel, Kitty, Quadrants };

@@ -1,31 +1,14 @@
 #include "terminal_cells.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
-#include "cp437.h"
+#include "term/cp437.h"
 
 namespace {
 
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 uint8_t Cp437Byte(char32_t c) {
   static const std::unordered_map<char32_t, uint8_t> byteOf = [] {

@@ -5,7 +5,7 @@
 #include <random>
 #include <span>
 
-#include "cp437.h"
+#include "term/cp437.h"
 
 namespace {
 

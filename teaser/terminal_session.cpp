@@ -1,6 +1,5 @@
 #include "terminal_session.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -15,13 +14,20 @@
 #include <optional>
 #include <string>
 
+#include "term/end_signals.h"
+#include "term/job_control.h"
+
 namespace {
 
-// The signals whose default ends the process and that end the teaser in
-// order; the crash signals only restore the terminal on their way.
-constexpr int EndSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGPIPE, SIGALRM, SIGTERM, SIGUSR1,
-                              SIGUSR2, SIGPOLL, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
-constexpr int CrashSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+// The ending signals end the teaser in order, and so do SIGQUIT and
+// SIGXFSZ, whose defaults dump core; the faults only restore the terminal
+// on their way.
+template <typename Each>
+void ForEachEndSignal(Each each) {
+  ForEachEndingSignal(each);
+  each(SIGQUIT);
+  each(SIGXFSZ);
+}
 constexpr char TakeSequence[] = "\x1b[?1049h\x1b[?25l";
 constexpr char GiveBackSequence[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
@@ -40,17 +46,13 @@ Session session;
 // session, Scroll Lock) may keep the teaser no longer than this.
 constexpr long EndingWriteMs = 500;
 
-bool IsEndSignal(int signal) {
-  for (int end : EndSignals)
-    if (signal == end) return true;
-  return false;
-}
+bool IsEndSignal(int signal) { return IsEndingSignal(signal) || signal == SIGQUIT || signal == SIGXFSZ; }
 
 // Every signal but those of a fault, which cannot wait.
 sigset_t WaitableSignals() {
   sigset_t set;
   sigfillset(&set);
-  for (int fault : CrashSignals) sigdelset(&set, fault);
+  for (int fault : FaultSignals()) sigdelset(&set, fault);
   return set;
 }
 
@@ -118,41 +120,6 @@ void RestoreAndCrash(int signal) {
   raise(signal);
 }
 
-// A process as /proc tells it: its state and its parent, group and session.
-struct ProcessIds {
-  char State = '?';
-  pid_t Parent = 0, Group = 0, Session = 0;
-};
-
-std::optional<ProcessIds> IdsOf(pid_t pid) {
-  std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  char text[512];
-  ssize_t got = read(fd, text, sizeof text - 1);
-  close(fd);
-  if (got <= 0) return std::nullopt;
-  text[got] = '\0';
-  // The name in parentheses may hold anything: the fields follow its last ')'.
-  const char* fields = std::strrchr(text, ')');
-  ProcessIds ids;
-  int parent = 0, group = 0, sessionId = 0;
-  if (!fields || std::sscanf(fields + 1, " %c %d %d %d", &ids.State, &parent, &group, &sessionId) != 4) {
-    return std::nullopt;
-  }
-  ids.Parent = parent;
-  ids.Group = group;
-  ids.Session = sessionId;
-  return ids;
-}
-
-// A member whose parent is in another group of the same session.
-bool ContinuableFrom(const ProcessIds& member, pid_t group, pid_t sessionId) {
-  if (member.State == 'Z') return false;
-  std::optional<ProcessIds> parent = IdsOf(member.Parent);
-  return parent && parent->Group != group && parent->Session == sessionId;
-}
-
 void Catch(int signal, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -162,9 +129,9 @@ void Catch(int signal, void (*handler)(int)) {
 }
 
 void CatchSignals() {
-  for (int signal : EndSignals) Catch(signal, NoteSignal);
+  ForEachEndSignal([](int signal) { Catch(signal, NoteSignal); });
   for (int signal : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH}) Catch(signal, NoteSignal);
-  for (int signal : CrashSignals) Catch(signal, RestoreAndCrash);
+  for (int signal : FaultSignals()) Catch(signal, RestoreAndCrash);
 }
 
 // Keys must reach the input queue one by one, unechoed, so that a waiting
@@ -175,17 +142,6 @@ void SetKeyModes() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-}
-
-// Stops the process as the signal's default does; returns once continued,
-// with the handler back.
-void StopBy(int signal) {
-  struct sigaction ours = {}, byDefault = {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  sigaction(signal, &byDefault, &ours);
-  raise(signal);
-  sigaction(signal, &ours, nullptr);
 }
 
 // A background job stays stopped, as the shell's jobs do, until it is
@@ -271,29 +227,6 @@ void StopUntilContinued() {
   // The shell may have changed the modes while the teaser was stopped.
   tcgetattr(STDIN_FILENO, &session.Modes);
   Take();
-}
-
-bool StopCanBeContinued() {
-  const pid_t group = getpgrp(), sessionId = getsid(0);
-  // The usual case first: the teaser started by a shell.
-  const std::optional<ProcessIds> self = IdsOf(getpid());
-  if (self && ContinuableFrom(*self, group, sessionId)) return true;
-  // Any other member of the group may have such a parent (a pipeline).
-  DIR* proc = opendir("/proc");
-  if (!proc) return false;
-  bool found = false;
-  while (const dirent* entry = readdir(proc)) {
-    char* end = nullptr;
-    long pid = std::strtol(entry->d_name, &end, 10);
-    if (end == entry->d_name || *end != '\0' || pid == getpid()) continue;
-    std::optional<ProcessIds> member = IdsOf(static_cast<pid_t>(pid));
-    if (member && member->Group == group && ContinuableFrom(*member, group, sessionId)) {
-      found = true;
-      break;
-    }
-  }
-  closedir(proc);
-  return found;
 }
 
 const char* const OrphanedMessage =

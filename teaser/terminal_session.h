@@ -2,7 +2,8 @@
 // The terminal taken for the picture and given back on every end: keys one
 // by one, unechoed and unread; the alternate screen; the cursor hidden.
 // Signals only write their number into a pipe that the wait watches.
-#include <string_view>
+
+#include "term/job_control.h"
 
 // Redraw: resized, or continued after someone else stopped the teaser.
 enum class SessionEvent { None, End, Stopped, Redraw };
@@ -26,9 +27,7 @@ SessionEvent TakeSignals();
 // door's terminal, a tmux pane, ssh host teaser) a stop would hang the
 // session for good, and the kernel itself drops the stop key there.
 void StopUntilContinued();
-// The process group has a parent in another group of the same session,
-// which job control can continue it from: it is not orphaned.
-bool StopCanBeContinued();
+// StopCanBeContinued is term/job_control.h's.
 // The teaser is in the background of its controlling terminal, where no
 // shell can bring it to the foreground (orphaned).
 bool OrphanedInTheBackground();

@@ -189,8 +189,9 @@ const char* VideoDriverToTry() {
   return nullptr;
 }
 
+// Through the environment, which every SDL 2 reads (the hint is 2.0.22's).
 bool InitVideo(const char* driver) {
-  if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  if (driver) setenv("SDL_VIDEODRIVER", driver, 1);
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 

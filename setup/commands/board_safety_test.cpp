@@ -17,6 +17,7 @@
 #include "commands/commands.h"
 #include "dos/directory_lock.h"
 #include "frame/text_helpers.h"
+#include "testing/root_run.h"
 
 namespace {
 
@@ -90,13 +91,18 @@ struct Attack {
   int ExitCode;
 };
 
+// As sudo starts the program: the run becomes the board's user first.
 int RunAttack(ProgramRun& run, const Attack& attack, CommandResult& result) {
-  if (attack.Command) {
-    result = RunIn(run, *attack.Command, attack.Arguments);
-    return result.ExitCode;
-  }
-  run.Screen.Type(attack.Keys);
-  return run.Run();
+  result = RunStartedByRoot(run.ProgramDir(), [&] {
+    if (attack.Command) return RunIn(run, *attack.Command, attack.Arguments);
+    run.Screen.Type(attack.Keys);
+    return CommandResult{"", "", run.Run()};
+  });
+  return result.ExitCode;
+}
+
+CommandResult RunAsRoot(ProgramRun& run, CommandId command, const std::vector<std::string>& arguments) {
+  return RunStartedByRoot(run.ProgramDir(), [&] { return RunIn(run, command, arguments); });
 }
 
 class BoardSafety : public ::testing::Test {
@@ -149,7 +155,7 @@ TEST_F(BoardSafety, TheSysopsGroupsAreNotTheBoards) {
   ProgramRun run;
   MakeBoard(run);
   PlantLink(run, "tcbank.cfg", victim.File);
-  EXPECT_EQ(RunIn(run, CommandId::Set, {"max-bank-money=7"}).ExitCode, 5);
+  EXPECT_EQ(RunAsRoot(run, CommandId::Set, {"max-bank-money=7"}).ExitCode, 5);
   setgroups(groups.size(), groups.data());
   victim.ExpectUntouched();
 }
@@ -182,7 +188,7 @@ TEST_F(BoardSafety, TheBoardsOwnLinksKeepWorking) {
   ProgramRun run;
   MakeBoard(run);
   PlantLink(run, "tcbank.cfg", own.File);
-  EXPECT_EQ(RunIn(run, CommandId::Set, {"max-bank-money=7"}).ExitCode, 0);
+  EXPECT_EQ(RunAsRoot(run, CommandId::Set, {"max-bank-money=7"}).ExitCode, 0);
   EXPECT_EQ(run.ReadFile(own.File), "7\r\n\r\n\r\n\r\n\r\n\r\n");
   EXPECT_TRUE(fs::is_symlink(run.WorkDir() / "tcbank.cfg"));
   struct stat info;
@@ -202,7 +208,7 @@ TEST(ControlCharacters, RefusedInADirectoryBeforeFileWork) {
     run.WriteFile("TC.Cfg", ConfigFile("LORD\\", evil));
     run.WriteFile("mod/\n* * * * * root /path/evil.sh\n#/TC.EXE", "MZ");
     run.WriteFile("tcbank.cfg", "");
-    fs::create_directories(run.WorkDir() / "lord");
+    run.WriteFile("lord/Lognow.txt", "");
     const auto before = FilesBelow(run, run.WorkDir());
     if (std::string(command) == "screen") {
       run.Screen.Type("I");
@@ -210,12 +216,15 @@ TEST(ControlCharacters, RefusedInADirectoryBeforeFileWork) {
       EXPECT_EQ(TrimmedRow(run.Screen, 12), Examining + "module-dir holds the control character \\x0a.");
       EXPECT_EQ(TrimmedRow(run.Screen, 14), "   Please check your paths carefully and try again.");
     } else {
-      const CommandResult result = RunIn(run, command[0] == 'i' ? CommandId::Install : CommandId::Uninstall);
-      EXPECT_EQ(result.ExitCode, UsageExitCode);
-      EXPECT_EQ(result.Out, "Examining 3RDPARTY.DAT file....\n");
-      EXPECT_EQ(result.Err,
-                "module-dir holds the control character \\x0a.\n"
-                "Please check your paths carefully and try again.\n");
+      const bool install = command[0] == 'i';
+      const CommandResult result = RunIn(run, install ? CommandId::Install : CommandId::Uninstall);
+      EXPECT_EQ(result.ExitCode, BadValueExitCode);
+      // install refuses by the rule that check applies, before a word of the screen's.
+      EXPECT_EQ(result.Out, install ? "" : "Examining 3RDPARTY.DAT file....\n");
+      EXPECT_EQ(result.Err, install
+                                ? "igmsetup: module-dir holds the control character \\x0a\nigmsetup: nothing changed\n"
+                                : "module-dir holds the control character \\x0a.\n"
+                                  "Please check your paths carefully and try again.\n");
     }
     EXPECT_EQ(FilesBelow(run, run.WorkDir()), before) << "a file made or changed";
     EXPECT_FALSE(fs::exists(run.WorkDir() / "lord/3rdparty.dat"));
@@ -239,7 +248,8 @@ TEST(ControlCharacters, ShowAndCheckWriteThemVisibly) {
   EXPECT_NE(show.Out.find("\ninn-cost=5\\x0ainn-cost=0\n"), std::string::npos) << show.Out;
   EXPECT_EQ(std::count(show.Out.begin(), show.Out.end(), '\n'), 28);
   EXPECT_NE(
-      check.Out.find("ERROR: red-dragon-dir holds the control character \\x1b: install and uninstall refuse it\n"),
+      check.Out.find("\nERROR: red-dragon-dir holds the control character \\x1b\nERROR: module-dir holds the control "
+                     "character \\x1b\n"),
       std::string::npos)
       << check.Out;
   EXPECT_EQ(check.ExitCode, CheckFailedExitCode);

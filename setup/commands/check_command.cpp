@@ -9,17 +9,22 @@
 
 #include "commands/check_findings.h"
 #include "commands/commands.h"
+#include "commands/installed_elsewhere.h"
 #include "config/bank_config.h"
+#include "config/delivered_settings.h"
 #include "config/module_config.h"
 #include "config/module_names.h"
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
 #include "dos/drive_map.h"
+#include "dos/file_lookup.h"
+#include "dos/lock_sharing.h"
 #include "dos/text_reader.h"
 #include "frame/file_exists.h"
 #include "frame/number_text.h"
 #include "frame/program_dir.h"
 #include "frame/text_helpers.h"
+#include "lord/entry_rule.h"
 #include "lord/module_list.h"
 
 namespace {
@@ -95,12 +100,32 @@ Finding LineCountFinding(const TextFile& file, const std::string& name, size_t o
                      std::to_string(own)};
 }
 
+// Whether the name is there. A look-up that fails (a failing disk, a
+// directory that cannot be listed) is an ERROR naming the file and the
+// reason, never a file not found: nullopt then.
+std::optional<bool> LookedUp(Report& report, const DosFileName& name, const std::string& what) {
+  bool exists = false;
+  const int error = LookUpDosName(name, exists);
+  if (error == 0) return exists;
+  const std::string why = FailedFileLine();
+  report.Add({Error, what + " cannot be looked up (DOS error " + std::to_string(error) + ")" +
+                         (why.empty() ? "" : ": " + VisibleText(why))});
+  return std::nullopt;
+}
+
 // TC.Cfg as start-up reads it; true when the settings could be loaded.
 bool CheckModuleConfig(Report& report) {
   const DosFileName path{ProgramDir(), ConfigFileName};
   const std::string where = " in " + ProgramDir();
-  if (!FileExists(path)) {
-    report.Add({Error, std::string(ConfigFileName) + " not found" + where + ": every setting is empty"});
+  const std::optional<bool> there = LookedUp(report, path, std::string(ConfigFileName) + where);
+  if (!there) return false;
+  if (!*there) {
+    // Made from the delivered file by the next start or command.
+    const bool delivered = FileExists(DosFileName{ProgramDir(), DeliveredConfigName});
+    report.Add(
+        {Error,
+         std::string(ConfigFileName) + " not found" + where + ": every setting is empty" +
+             (delivered ? std::string("; igmsetup show (or the screen) makes it from ") + DeliveredConfigName : "")});
     return false;
   }
   const TextFile file = ReadText(path);
@@ -119,17 +144,20 @@ bool CheckModuleConfig(Report& report) {
 }
 
 // tcbank.cfg beside TC.Cfg: a limit that is empty or 0 lets nothing in.
-void CheckBankConfig(Report& report) {
-  if (!FileExists(BankFileName)) {
+// True when the limits could be loaded.
+bool CheckBankConfig(Report& report) {
+  const std::optional<bool> there = LookedUp(report, BankFileName, std::string(BankFileName) + " in " + ProgramDir());
+  if (!there) return false;
+  if (!*there) {
     report.Add({Warning, std::string(BankFileName) + " not found in " + ProgramDir() +
                              ": the screen makes it empty, and empty limits let nothing be kept or bought; set "
                              "them under (B)ank or with igmsetup set"});
-    return;
+    return false;
   }
   const TextFile file = ReadText(BankFileName);
   if (file.Error != 0) {
     report.Add({Error, std::string(BankFileName) + " cannot be read: DOS error " + std::to_string(file.Error)});
-    return;
+    return false;
   }
   if (file.Lines.size() > BankItems().size()) report.Add(LineCountFinding(file, BankFileName, BankItems().size()));
   report.Add(LineEndFinding(file, BankFileName, ProgramFileName));
@@ -149,6 +177,7 @@ void CheckBankConfig(Report& report) {
     report.Add(
         {Warning, std::string(BankFileName) + ": " + unset +
                       ": a limit of 0 lets nothing be kept or bought; set it under (B)ank or with igmsetup set"});
+  return true;
 }
 
 void CheckDriveMap(Report& report) {
@@ -159,50 +188,31 @@ void CheckDriveMap(Report& report) {
     report.Add({Ok, "drive map " + map + ", from " + DriveMapOrigin()});
 }
 
-// A directory setting's value as the file operations find it on disk.
-struct FoundDirectory {
-  std::string LinuxPath;
-  bool Exists = false;
-  char UnmappedDrive = 0;  // the drive letter when the value's drive is not mapped
-};
-
-FoundDirectory FindSettingDirectory(const std::string& value) {
-  FoundDirectory dir;
-  const std::optional<std::string> path = ResolveDosPath(WithBackslash(value));
-  if (!path) {
-    dir.UnmappedDrive = UnmappedDriveOfFailure();
-    return dir;
+// The rule's findings for one subject, as install gives them; true when
+// one refuses.
+bool AddEntryFindings(Report& report, const std::vector<EntryFinding>& findings, EntrySubject subject) {
+  bool refused = false;
+  for (const EntryFinding& finding : findings) {
+    if (finding.Subject != subject) continue;
+    report.Add({Refuses(finding) ? Error : Warning, finding.Text});
+    refused = refused || Refuses(finding);
   }
-  dir.LinuxPath = Absolute(*path);
-  std::error_code ignored;
-  dir.Exists = std::filesystem::is_directory(dir.LinuxPath, ignored);
-  return dir;
+  return refused;
 }
 
 // The directory, or nothing when the setting does not lead to one.
-std::optional<std::string> CheckDirectory(Report& report, const char* name, const std::string& value) {
+std::optional<std::string> CheckDirectory(Report& report, const char* name, const std::string& value,
+                                          const std::vector<EntryFinding>& findings, EntrySubject subject) {
   if (value.empty()) {
-    report.Add({Warning, std::string(name) + " is empty: the module's directory is used"});
+    if (!AddEntryFindings(report, findings, subject))
+      report.Add({Warning, std::string(name) + " is empty: the module's directory is used"});
     return "";
   }
-  if (const size_t at = FindControlChar(value); at != std::string::npos) {
-    report.Add({Error, std::string(name) + " holds the control character " + VisibleText(value.substr(at, 1)) +
-                           ": install and uninstall refuse it"});
-    return std::nullopt;
-  }
-  report.Add(DosNameFinding(name, value));
-  const FoundDirectory dir = FindSettingDirectory(value);
-  if (dir.UnmappedDrive != 0) {
-    report.Add(
-        {Error, std::string(name) + " " + value + " cannot be reached. " + UnmappedDriveHint(dir.UnmappedDrive)});
-    return std::nullopt;
-  }
-  if (!dir.Exists) {
-    report.Add({Error, std::string(name) + " " + value + " is not a directory (" + dir.LinuxPath + ")"});
-    return std::nullopt;
-  }
-  report.Add({Ok, std::string(name) + " " + value + " is " + dir.LinuxPath});
-  if (std::string_view(name) == "module-dir") report.Add(LinuxModuleDirFinding(value, dir.LinuxPath));
+  const bool controlChar = FindControlChar(value) != std::string::npos;
+  const FoundDirectory dir = controlChar ? FoundDirectory{} : FindSettingDirectory(value);
+  if (dir.Exists) report.Add({Ok, std::string(name) + " " + value + " is " + dir.LinuxPath});
+  AddEntryFindings(report, findings, subject);
+  if (!dir.Exists) return std::nullopt;
   return WithBackslash(value);
 }
 
@@ -226,20 +236,21 @@ void CheckCaseTwins(Report& report, const char* where, const DosFileName& file) 
                            used.filename().string() + ", DOS may take another; keep one"});
 }
 
-void CheckProgram(Report& report, const std::string& moduleDir) {
-  if (FileExists(moduleDir + ProgramFileName))
+void CheckProgram(Report& report, const std::string& moduleDir, const std::vector<EntryFinding>& findings) {
+  if (!AddEntryFindings(report, findings, EntrySubject::Program))
     report.Add({Ok, std::string(ProgramFileName) + " found in the module directory"});
-  else
-    report.Add({Error, std::string(ProgramFileName) + " not found in the module directory: install stops there"});
   CheckCaseTwins(report, "the module directory", moduleDir + ProgramFileName);
 }
 
 std::string Times(size_t n) { return n == 1 ? "once" : std::to_string(n) + " times"; }
 
-void CheckModuleList(Report& report, const std::string& lordDir, const std::string& moduleDir) {
+// lordRefused: install refuses red-dragon-dir, and says why.
+void CheckModuleList(Report& report, const std::string& lordDir, const std::string& moduleDir, bool lordRefused) {
   const std::string path = lordDir + ListName;
-  if (!FileExists(path)) {
-    report.Add({Warning, "3RDPARTY.DAT not found in Lord's directory: install creates it"});
+  const std::optional<bool> there = LookedUp(report, path, "3RDPARTY.DAT in Lord's directory");
+  if (!there) return;
+  if (!*there) {
+    if (!lordRefused) report.Add({Warning, "3RDPARTY.DAT not found in Lord's directory: install creates it"});
     return;
   }
   const ModuleEntries found = FindModuleEntries(lordDir, moduleDir);
@@ -247,7 +258,12 @@ void CheckModuleList(Report& report, const std::string& lordDir, const std::stri
     report.Add({Error, "3RDPARTY.DAT cannot be read: DOS error " + std::to_string(found.Error)});
     return;
   }
-  if (found.Names > found.Entries)
+  if (const std::optional<ElsewhereEntry> entry = InstalledElsewhere())
+    report.Add({Error, InstalledElsewhereText(*entry) + " (its " + ProgramFileName + " is " +
+                           (entry->ProgramFound ? "there" : "missing") +
+                           "): install and uninstall change nothing; set module-dir to the directory it was "
+                           "installed from"});
+  else if (found.Names > found.Entries)
     report.Add({Warning, "3RDPARTY.DAT names the module " + Times(found.Names) + ", with this module directory " +
                              Times(found.Entries) + ": uninstall removes only those"});
   else if (found.Entries > 1)
@@ -256,12 +272,17 @@ void CheckModuleList(Report& report, const std::string& lordDir, const std::stri
     report.Add({Ok, "3RDPARTY.DAT holds the module's entry once"});
   else
     report.Add({Ok, "3RDPARTY.DAT found; the module is not installed"});
-  report.Add(LineEndFinding(ReadText(path), "3RDPARTY.DAT", "Lord"));
+  if (ReadText(path).LinuxLineEnds)
+    report.Add({Warning,
+                "3RDPARTY.DAT has Linux line ends (a line feed without a carriage return): Lord reads such lines as "
+                "one, and no module in it starts; install writes it back with DOS line ends"});
   CheckCaseTwins(report, "Lord's directory", path);
 }
 
 void CheckNews(Report& report, const std::string& lordDir) {
-  if (FileExists(lordDir + NewsName))
+  const std::optional<bool> there = LookedUp(report, lordDir + NewsName, "Lognow.txt in Lord's directory");
+  if (!there) return;
+  if (*there)
     report.Add({Ok, "Lognow.txt found in Lord's directory"});
   else
     report.Add({Warning, "Lognow.txt not found in Lord's directory: install announces nothing"});
@@ -297,20 +318,32 @@ std::optional<Found> StatDirectory(const std::string& linuxPath) { return Stat(D
 void CheckAccess(Report& report, const WorkDirectory& dir) {
   const std::optional<Found> found = StatDirectory(dir.Path);
   if (!found) return;
-  const WorkUser user = WorkUserIn(found->Path);
+  const std::string user = WorkUserName();
   bool allowed = true;
-  if (!Allows(user, found->Info, 3)) {
-    report.Add({Error, std::string(dir.Name) + " " + found->Path + " is not writable by " + user.Name +
+  if (!Allows(found->Path, W_OK | X_OK)) {
+    report.Add({Error, std::string(dir.Name) + " " + found->Path + " is not writable by " + user +
                            ": its files cannot be replaced"});
     allowed = false;
   }
   for (const DosFileName& name : dir.Files) {
     const std::optional<Found> file = Stat(name);
-    if (!file || Allows(user, file->Info, 6)) continue;
-    report.Add({Error, file->Path + " cannot be read and written by " + user.Name});
+    if (!file || Allows(file->Path, R_OK | W_OK)) continue;
+    report.Add({Error, file->Path + " cannot be read and written by " + user});
     allowed = false;
   }
-  if (allowed) report.Add({Ok, std::string(dir.Name) + " and its files are writable by " + user.Name});
+  if (allowed) report.Add({Ok, std::string(dir.Name) + " and its files are writable by " + user});
+}
+
+// A directory on a file system whose locks stay on this machine: the runs
+// of two nodes do not wait for each other there.
+void CheckLockSharing(Report& report, const WorkDirectory& dir) {
+  const std::optional<Found> found = StatDirectory(dir.Path);
+  if (!found) return;
+  const LockSharing sharing = LockSharingAt(found->Path);
+  if (sharing.Shared) return;
+  report.Add({Warning, std::string(dir.Name) + " " + found->Path + " is on " + sharing.FileSystem +
+                           ", whose locks other machines do not see: igmsetup runs on two machines can lose each "
+                           "other's changes; let every node reach the board through one machine's locks"});
 }
 
 // Every directory and file that the program writes, against the owner of
@@ -344,25 +377,36 @@ void CheckOwners(Report& report, const std::vector<WorkDirectory>& dirs) {
 
 int RunCheckCommand(PlainLines& output, const OutputChoice* screen) {
   Report report{output};
-  CheckModuleConfig(report);
-  CheckBankConfig(report);
+  const bool moduleConfig = CheckModuleConfig(report);
+  const bool bankConfig = CheckBankConfig(report);
+  for (const Finding& finding : ValueFindings(moduleConfig, bankConfig)) report.Add(finding);
   CheckDriveMap(report);
-  const std::optional<std::string> lordDir = CheckDirectory(report, "red-dragon-dir", ModuleConfig.RedDragonDir);
-  const std::optional<std::string> moduleDir = CheckDirectory(report, "module-dir", ModuleConfig.ModuleDir);
-  if (moduleDir) CheckProgram(report, *moduleDir);
+  const std::vector<EntryFinding> entry = EntryFindings({.LordsDirectory = true});
+  const std::optional<std::string> lordDir =
+      CheckDirectory(report, "red-dragon-dir", ModuleConfig.RedDragonDir, entry, EntrySubject::RedDragonDir);
+  const std::optional<std::string> moduleDir =
+      CheckDirectory(report, "module-dir", ModuleConfig.ModuleDir, entry, EntrySubject::ModuleDir);
+  if (moduleDir) CheckProgram(report, *moduleDir, entry);
   const std::string programDir = ProgramDir();
   CheckCaseTwins(report, "the module's directory", {programDir, ConfigFileName});
   CheckCaseTwins(report, "the module's directory", {programDir, BankFileName});
   std::vector<WorkDirectory> dirs;
   if (lordDir) {
-    CheckModuleList(report, *lordDir, moduleDir.value_or(WithBackslash(ModuleConfig.ModuleDir)));
+    const bool lordRefused = std::any_of(entry.begin(), entry.end(), [](const EntryFinding& finding) {
+      return finding.Subject == EntrySubject::RedDragonDir && Refuses(finding);
+    });
+    CheckModuleList(report, *lordDir, moduleDir.value_or(WithBackslash(ModuleConfig.ModuleDir)), lordRefused);
     CheckNews(report, *lordDir);
     if (const std::optional<Found> lord = Stat(*lordDir + "."))
       dirs.push_back({"Lord's directory", lord->Path, {*lordDir + ListName, *lordDir + NewsName}});
   }
   dirs.push_back({"the module's directory", programDir, {{programDir, ConfigFileName}, {programDir, BankFileName}}});
-  for (const WorkDirectory& dir : dirs) CheckAccess(report, dir);
+  for (const WorkDirectory& dir : dirs) {
+    CheckAccess(report, dir);
+    CheckLockSharing(report, dir);
+  }
   if (dirs.size() == 2) CheckOwners(report, dirs);
+  for (const Finding& finding : BackupFindings()) report.Add(finding);
   report.Add(TerminalFinding(screen));
   return report.SawError ? CheckFailedExitCode : 0;
 }

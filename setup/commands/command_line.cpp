@@ -3,13 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "dos/numbered_backups.h"
 
 namespace {
 
 constexpr std::string_view ProgramName = "igmsetup";
 
-enum class OptionId { Help, Version, Terminal, Charset, Drives, Wait, Cursor };
+enum class OptionId { Help, Version, Directory, Terminal, Charset, Drives, Wait, Cursor, Backups, DryRun, Force };
 
 struct OptionEntry {
   OptionId Id;
@@ -22,24 +25,27 @@ struct OptionEntry {
 constexpr OptionEntry Options[] = {
     {OptionId::Help, "--help", "-h", "show this help and end"},
     {OptionId::Version, "--version", "-V", "show the name and version and end"},
+    {OptionId::Directory, "--directory", "-C", "work in DIR as if the program were there", "DIR"},
     {OptionId::Terminal, "--terminal", "", "ANSI-BBS bytes, or the terminal library", "ansi-bbs|terminfo"},
     {OptionId::Charset, "--charset", "", "the character set the terminal shows", "cp437|utf-8|ascii"},
     {OptionId::Drives, "--drives", "", "DOS drives as directories, as IGMSETUP_DRIVES; wins over it", "MAP|@FILE"},
     {OptionId::Wait, "--wait", "", "seconds to wait for another igmsetup here (a command: 60)", "SECONDS"},
     {OptionId::Cursor, "--cursor", "", "keep the cursor shown on the selection, for screen readers"},
+    {OptionId::Backups, "--backups", "", "backups kept of each file replaced (default 5, 0: none)", "N"},
+    {OptionId::DryRun, "--dry-run", "-n", "install, uninstall, set: tell what would change, do nothing"},
+    {OptionId::Force, "--force", "", "restore: also drop the lines that other modules added"},
 };
 
-// Seconds as --wait takes them: digits alone, up to a day.
-std::optional<int> SecondsNamed(std::string_view text) {
-  constexpr int Day = 24 * 60 * 60;
+// A number as --wait and --backups take it: digits alone, up to most.
+std::optional<int> NumberNamed(std::string_view text, int most) {
   if (text.empty() || text.size() > 5) return std::nullopt;
-  int seconds = 0;
+  int number = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
-    seconds = seconds * 10 + (c - '0');
+    number = number * 10 + (c - '0');
   }
-  if (seconds > Day) return std::nullopt;
-  return seconds;
+  if (number > most) return std::nullopt;
+  return number;
 }
 
 struct CommandEntry {
@@ -48,16 +54,20 @@ struct CommandEntry {
   std::string_view Arguments;  // as the help shows them
   size_t MinArguments, MaxArguments;
   std::string_view Help;
+  std::string_view Option = {};  // the command's own option, its one argument
 };
 
 constexpr size_t Any = SIZE_MAX;
 
 constexpr CommandEntry Commands[] = {
-    {CommandId::Install, "install", "", 0, 0, "enter the module in Lord's 3RDPARTY.DAT, as (I)nstall"},
+    {CommandId::Install, "install", "[--new-list]", 0, 1, "enter the module in Lord's 3RDPARTY.DAT, as (I)nstall",
+     "--new-list"},
     {CommandId::Uninstall, "uninstall", "", 0, 0, "take the module's entry out again, as (U)ninstall"},
     {CommandId::Show, "show", "[NAME]...", 0, Any, "print the settings (or the named ones) as NAME=VALUE"},
     {CommandId::Set, "set", "NAME=VALUE...", 1, Any, "change settings as the screens do; all or none"},
     {CommandId::Check, "check", "", 0, 0, "diagnose the set-up: one OK, WARNING or ERROR line each"},
+    {CommandId::Backups, "backups", "", 0, 0, "list the backups of TC.Cfg, tcbank.cfg and 3RDPARTY.DAT"},
+    {CommandId::Restore, "restore", "FILE [N]", 1, 2, "put backup N (1, the newest, by default) of FILE back"},
 };
 
 constexpr std::string_view Synopsis =
@@ -72,7 +82,22 @@ constexpr std::string_view Description =
     "one job of the screens for a script: it needs no terminal, writes plain\n"
     "lines to standard output and its errors to standard error. A command works\n"
     "in the program's own directory wherever it is started: TC.Cfg, tcbank.cfg\n"
-    "and an empty directory setting all mean that directory.\n";
+    "and an empty directory setting all mean that directory. install refuses an\n"
+    "entry that the host game cannot start, as check finds it; --new-list makes\n"
+    "3RDPARTY.DAT in a Lord directory that has none yet.\n"
+    "\n"
+    "Started as root (sudo), igmsetup first becomes the owner of the module's\n"
+    "directory, for good, and works with that user's rights alone; where that\n"
+    "directory is root's, it works only in directories that no other user can\n"
+    "change. It refuses to run as root from a program file that another user\n"
+    "can change (the file or a directory above it): run it as the board's user\n"
+    "(sudo -u bbs ./igmsetup), or as root from a copy of root's with -C, e.g.\n"
+    "sudo /usr/local/bin/igmsetup -C /srv/bbs/doors/tc install.\n"
+    "\n"
+    "Runs take turns under a lock file, igmsetup.lck, which holds only among\n"
+    "runs that see one machine's locks: let every node reach the board through\n"
+    "one machine (not sshfs, nor NFS with nolock, nor CIFS with nobrl); check\n"
+    "warns of such a file system.\n";
 
 constexpr std::string_view Environment =
     "Environment:\n"
@@ -93,20 +118,27 @@ constexpr std::string_view ExitStatus =
     "  0    ended with Quit, or at a document that cannot be opened; a command\n"
     "       done, or the state it asks for already holds (installed, removed)\n"
     "  1    a fatal error while removing the module, or no usable terminal;\n"
-    "       check found an ERROR; uninstall found the module's entry only\n"
-    "       under another module-dir\n"
+    "       check found an ERROR; install or uninstall found the module's entry\n"
+    "       only under another module-dir; restore would drop other modules'\n"
+    "       lines of 3RDPARTY.DAT (--force restores all the same)\n"
     "  2    run-time error: file not found\n"
     "  3    run-time error: path not found\n"
     "  4    run-time error: too many open files\n"
     "  5    run-time error: access denied (also a directory where a file is meant)\n"
     "  64   usage error in the arguments, a malformed drive map (or a line of\n"
-    "       the DOSBox configuration that cannot be read), a setting that set\n"
-    "       refuses, or a directory setting that holds a control character\n"
-    "  66   install: TC.EXE is not in the module directory, or red-dragon-dir\n"
-    "       is empty or not Lord's directory; uninstall: Lord's 3RDPARTY.DAT is\n"
-    "       not found; show and set: TC.Cfg is not found; a command: the\n"
+    "       the DOSBox configuration that cannot be read), or a setting that\n"
+    "       set refuses\n"
+    "  65   install: a directory setting makes an entry the host game cannot\n"
+    "       start (no DOS name, module-dir empty beside another Lord directory);\n"
+    "       install and uninstall: a directory setting holds a control character\n"
+    "  66   install: TC.EXE or the module directory is missing, or red-dragon-dir\n"
+    "       is empty, missing or holds no 3RDPARTY.DAT yet (see --new-list);\n"
+    "       uninstall: Lord's 3RDPARTY.DAT is not found; show and set: TC.Cfg is\n"
+    "       not found; restore: the backup is not there; a command: the\n"
     "       program's own directory cannot be entered\n"
     "  75   another igmsetup kept the directory's lock longer than --wait\n"
+    "  77   started as root from a program file that another user can change,\n"
+    "       or as root where the module directory's owner could not be taken\n"
     "  100  run-time error: disk read error\n"
     "  101  run-time error: disk write error (also a full disk)\n"
     "  103  run-time error: file not open\n"
@@ -170,6 +202,15 @@ const OptionEntry* FindOption(std::string_view name) {
   return nullptr;
 }
 
+// --dry-run and --force after the command's name are its own too.
+void TakeCommandFlags(CommandLine& line) {
+  std::erase_if(line.Arguments, [&](const std::string& argument) {
+    if (argument == "--dry-run" || argument == "-n") return line.DryRun = true;
+    if (argument == "--force") return line.Force = true;
+    return false;
+  });
+}
+
 // The command named at position i, with every argument after it as its
 // own; line holds the options before it.
 CommandLine CommandAt(CommandLine line, const std::vector<std::string>& arguments, size_t i) {
@@ -178,16 +219,39 @@ CommandLine CommandAt(CommandLine line, const std::vector<std::string>& argument
     line.Action = CommandAction::RunCommand;
     line.Command = command.Id;
     line.Arguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
+    TakeCommandFlags(line);
+    const bool changes =
+        command.Id == CommandId::Install || command.Id == CommandId::Uninstall || command.Id == CommandId::Set;
+    if (line.DryRun && !changes) return UsageError("--dry-run is for install, uninstall and set");
+    if (line.Force && command.Id != CommandId::Restore) return UsageError("--force is for restore");
     if (line.Arguments.size() < command.MinArguments)
       return UsageError(std::string(command.Name) + " needs " + std::string(command.Arguments));
+    for (const std::string& argument : line.Arguments) {
+      if (!command.Option.empty() && argument == command.Option) continue;
+      const std::string name = argument.substr(0, argument.find('='));
+      if (FindOption(name) != nullptr)
+        return UsageError("option '" + name + "' goes before the command: igmsetup " + argument + " " +
+                          std::string(command.Name));
+      if (!command.Option.empty())
+        return UsageError(std::string(command.Name) + " takes only " + std::string(command.Option));
+    }
     if (line.Arguments.size() > command.MaxArguments)
-      return UsageError(std::string(command.Name) + " takes no arguments");
+      return UsageError(std::string(command.Name) +
+                        (!command.Option.empty()     ? " takes only " + std::string(command.Option)
+                         : command.MaxArguments == 0 ? " takes no arguments"
+                                                     : " takes " + std::string(command.Arguments)));
     return line;
   }
   return UsageError("unknown command '" + arguments[i] + "'");
 }
 
 }  // namespace
+
+std::string_view CommandName(CommandId command) {
+  for (const CommandEntry& entry : Commands)
+    if (entry.Id == command) return entry.Name;
+  return {};
+}
 
 std::string UsageErrorLine(const std::string& what) {
   return std::string(ProgramName) + ": " + what + "; try '" + std::string(ProgramName) + " --help'\n";
@@ -209,7 +273,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::str
     if (option == nullptr) return UsageError("unknown option '" + name + "'");
     if (option->Values.empty() && equals != std::string::npos)
       return UsageError("option '" + name + "' takes no value");
-    const std::string value = equals == std::string::npos ? "" : argument.substr(equals + 1);
+    std::string value = equals == std::string::npos ? "" : argument.substr(equals + 1);
+    // "-C DIR": the short option's value is the next argument.
+    if (option->Id == OptionId::Directory && equals == std::string::npos) {
+      if (i + 1 == arguments.size()) return UsageError("option '" + name + "' needs a directory");
+      value = arguments[++i];
+    }
     const std::string badValue = "option '" + name + "' takes one of " + std::string(option->Values);
     switch (option->Id) {
       case OptionId::Help:
@@ -222,6 +291,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::str
       case OptionId::Charset:
         if (!(line.Chars = CharsetNamed(value))) return UsageError(badValue);
         break;
+      case OptionId::Directory:
+        if (value.empty()) return UsageError("option '" + name + "' needs a directory");
+        line.Directory = value;
+        break;
       case OptionId::Cursor:
         line.Cursor = true;
         break;
@@ -231,10 +304,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::str
         line.Drives = value;
         break;
       case OptionId::Wait:
-        if (!(line.WaitSeconds = SecondsNamed(value)))
+        if (!(line.WaitSeconds = NumberNamed(value, 24 * 60 * 60)))
           return UsageError("option '" + name + "' takes a number of seconds, at most 86400");
+        break;
+      case OptionId::Backups:
+        if (!(line.BackupsKept = NumberNamed(value, MostBackupsKept)))
+          return UsageError("option '" + name + "' takes a number of backups, 0 to " + std::to_string(MostBackupsKept));
+        break;
+      case OptionId::DryRun:
+        line.DryRun = true;
+        break;
+      case OptionId::Force:
+        line.Force = true;
         break;
     }
   }
+  if (line.DryRun) return UsageError("--dry-run is for install, uninstall and set");
+  if (line.Force) return UsageError("--force is for restore");
   return line;
 }

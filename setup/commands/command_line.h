@@ -18,7 +18,7 @@ enum class CommandAction {
   RunCommand,   // run Command on Arguments, without the screen
 };
 
-enum class CommandId { Install, Uninstall, Show, Set, Check };
+enum class CommandId { Install, Uninstall, Show, Set, Check, Backups, Restore };
 
 struct CommandLine {
   CommandAction Action = CommandAction::RunScreen;
@@ -29,14 +29,21 @@ struct CommandLine {
   std::vector<std::string> Arguments;      // the command's own
   std::optional<TerminalOutput> Terminal;  // --terminal=
   std::optional<Charset> Chars;            // --charset=
+  std::optional<std::string> Directory;    // -C, --directory=
   std::optional<std::string> Drives;       // --drives=
   std::optional<int> WaitSeconds;          // --wait=
   bool Cursor = false;                     // --cursor
+  std::optional<int> BackupsKept;          // --backups=
+  bool DryRun = false;                     // --dry-run: install, uninstall and set
+  bool Force = false;                      // --force: restore
 };
 
 // arguments are the program's arguments without its own name; settingsHelp
 // is the help's list of settings, which the commands supply.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::string_view settingsHelp = {});
+
+// The command's name as typed.
+std::string_view CommandName(CommandId command);
 
 // The usage error's one line: "igmsetup: what; try 'igmsetup --help'".
 std::string UsageErrorLine(const std::string& what);

@@ -11,12 +11,16 @@
 #include "console/output_choice.h"
 #include "lord/module_list.h"
 
+// Exit code of install refused for a setting's value that makes an entry
+// the host game cannot start, and of a directory setting that holds a
+// control character (EX_DATAERR).
+constexpr int BadValueExitCode = 65;
 // Exit code of install without the module's program or Lord's directory,
 // of uninstall without Lord's list, and of show and set without TC.Cfg
 // (EX_NOINPUT of sysexits).
 constexpr int MissingFileExitCode = 66;
-// Exit code of uninstall that finds the module only under another module
-// directory.
+// Exit code of install and uninstall that find the module only under
+// another module directory.
 constexpr int InstalledElsewhereExitCode = 1;
 // Exit code of check when a finding is an ERROR.
 constexpr int CheckFailedExitCode = 1;
@@ -28,14 +32,17 @@ constexpr int ListExitCode(ListOutcome outcome) {
     case ListOutcome::ListNotFound:
       return MissingFileExitCode;
     case ListOutcome::PathRefused:
-      return UsageExitCode;
+      return BadValueExitCode;
     default:
       return 0;
   }
 }
 
-int RunInstallCommand(PlainLines& output);
+int RunInstallCommand(const std::vector<std::string>& arguments, PlainLines& output);
 int RunUninstallCommand(PlainLines& output);
 int RunShowCommand(const std::vector<std::string>& names, PlainLines& output);
 int RunSetCommand(const std::vector<std::string>& pairs, PlainLines& output);
 int RunCheckCommand(PlainLines& output, const OutputChoice* screen = nullptr);
+int RunBackupsCommand(PlainLines& output);
+// force: also when the list would lose lines that are not the module's.
+int RunRestoreCommand(const std::vector<std::string>& arguments, bool force, PlainLines& output);

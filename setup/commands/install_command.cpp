@@ -1,39 +1,58 @@
 #include "commands/commands.h"
+#include "commands/installed_elsewhere.h"
 #include "commands/settings.h"
 #include "config/module_config.h"
-#include "dos/dos_error.h"
-#include "dos/dos_path.h"
-#include "dos/drive_map.h"
 #include "frame/file_exists.h"
 #include "frame/text_helpers.h"
+#include "lord/entry_rule.h"
 #include "lord/module_list.h"
 
 namespace {
 
-constexpr const char* SetLordsDirectory = "set it to Lord's directory, e.g. igmsetup set 'red-dragon-dir=C:\\LORD'";
+constexpr const char* Location = "InstallModule";
 
 // The screen's install makes a list wherever red-dragon-dir points, even
-// in the module's own directory, where Lord never looks. A script is
-// stopped before that: Lord's directory holds its list or its news.
-bool RefusedAsNotLords(PlainLines& output) {
-  const std::string& dir = ModuleConfig.RedDragonDir;
-  const std::string lordDir = WithBackslash(dir);
-  if (!dir.empty() &&
-      (FileExists(lordDir + ListName, "InstallModule") || FileExists(lordDir + NewsName, "InstallModule")))
-    return false;
-  const char drive = dir.empty() ? 0 : UnmappedDriveOfFailure();
-  output.ErrorLine("igmsetup: red-dragon-dir " +
-                   (dir.empty() ? "is empty" : dir + " holds neither 3RDPARTY.DAT nor Lognow.txt") + ": " +
-                   SetLordsDirectory);
-  if (drive != 0) output.ErrorLine(UnmappedDriveHint(drive));
-  output.ErrorLine("igmsetup: nothing changed");
+// in the module's own directory, where Lord never looks, and writes
+// entries the host game cannot start. A script is stopped before any file
+// work by the rule that check applies too; its warnings are said.
+int RefusedByEntryRule(PlainLines& output, bool newList) {
+  int exitCode = 0;
+  for (const EntryFinding& finding : EntryFindings({.LordsDirectory = true, .NewList = newList, .StopAt = Location})) {
+    output.ErrorLine(std::string("igmsetup: ") + (Refuses(finding) ? "" : "warning: ") + finding.Text);
+    if (exitCode == 0 && Refuses(finding))
+      exitCode = finding.Fault == EntryFault::Value ? BadValueExitCode : MissingFileExitCode;
+  }
+  if (exitCode != 0) output.ErrorLine("igmsetup: nothing changed");
+  return exitCode;
+}
+
+// The screen takes the module's name under another module directory for
+// an entry of its own; a script is told which entry it is, as uninstall
+// tells it.
+bool RefusedAsInstalledElsewhere(PlainLines& output) {
+  const std::optional<ElsewhereEntry> entry = InstalledElsewhere(Location);
+  if (!entry) return false;
+  output.ErrorLine("igmsetup: " + InstalledElsewhereText(*entry) + ": nothing changed");
+  output.ErrorLine(
+      "igmsetup: uninstall it with module-dir set to the directory it was installed from, or set module-dir to "
+      "that directory");
   return true;
 }
 
 }  // namespace
 
-int RunInstallCommand(PlainLines& output) {
+int RunInstallCommand(const std::vector<std::string>& arguments, PlainLines& output) {
   LoadSettings();
-  if (DirectoryWithControlChar() == nullptr && RefusedAsNotLords(output)) return MissingFileExitCode;
-  return ListExitCode(InstallCommand());
+  // The command line lets only --new-list through.
+  const bool newList = !arguments.empty();
+  if (const int refused = RefusedByEntryRule(output, newList)) return refused;
+  if (RefusedAsInstalledElsewhere(output)) return InstalledElsewhereExitCode;
+  const bool mended = ListHasLinuxLineEnds(ModuleConfig.RedDragonDir, Location);
+  const bool news = FileExists(WithBackslash(ModuleConfig.RedDragonDir) + NewsName, Location);
+  const ListOutcome outcome = InstallCommand();
+  if (mended && (outcome == ListOutcome::Installed || outcome == ListOutcome::AlreadyInstalled))
+    output.Line("3RDPARTY.DAT had Linux line ends, which Lord reads as one line: written back with DOS line ends");
+  if (outcome == ListOutcome::Installed && !news)
+    output.Line("Lognow.txt not found in Lord's directory: no news written (install never creates it)");
+  return ListExitCode(outcome);
 }

@@ -1,6 +1,7 @@
 // install and uninstall without the screen: the same file work as the I and
 // U commands, their messages as plain lines on the two streams.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,11 +10,18 @@
 #include "commands/command_test_helpers.h"
 #include "commands/commands.h"
 #include "dos/file_ops.h"
+#include "dos/root_owned_path.h"
 #include "testing/dist_dir.h"
 
 namespace {
 
 using namespace command_test_helpers;
+
+std::string UserNameOf(uid_t uid) { return UserName(uid); }
+// As sudo -u takes a user: by name, or by number where there is none.
+std::string SudoUserOf(uid_t uid) {
+  return getpwuid(uid) != nullptr ? UserName(uid) : "'#" + std::to_string(uid) + "'";
+}
 
 struct ListCase {
   const char* Name;
@@ -45,17 +53,25 @@ TEST(ListCommands, FixtureDirectories) {
        "",
        0,
        {{"lord/3rdparty.dat", other + Entry}, {"lord/Lognow.txt", "Old\r\n"}}},
-      {"the module's program missing",
+      {"the module's directory missing",
        CommandId::Install,
        {{"lord/3rdparty.dat", other}, {"lord/Lognow.txt", "Old\r\n"}},
-       ExaminingLine,
-       "mod\\TC.EXE not found.\nPlease check your paths carefully and try again.\n",
+       "",
+       "igmsetup: module-dir mod\\ is not a directory (<dir>/mod/)\nigmsetup: nothing changed\n",
        MissingFileExitCode,
        {{"lord/3rdparty.dat", other}, {"lord/Lognow.txt", "Old\r\n"}}},
+      {"the module's program missing",
+       CommandId::Install,
+       {{"mod/README", ""}, {"lord/Lognow.txt", "Old\r\n"}},
+       "",
+       "igmsetup: TC.EXE is not in the module directory <dir>/mod/: it is no part of this kit but of the module's "
+       "DOS distribution; put it there\nigmsetup: nothing changed\n",
+       MissingFileExitCode,
+       {{"lord/3rdparty.dat", Absent}, {"lord/Lognow.txt", "Old\r\n"}}},
       {"a list that is a directory: the run-time error",
        CommandId::Install,
        {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat/x", ""}},
-       ExaminingLine,
+       "",
        "Runtime error 005 at InstallModule.\n<dir>/lord/3rdparty.dat: Is a directory\n",
        5,
        {{"lord/3rdparty.dat/x", ""}}},
@@ -98,7 +114,7 @@ TEST(ListCommands, FixtureDirectories) {
       {"a FIFO as the list: the run-time error names it",
        CommandId::Install,
        {{"mod/TC.EXE", ""}, {"lord/Lognow.txt", ""}},
-       ExaminingLine,
+       "",
        "Runtime error 005 at InstallModule.\n<dir>/lord/3RDPARTY.DAT: Is a FIFO, not a regular file\n",
        5,
        {{"lord/Lognow.txt", ""}}},
@@ -123,19 +139,18 @@ TEST(ListCommands, FixtureDirectories) {
 // module's files, and makes nothing where it was started.
 TEST(ListCommands, FromAnotherDirectoryTheModulesFiles) {
   ProgramRun run;
-  run.WriteFile("TC.Cfg", ConfigFile("lord", ""));
-  run.WriteFile("TC.EXE", "");
+  run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
+  run.WriteFile("mod/TC.EXE", "");
   run.WriteFile("lord/3rdparty.dat", "");
   run.WriteFile("lord/Lognow.txt", "");
   const std::filesystem::path module = run.ProgramDir();
   run.StartFrom("elsewhere");
-  const std::string entry = "TC.EXE *\r\n`0Tamberlyncitadel!\r\n";
+  const std::string entry = "MOD\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n";
   const CommandResult set = RunIn(run, CommandId::Set, {"horse-cost=1", "max-bank-money=7"});
   EXPECT_EQ(set.Out, "horse-cost=1\nmax-bank-money=7\n");
-  EXPECT_EQ(run.ReadFile(module / "TC.Cfg"), ConfigFile("LORD", "", {"1"}));
+  EXPECT_EQ(run.ReadFile(module / "TC.Cfg"), ConfigFile("LORD", "MOD", {"1"}));
   EXPECT_EQ(run.ReadFile(module / "tcbank.cfg"), "7\r\n\r\n\r\n\r\n\r\n\r\n");
   EXPECT_EQ(RunIn(run, CommandId::Show, {"horse-cost", "max-bank-money"}).Out, "horse-cost=1\nmax-bank-money=7\n");
-  // An empty module-dir is the module's directory, where TC.EXE is.
   const CommandResult install = RunIn(run, CommandId::Install);
   EXPECT_EQ(install.Out, "Examining 3RDPARTY.DAT file....\nTamberlyncitadel has been successfully installed.\n");
   EXPECT_EQ(install.ExitCode, 0);
@@ -154,31 +169,31 @@ TEST(ListCommands, InstallRefusedWithoutLordsDirectory) {
     std::string LordDir;
     std::string Err;
   } cases[] = {
+      // Its module-dir is empty too: TC.EXE is looked for beside the program.
       {"the kit as delivered", "",
-       "igmsetup: red-dragon-dir is empty: set it to Lord's directory, e.g. igmsetup set 'red-dragon-dir=C:\\LORD'\n"},
-      {"a directory that is not Lord's", "mod",
-       "igmsetup: red-dragon-dir mod holds neither 3RDPARTY.DAT nor Lognow.txt: set it to Lord's directory, e.g. "
-       "igmsetup set 'red-dragon-dir=C:\\LORD'\n"},
+       "igmsetup: red-dragon-dir is empty: set it to Lord's directory, e.g. igmsetup set 'red-dragon-dir=C:\\LORD'\n"
+       "igmsetup: TC.EXE is not in the module directory <dir>/: it is no part of this kit but of the module's DOS "
+       "distribution; put it there\n"},
+      {"a directory that is not Lord's, or Lord's without its files yet", "mod",
+       "igmsetup: mod\\ holds no 3RDPARTY.DAT yet: if it is Lord's directory, run igmsetup install --new-list\n"},
       {"a directory that is not there", "nolord",
-       "igmsetup: red-dragon-dir nolord holds neither 3RDPARTY.DAT nor Lognow.txt: set it to Lord's directory, e.g. "
-       "igmsetup set 'red-dragon-dir=C:\\LORD'\n"},
+       "igmsetup: red-dragon-dir nolord\\ is not a directory (<dir>/nolord/)\n"},
       {"a drive that is not mapped", "Q:\\LORD",
-       "igmsetup: red-dragon-dir Q:\\LORD holds neither 3RDPARTY.DAT nor Lognow.txt: set it to Lord's directory, "
-       "e.g. igmsetup set 'red-dragon-dir=C:\\LORD'\nDrive Q: is not mapped to a directory: set "
+       "igmsetup: red-dragon-dir Q:\\LORD\\ cannot be reached. Drive Q: is not mapped to a directory: set "
        "IGMSETUP_DRIVES=Q=/path\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     ProgramRun run;
     if (c.LordDir.empty())
-      std::filesystem::copy_file(DistDir() / "TC.Cfg", run.ProgramDir() / "TC.Cfg");
+      std::filesystem::copy_file(DistDir() / "TC.Dfl", run.ProgramDir() / "TC.Cfg");
     else
       run.WriteFile("TC.Cfg", ConfigFile(c.LordDir, "mod"));
     run.WriteFile("mod/TC.EXE", "");
     const std::map<std::string, std::string> before = FilesBelow(run, run.WorkDir());
     const CommandResult result = RunIn(run, CommandId::Install);
     EXPECT_EQ(result.Out, "");
-    EXPECT_EQ(result.Err, c.Err + "igmsetup: nothing changed\n");
+    EXPECT_EQ(result.Err, Substituted(c.Err, run.WorkDir().string()) + "igmsetup: nothing changed\n");
     EXPECT_EQ(result.ExitCode, MissingFileExitCode);
     EXPECT_EQ(FilesBelow(run, run.WorkDir()), before);
     EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(run.WorkDir()), {}), 3) << "nothing made";
@@ -219,6 +234,42 @@ TEST(ListCommands, FailedLookUpIsNoMissingFile) {
   }
 }
 
+// Lord's directory cannot be listed (a failing disk): the list under
+// another case may be there, so install and uninstall stop with the
+// read's run-time error, naming the directory and the reason, and make no
+// second list beside it; check calls it an ERROR, never not found.
+TEST(ListCommands, AFailedListingIsNoMissingList) {
+  const std::string list = "OTHER.EXE\r\n`4Other\r\n";
+  for (const CommandId command : {CommandId::Install, CommandId::Uninstall, CommandId::Check}) {
+    SCOPED_TRACE(static_cast<int>(command));
+    ProgramRun run;
+    run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
+    run.WriteFile("mod/TC.EXE", "");
+    run.WriteFile("lord/3rdParty.Dat", list + Entry);
+    run.WriteFile("lord/LogNow.Txt", "");
+    run.WriteFile("tcbank.cfg", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
+    const auto before = FilesBelow(run, run.WorkDir());
+    const std::string lord = run.WorkDir().string() + "/lord";
+    InjectFileFault(FileOp::List, 1, EIO, 1000);
+    const CommandResult result = RunIn(run, command);
+    ClearFileFaults();
+    EXPECT_EQ(result.Err.find("not found"), std::string::npos) << result.Err;
+    EXPECT_EQ(result.Out.find("not found"), std::string::npos) << result.Out;
+    if (command == CommandId::Check) {
+      EXPECT_NE(result.Out.find("ERROR: 3RDPARTY.DAT in Lord's directory cannot be looked up (DOS error 100): " + lord +
+                                "/: Input/output error\n"),
+                std::string::npos)
+          << result.Out;
+      EXPECT_EQ(result.ExitCode, CheckFailedExitCode);
+    } else {
+      EXPECT_NE(result.Err.find("Runtime error 100 at "), std::string::npos) << result.Err;
+      EXPECT_NE(result.Err.find(lord + "/: Input/output error\n"), std::string::npos) << result.Err;
+      EXPECT_EQ(result.ExitCode, 100);
+    }
+    EXPECT_EQ(FilesBelow(run, run.WorkDir()), before) << "a file made or changed";
+  }
+}
+
 TEST(ListCommands, RunTimeErrorNamesTheFileAndTheReason) {
   ProgramRun run;
   run.WriteFile("TC.Cfg", ConfigFile("lord", "mod"));
@@ -230,11 +281,18 @@ TEST(ListCommands, RunTimeErrorNamesTheFileAndTheReason) {
   ClearFileFaults();
   EXPECT_EQ(denied.Err, "Runtime error 005 at InstallModule.\n" + dir + "/lord/3RDPARTY.DAT: Permission denied\n");
   EXPECT_EQ(denied.ExitCode, 5);
-  // Root works in Lord's directory as its owner, who may not write there.
+  // Root stays root only in directories of root's alone; the refusal names
+  // the directory as TC.Cfg gives it, and the user to run as.
   const std::string lord = dir + "/lord";
   if (geteuid() == 0) {
     ASSERT_EQ(chmod(run.WorkDir().parent_path().c_str(), 0755), 0);
     ASSERT_EQ(chown(lord.c_str(), 1234, 1235), 0);
+    const CommandResult refused = RunIn(run, CommandId::Install);
+    EXPECT_EQ(refused.Err, "lord\\ belongs to " + UserNameOf(1234) + ": run igmsetup as " + UserNameOf(1234) +
+                               ", e.g. sudo -u " + SudoUserOf(1234) +
+                               " ./igmsetup\nRuntime error 005 at InstallModule.\n" + lord + ": Permission denied\n");
+    EXPECT_EQ(refused.ExitCode, 5);
+    return;
   }
   ASSERT_EQ(chmod(lord.c_str(), 0555), 0);
   const CommandResult unwritable = RunIn(run, CommandId::Install);

@@ -7,19 +7,22 @@
 #include <cstring>
 
 #include "commands/commands.h"
+#include "commands/file_changes.h"
+#include "config/delivered_settings.h"
 #include "console/console.h"
 #include "console/console_streams.h"
 #include "console/program_end.h"
+#include "dos/dry_run.h"
 #include "frame/program_dir.h"
 #include "screen/program.h"
 
 namespace {
 
 int Dispatch(CommandId command, const std::vector<std::string>& arguments, PlainLines& output,
-             const OutputChoice* screen) {
+             const OutputChoice* screen, const CommandOptions& options) {
   switch (command) {
     case CommandId::Install:
-      return RunInstallCommand(output);
+      return RunInstallCommand(arguments, output);
     case CommandId::Uninstall:
       return RunUninstallCommand(output);
     case CommandId::Show:
@@ -28,8 +31,20 @@ int Dispatch(CommandId command, const std::vector<std::string>& arguments, Plain
       return RunSetCommand(arguments, output);
     case CommandId::Check:
       return RunCheckCommand(output, screen);
+    case CommandId::Backups:
+      return RunBackupsCommand(output);
+    case CommandId::Restore:
+      return RunRestoreCommand(arguments, options.Force, output);
   }
   return UsageExitCode;
+}
+
+// The commands that change or show the settings make them from the
+// delivered files where there are none; a look (check, backups) or a dry
+// run makes nothing.
+bool MakesSettings(CommandId command, const CommandOptions& options) {
+  if (options.DryRun) return false;
+  return command != CommandId::Check && command != CommandId::Backups;
 }
 
 // A command works on the module's files wherever a script starts it: it
@@ -59,8 +74,11 @@ class InProgramDir {
 }  // namespace
 
 CommandResult RunCommand(CommandId command, const std::vector<std::string>& arguments,
-                         const std::string& executablePath, const OutputChoice* screen) {
+                         const std::string& executablePath, const OutputChoice* screen, const CommandOptions& options) {
   ResetProgramState(executablePath);
+  Backups.Keep = options.BackupsKept;
+  Backups.Run = CommandName(command);
+  DryRun.On = options.DryRun;
   InProgramDir here;
   if (const std::string failure = here.Enter(ProgramDir()); !failure.empty())
     return {"", "igmsetup: " + failure + "\n", MissingFileExitCode};
@@ -70,9 +88,13 @@ CommandResult RunCommand(CommandId command, const std::vector<std::string>& argu
   int exitCode = 0;
   const int endCode = RunWithExitSteps([&] {
     ConsoleStart(display);
-    exitCode = Dispatch(command, arguments, output, screen);
+    if (MakesSettings(command, options)) CreateMissingSettings(ProgramDir());
+    exitCode = Dispatch(command, arguments, output, screen, options);
     CheckBreak();  // an end signal that came after the last check
   });
+  if (options.DryRun && endCode == 0 && exitCode == 0)
+    for (const std::string& line : DryRunReport()) output.Line(line);
+  DryRun = {};
   output.Finish();
   SetConsoleOutSink(nullptr);
   Console.Binding = nullptr;

@@ -6,13 +6,22 @@
 #include <vector>
 
 #include "commands/command_line.h"
+#include "dos/numbered_backups.h"
 
 struct CommandResult {
   std::string Out, Err;
   int ExitCode = 0;
 };
 
+// The command line's options that a command heeds.
+struct CommandOptions {
+  bool DryRun = false;
+  bool Force = false;
+  int BackupsKept = DefaultBackupsKept;
+};
+
 // executablePath is the running program's own file, as for the screen.
 // screen is the terminal output the screen would use here, for check.
 CommandResult RunCommand(CommandId command, const std::vector<std::string>& arguments,
-                         const std::string& executablePath, const OutputChoice* screen = nullptr);
+                         const std::string& executablePath, const OutputChoice* screen = nullptr,
+                         const CommandOptions& options = {});

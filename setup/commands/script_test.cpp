@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <regex>
+
 #include "commands/check_findings.h"
 #include "commands/command_line.h"
 #include "commands/command_test_helpers.h"
@@ -92,8 +94,11 @@ TEST(CommandScript, EndsWhereTheScreensEnd) {
                                      "./igmsetup uninstall\n");
   const std::string dir = run.WorkDir().string();
   const std::string me = getpwuid(geteuid())->pw_name;
+  // The time of the newest backup is the run's.
+  const std::string out =
+      std::regex_replace(script.Out, std::regex("made \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "), "made TIME ");
   EXPECT_EQ(
-      script.Out,
+      out,
       "Examining 3RDPARTY.DAT file....\n"
       "Tamberlyncitadel has been successfully installed.\n"
       "horse-cost=2000\nremove-fairy-shop=0\nmax-bank-money=\n"
@@ -121,6 +126,9 @@ TEST(CommandScript, EndsWhereTheScreensEnd) {
           "OK: the module's directory and its files are writable by " +
           me + "\nOK: the files belong to " + OwnerName(getuid(), getgid()) +
           ", as Lord's directory does\n"
+          "OK: 4 backups in " +
+          dir +
+          "/BACKUP, the newest made TIME (igmsetup backups lists them)\n"
           "OK: no terminal: the commands need none\n"
           "Examining 3RDPARTY.DAT file....\n"
           "Tamberlyncitadel has been successfully removed.\n");
@@ -128,7 +136,11 @@ TEST(CommandScript, EndsWhereTheScreensEnd) {
   EXPECT_EQ(script.ExitCode, 0);
   std::map<std::string, std::string> files = FilesBelow(run, run.WorkDir());
   files.erase("igmsetup");
-  EXPECT_EQ(files, screens);
+  // The screens save after every change and so keep more backups.
+  std::map<std::string, std::string> screenFiles = screens;
+  std::erase_if(files, [](const auto& file) { return file.first.starts_with("BACKUP/"); });
+  std::erase_if(screenFiles, [](const auto& file) { return file.first.starts_with("BACKUP/"); });
+  EXPECT_EQ(files, screenFiles);
   EXPECT_EQ(files["lord/3rdparty.dat"], Other);
   EXPECT_EQ(files["lord/Lognow.txt"], "Old\r\n" + News);
 }
@@ -152,6 +164,7 @@ TEST(CommandScript, DrivesFromTheDosboxConfiguration) {
                                      "../prog/igmsetup --drives=@../prog/bad.conf show\n");
   EXPECT_EQ(script.Out,
             "Examining 3RDPARTY.DAT file....\nTamberlyncitadel has been successfully installed.\n"
+            "Lognow.txt not found in Lord's directory: no news written (install never creates it)\n"
             "Examining 3RDPARTY.DAT file....\nTamberlyncitadel has been successfully removed.\n");
   EXPECT_EQ(script.Err,
             "igmsetup: --drives: " + run.ProgramDir().string() + "/bad.conf line 2 \"mount c\" names no directory\n");

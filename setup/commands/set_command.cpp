@@ -1,7 +1,11 @@
+#include <algorithm>
+
 #include "commands/command_line.h"
 #include "commands/commands.h"
 #include "commands/settings.h"
+#include "config/module_config.h"
 #include "console/program_end.h"
+#include "lord/entry_rule.h"
 
 namespace {
 
@@ -27,13 +31,31 @@ std::vector<Change> CheckedChanges(const std::vector<std::string>& pairs, PlainL
     }
     const std::optional<std::string> value = StoredValue(*setting, std::string_view(pair).substr(equals + 1));
     if (!value) {
-      output.ErrorLine("igmsetup: " + name + " refused '" + pair.substr(equals + 1) + "': it takes " +
-                       AcceptedValues(*setting));
+      const std::string typed = pair.substr(equals + 1);
+      const size_t control = FindControlChar(typed);
+      output.ErrorLine("igmsetup: " + name + " refused '" + typed + "': " +
+                       (control != std::string::npos
+                            ? "it holds the control character " + VisibleText(typed.substr(control, 1))
+                            : "it takes " + AcceptedValues(*setting)));
       continue;
     }
     changes.push_back({setting, *value});
   }
   return changes;
+}
+
+// What a directory set now means for install: the finding that check and
+// install give, said as a warning; the value is set all the same.
+void WarnOfEntry(const std::vector<Change>& changes, PlainLines& output) {
+  auto changed = [&](const std::string& field) {
+    return std::any_of(changes.begin(), changes.end(),
+                       [&](const Change& change) { return change.Target->Field == &field; });
+  };
+  const bool lord = changed(ModuleConfig.RedDragonDir), module = changed(ModuleConfig.ModuleDir);
+  if (!lord && !module) return;
+  for (const EntryFinding& finding : EntryFindings({.LordsDirectory = true}))
+    if (finding.Subject == EntrySubject::RedDragonDir ? lord : module)
+      output.ErrorLine("igmsetup: warning: " + finding.Text);
 }
 
 }  // namespace
@@ -63,6 +85,7 @@ int RunSetCommand(const std::vector<std::string>& pairs, PlainLines& output) {
     output.ErrorLine(onlyModuleConfigSaved ? "igmsetup: only TC.Cfg was changed" : "igmsetup: nothing changed");
     throw;
   }
+  WarnOfEntry(changes, output);
   // What is now stored, as show prints it.
   for (const Setting& setting : AllSettings())
     for (const Change& change : changes)

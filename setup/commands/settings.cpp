@@ -118,7 +118,7 @@ void SaveSettings(bool moduleConfig, bool bankConfig, bool& onlyModuleConfigSave
   InOutCheck(PrepareBankConfigSave(bank), "SaveBankConfig");
   // An end signal from here on waits until both files are in place.
   CheckBreak();
-  const PairOutcome outcome = PutBothInPlace(module, bank);
+  const PairOutcome outcome = PutBothInPlace(module, bank, ModuleConfigLines().size());
   onlyModuleConfigSaved = outcome.FirstChanged;
   InOutCheck(outcome.Error, outcome.SecondFailed ? "SaveBankConfig" : "SaveModuleConfig");
   NoteModuleConfigSaved(ConfigFileName);

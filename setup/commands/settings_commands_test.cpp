@@ -111,7 +111,8 @@ TEST(SetCommand, ValidValuesAreStoredAsTheScreenStoresThem) {
   } cases[] = {
       {"red-dragon-dir=c:\\games\\lord", "red-dragon-dir=C:\\GAMES\\LORD\\",
        SavedConfig("C:\\GAMES\\LORD\\", "D:\\TC\\"), Bank},
-      {"red-dragon-dir=/srv/lord/", "red-dragon-dir=/SRV/LORD/\\", SavedConfig("/SRV/LORD/\\", "D:\\TC\\"), Bank},
+      // A Linux path keeps its case, which is part of its name.
+      {"red-dragon-dir=/srv/lord/", "red-dragon-dir=/srv/lord/\\", SavedConfig("/srv/lord/\\", "D:\\TC\\"), Bank},
       {"module-dir=" + std::string(39, 'a') + "\\", "module-dir=" + std::string(39, 'A') + "\\",
        SavedConfig("C:\\LORD", std::string(39, 'A') + "\\"), Bank},
       {"module-dir=" + std::string(40, 'a'), "module-dir=" + std::string(40, 'A') + "\\",
@@ -136,7 +137,9 @@ TEST(SetCommand, ValidValuesAreStoredAsTheScreenStoresThem) {
     WriteFixture(run);
     const CommandResult result = RunIn(run, CommandId::Set, {c.Pair});
     EXPECT_EQ(result.Out, c.Out + "\n");
-    EXPECT_EQ(result.Err, "");
+    // A directory's value may be one that install refuses: said, and set.
+    for (size_t start = 0; start < result.Err.size(); start = result.Err.find('\n', start) + 1)
+      EXPECT_EQ(result.Err.compare(start, 19, "igmsetup: warning: "), 0) << result.Err;
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_EQ(ReadIfPresent(run, "TC.Cfg"), c.Config);
     EXPECT_EQ(ReadIfPresent(run, "tcbank.cfg"), c.BankFile);
@@ -151,11 +154,12 @@ TEST(SetCommand, RefusedValuesNameTheSettingAndChangeNoFile) {
   const std::string yesNo = "YES or NO (Y or N, in either case)";
   const struct {
     std::string Pair;
-    std::string Takes;
+    std::string Takes;  // the reason, after "it takes" where it names no control character
   } cases[] = {
       {"red-dragon-dir=" + std::string(41, 'a'), dir40},  // the screen would cut it
-      {"module-dir=C:\\TC\tX", dir40},                    // no control characters on the screen
-      {"module-dir=C:\\\x7F", dir40},
+      // No control characters on the screen.
+      {"module-dir=C:\\TC\tX", "it holds the control character \\x09"},
+      {"module-dir=C:\\\x7F", "it holds the control character \\x7f"},
       {"horse-cost=1000000000", number9},
       {"horse-cost=abc", number9},  // the screen would show 0
       {"horse-cost=", number9},
@@ -179,13 +183,32 @@ TEST(SetCommand, RefusedValuesNameTheSettingAndChangeNoFile) {
     // A valid pair beside the refused one is not applied either.
     const CommandResult result = RunIn(run, CommandId::Set, {"max-bank-money=5", c.Pair, "inn-cost=7"});
     const size_t equals = c.Pair.find('=');
+    const std::string reason = c.Takes.starts_with("it holds") ? c.Takes : "it takes " + c.Takes;
     EXPECT_EQ(result.Err, "igmsetup: " + c.Pair.substr(0, equals) + " refused '" + c.Pair.substr(equals + 1) +
-                              "': it takes " + c.Takes + "\nigmsetup: nothing changed\n");
+                              "': " + reason + "\nigmsetup: nothing changed\n");
     EXPECT_EQ(result.Out, "");
     EXPECT_EQ(result.ExitCode, UsageExitCode);
     EXPECT_EQ(ReadIfPresent(run, "TC.Cfg"), ConfigFile("c:\\lord", "D:\\TC\\", Values));
     EXPECT_EQ(ReadIfPresent(run, "tcbank.cfg"), Bank);
   }
+}
+
+// A directory that install would refuse is set, with the finding that
+// check and install give as a warning.
+TEST(SetCommand, DirectoryThatInstallRefusesIsSetWithAWarning) {
+  ProgramRun run;
+  WriteFixture(run);
+  run.WriteFile("lord/Lognow.txt", "");
+  run.WriteFile("DOORS/TAMBERLYNCITADEL/TC.EXE", "");
+  const CommandResult result =
+      RunIn(run, CommandId::Set, {"red-dragon-dir=lord", "module-dir=DOORS\\TamberlynCitadel", "horse-cost=3"});
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Out, "red-dragon-dir=LORD\\\nmodule-dir=DOORS\\TAMBERLYNCITADEL\\\nhorse-cost=3\n");
+  EXPECT_EQ(result.Err,
+            "igmsetup: warning: module-dir DOORS\\TAMBERLYNCITADEL\\: \"TAMBERLYNCITADEL\" is no DOS name (at most 8 "
+            "characters, a dot and 3, without spaces or \"*+,./:;<=>?[\\]|): rename the directory to an 8.3 name such "
+            "as TAMBERLY, and module-dir with it\n");
+  EXPECT_EQ(RunIn(run, CommandId::Install).ExitCode, BadValueExitCode);
 }
 
 TEST(SetCommand, BadPairsAreUsageErrors) {
@@ -297,9 +320,37 @@ TEST(SetCommand, BothFilesOrNeither) {
     EXPECT_TRUE(result.Err.starts_with(c.Report + "\n")) << result.Err;
     EXPECT_TRUE(result.Err.ends_with("\n" + c.Note + "\n")) << result.Err;
     std::map<std::string, std::string> after = before;
-    if (c.Note == onlyTcCfg) after["TC.Cfg"] = SavedConfig("C:\\LORD", "D:\\TC\\", {{19, "1"}});
-    EXPECT_EQ(FilesBelow(run, run.WorkDir()), after) << "a file changed, or a copy or the lock is left";
+    std::map<std::string, std::string> files = FilesBelow(run, run.WorkDir());
+    if (c.Note == onlyTcCfg) {
+      // The TC.Cfg that changed has its backup.
+      after["TC.Cfg"] = SavedConfig("C:\\LORD", "D:\\TC\\", {{19, "1"}});
+      after["BACKUP/TC_CFG.1"] = before.at("TC.Cfg");
+      after["BACKUP/TC_CFG.0"] = after["TC.Cfg"];
+      files.erase("BACKUP/INDEX.TXT");
+    }
+    EXPECT_EQ(files, after) << "a file changed, or a copy, a backup or the lock is left";
   }
+}
+
+// An old TC.Cfg of its 22 lines and then more (a line of 300 characters,
+// lines no reader takes, a gigabyte's hole): the copy kept for the way
+// back holds only the 22 lines as DOS reads them, and they are what goes
+// back when tcbank.cfg cannot be put in place.
+TEST(SetCommand, ThePutBackKeepsOnlyTheConfigsLines) {
+  ProgramRun run;
+  WriteFixture(run);
+  std::string lines = run.ReadFile("TC.Cfg");
+  const size_t second = lines.find("\r\n") + 2;
+  std::string config = lines.substr(0, second) + std::string(300, 'x') + lines.substr(lines.find("\r\n", second));
+  run.WriteFile("TC.Cfg", config + "no setting\r\nnor this\r\n");
+  ASSERT_EQ(truncate((run.WorkDir() / "TC.Cfg").c_str(), off_t{1} << 30), 0);
+  InjectFileFault(FileOp::Rename, 2, EPERM);
+  const CommandResult result = RunIn(run, CommandId::Set, {"inn-cost=1", "max-bank-money=2"});
+  ClearFileFaults();
+  EXPECT_EQ(result.ExitCode, 5) << result.Err;
+  std::string kept = config;
+  kept.erase(second + 255, 300 - 255);
+  EXPECT_EQ(run.ReadFile("TC.Cfg"), kept);
 }
 
 // True once the process has the file open, within a deadline.

@@ -1,4 +1,5 @@
 #include "commands/commands.h"
+#include "commands/installed_elsewhere.h"
 #include "commands/settings.h"
 #include "config/module_config.h"
 #include "config/module_names.h"
@@ -12,11 +13,9 @@ namespace {
 // under another module directory; a script is told, and nothing is removed.
 bool RefusedAsInstalledElsewhere(PlainLines& output) {
   if (!FileExists(ConfigFileName, "UninstallCommand")) return false;
-  const ModuleEntries found = FindModuleEntries(ModuleConfig.RedDragonDir, ModuleConfig.ModuleDir);
-  if (found.Error != 0 || found.Entries != 0 || found.OtherEntries.empty()) return false;
-  // The list's line is another program's text: shown, never sent as it is.
-  output.ErrorLine("igmsetup: 3RDPARTY.DAT holds the module as \"" + VisibleText(found.OtherEntries.front()) +
-                   "\", not as \"" + WithBackslash(ModuleConfig.ModuleDir) + ModuleCommand + "\": nothing removed");
+  const std::optional<ElsewhereEntry> entry = InstalledElsewhere();
+  if (!entry) return false;
+  output.ErrorLine("igmsetup: " + InstalledElsewhereText(*entry) + ": nothing removed");
   output.ErrorLine("igmsetup: set module-dir to the directory it was installed from, then uninstall");
   return true;
 }

@@ -42,7 +42,7 @@ int PrepareBankConfigSave(FileReplacement& copy) {
   BankConfigRecord now;
   if (ReadBankConfig(now, SaveLocation))
     TakeOthersChanges(FieldsOf(BankConfig), BankConfigFile, ValuesOf(FieldsOf(now)));
-  return WriteConfigCopy(copy, BankFileName, FieldsOf(BankConfig));
+  return WriteConfigCopy(copy, BankFileName, BankBackupStem, FieldsOf(BankConfig));
 }
 
 void NoteBankConfigSaved() { NoteConfigSaved(BankConfigFile, FieldsOf(BankConfig)); }

@@ -19,6 +19,8 @@ extern BankConfigRecord BankConfig;
 
 // The file, always "tcbank.cfg" in the current directory.
 constexpr const char* BankFileName = "tcbank.cfg";
+// Its numbered backups' 8.3 stem (numbered_backups.h).
+constexpr const char* BankBackupStem = "TCBANK";
 void LoadBankConfig();
 // Replaces the file under its directory's lock, keeping what others have
 // changed there (config_lines.h); a failure is the run-time error.

@@ -22,8 +22,11 @@ void TakeOthersChanges(const std::vector<std::string*>& fields, const ConfigFile
     if (*fields[i] == state.Record[i] && fileNow[i] != state.File[i]) *fields[i] = fileNow[i];
 }
 
-int WriteConfigCopy(FileReplacement& copy, std::string_view fileName, const std::vector<std::string*>& fields) {
+int WriteConfigCopy(FileReplacement& copy, std::string_view fileName, std::string_view backupStem,
+                    const std::vector<std::string*>& fields) {
   BeginReplacement(copy, fileName);
+  copy.BackupStem = backupStem;
+  copy.KeepWritten = true;
   for (const std::string* field : fields) WriteTextLine(copy, TrimSpaces(*field));
   return FinishReplacementCopy(copy);
 }

@@ -32,9 +32,11 @@ void TakeOthersChanges(const std::vector<std::string*>& fields, const ConfigFile
                        const std::vector<std::string>& fileNow);
 
 // Writes the fields, each with its surrounding spaces removed, into a
-// finished copy of the file, ready to be put in place. The caller holds
-// the lock of the file's directory. 0 or the DOS error.
-int WriteConfigCopy(FileReplacement& copy, std::string_view fileName, const std::vector<std::string*>& fields);
+// finished copy of the file, ready to be put in place, where the old file
+// is backed up under backupStem first. The caller holds the lock of the
+// file's directory. 0 or the DOS error.
+int WriteConfigCopy(FileReplacement& copy, std::string_view fileName, std::string_view backupStem,
+                    const std::vector<std::string*>& fields);
 
 // After the copy is in place: the state noted and ConfigSaved set.
 void NoteConfigSaved(ConfigFileState& state, const std::vector<std::string*>& fields);

@@ -137,7 +137,7 @@ void AskRandomEvents() {
 
 std::span<const MiscOptionItem> MiscOptionItems() { return Items; }
 
-std::string AsEditedDirectory(const std::string& typed) { return WithBackslash(UpCaseString(typed)); }
+std::string AsEditedDirectory(const std::string& typed) { return WithBackslash(UpCaseDirectory(typed)); }
 
 void DrawMiscOptions() {
   ClearWindow();

@@ -25,6 +25,6 @@ struct MiscOptionItem {
 // The items A to T, then the two questions' fields (U, Z).
 std::span<const MiscOptionItem> MiscOptionItems();
 
-// A directory as the screen stores it once edited: upper case, with a
-// final backslash unless it is empty.
+// A directory as the screen stores it once edited: upper case (a Linux
+// path as typed), with a final backslash unless it is empty.
 std::string AsEditedDirectory(const std::string& typed);

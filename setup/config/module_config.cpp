@@ -1,6 +1,7 @@
 #include "config/module_config.h"
 
 #include "config/config_lines.h"
+#include "config/module_names.h"
 #include "dos/directory_lock.h"
 #include "dos/dos_error.h"
 #include "dos/text_reader.h"
@@ -54,6 +55,8 @@ bool ReadModuleConfig(const DosFileName& fileName, ModuleConfigRecord& record, s
 
 std::span<const ModuleConfigField> ModuleConfigLines() { return Lines; }
 
+std::string UpCaseDirectory(const std::string& dir) { return dir.starts_with('/') ? dir : UpCaseString(dir); }
+
 void LoadModuleConfig(const DosFileName& fileName) {
   ReadModuleConfig(fileName, ModuleConfig, "LoadModuleConfig");
   ModuleConfigFile.Source = fileName;
@@ -64,9 +67,9 @@ int PrepareModuleConfigSave(const std::string& fileName, FileReplacement& copy) 
   ModuleConfigRecord now;
   if (ReadModuleConfig(ModuleConfigFile.Source, now, SaveLocation))
     TakeOthersChanges(FieldsOf(ModuleConfig), ModuleConfigFile.State, ValuesOf(FieldsOf(now)));
-  ModuleConfig.RedDragonDir = UpCaseString(ModuleConfig.RedDragonDir);
-  ModuleConfig.ModuleDir = UpCaseString(ModuleConfig.ModuleDir);
-  return WriteConfigCopy(copy, fileName, FieldsOf(ModuleConfig));
+  ModuleConfig.RedDragonDir = UpCaseDirectory(ModuleConfig.RedDragonDir);
+  ModuleConfig.ModuleDir = UpCaseDirectory(ModuleConfig.ModuleDir);
+  return WriteConfigCopy(copy, fileName, ConfigBackupStem, FieldsOf(ModuleConfig));
 }
 
 void NoteModuleConfigSaved(const std::string& fileName) {

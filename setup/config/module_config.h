@@ -48,6 +48,10 @@ struct ModuleConfigFileState {
 };
 extern ModuleConfigFileState ModuleConfigFile;
 
+// A directory as the saves store it: a DOS path in upper case; a Linux
+// path, whose case is part of its name, as it is.
+std::string UpCaseDirectory(const std::string& dir);
+
 // fileName: the program's own directory and "TC.Cfg" at start-up.
 void LoadModuleConfig(const DosFileName& fileName);
 // Replaces the file under its directory's lock; a failure is the

@@ -132,7 +132,7 @@ TEST(ModuleConfigFile, SaveReplacesTheFileUnderItsCaseOnDisk) {
 // The delivered file holds twenty values and no directories.
 TEST(ModuleConfigFile, DeliveredFile) {
   ProgramRun scratch;
-  const std::string bytes = scratch.ReadFile(DistDir() / "TC.Cfg");
+  const std::string bytes = scratch.ReadFile(DistDir() / "TC.Dfl");
   const std::vector<std::string> lines = SplitDosLines(bytes);
   ASSERT_EQ(lines.size(), 22u);
   EXPECT_EQ(DosLines(lines), bytes);

@@ -3,6 +3,8 @@
 
 // The module's configuration, beside the program (paths ignore case).
 constexpr const char* ConfigFileName = "TC.Cfg";
+// Its numbered backups' 8.3 stem (numbered_backups.h).
+constexpr const char* ConfigBackupStem = "TC_CFG";
 // The module's entry in Lord's module list: the command line, after the
 // module's directory, and the name Lord shows for it.
 constexpr const char* ModuleCommand = "TC.EXE *";

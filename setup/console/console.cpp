@@ -180,6 +180,8 @@ void RestoreCursor() {
 
 bool CursorVisible(const ConsoleState& console) { return (console.CursorStart & CursorHiddenBit) == 0; }
 
+int ShownRows() { return Console.Binding && Console.Binding->OneRowShort() ? ScreenRows - 1 : ScreenRows; }
+
 TerminalCursor TerminalCursorOf(const ConsoleState& console, bool forScreenReader) {
   if (!forScreenReader) return {console.CursorY, console.CursorX, CursorVisible(console)};
   const bool onMarker = console.FocusRow >= 0 && console.FocusRow < ScreenRows && console.FocusCol >= 0 &&

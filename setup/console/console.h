@@ -74,6 +74,8 @@ void WaitMs(uint16_t ms);
 void HideCursor();
 void RestoreCursor();
 bool CursorVisible(const ConsoleState& console);
+// The rows the terminal shows: ScreenRows, or one fewer (short_screen.h).
+int ShownRows();
 
 // Where the terminal's cursor stands and whether it shows: the console's
 // cursor as the program has it; or, where the user keeps it for a screen

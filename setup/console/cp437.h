@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "term/cp437.h"
+
 // The glyph of every byte, control range included (1 is a smiling face);
 // 0 and 255 show as a space. Never a control character.
 extern const std::array<char32_t, 256> Cp437Glyphs;
@@ -21,6 +23,3 @@ struct NarrowGlyph {
   char LineDrawing;
 };
 NarrowGlyph NarrowGlyphOf(uint8_t byte);
-
-// Appends the UTF-8 bytes of a code point.
-void AppendUtf8(std::string& out, char32_t character);

@@ -21,6 +21,8 @@ class Display {
   // Blocks without using the processor until a key is there.
   virtual KeyPress TakeKey() = 0;
   virtual void Beep() = 0;
+  // The terminal shows one row fewer than the screen has (short_screen.h).
+  virtual bool OneRowShort() const { return false; }
   // A monotonic clock and a sleep on it, in nanoseconds.
   virtual uint64_t NowNs() = 0;
   virtual void SleepNs(uint64_t ns) = 0;

@@ -1,8 +1,10 @@
 #include "console/memory_display.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "console/program_end.h"
+#include "console/short_screen.h"
 
 MemoryDisplay& MemoryDisplay::Type(std::string_view keys) {
   for (unsigned char c : keys) Key(c);
@@ -42,6 +44,16 @@ std::string MemoryDisplay::TextAt(int col, int row, int length) const {
 }
 
 void MemoryDisplay::Show(const ConsoleState& console) {
+  if (ShortTerminal) {
+    auto view = std::make_unique<ConsoleState>();
+    ShortScreenView(console, ShortScreenRows, *view);
+    ShowAsItIs(*view);
+  } else {
+    ShowAsItIs(console);
+  }
+}
+
+void MemoryDisplay::ShowAsItIs(const ConsoleState& console) {
   std::copy(&console.Screen[0][0], &console.Screen[0][0] + ScreenRows * ScreenCols, &Shown.Screen[0][0]);
   Shown.CursorX = console.CursorX;
   Shown.CursorY = console.CursorY;

@@ -41,6 +41,9 @@ class MemoryDisplay : public Display {
   bool KeyWaiting() override;
   KeyPress TakeKey() override;
   void Beep() override { ++BeepCount; }
+  bool OneRowShort() const override { return ShortTerminal; }
+  // A terminal of 24 rows: what is shown is the short screen's view.
+  bool ShortTerminal = false;
   uint64_t NowNs() override { return Clock; }
   void SleepNs(uint64_t ns) override { Clock += ns; }
   void Finish(const ConsoleState& console) override;
@@ -52,6 +55,7 @@ class MemoryDisplay : public Display {
     std::function<void()> Check;
   };
   void RunChecks();
+  void ShowAsItIs(const ConsoleState& console);
   struct ShownScreen {
     Cell Screen[ScreenRows][ScreenCols];
     uint8_t CursorX = 0, CursorY = 0, CursorStart = 0, CursorEnd = 0;

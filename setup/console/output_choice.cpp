@@ -4,11 +4,9 @@
 #include <cctype>
 #include <utility>
 
-namespace {
+#include "term/terminal_names.h"
 
-// BBS terminals and PC consoles, which no terminal description shows well.
-constexpr std::string_view BbsTerminals[] = {"syncterm", "ansi-bbs",  "ansi.sys", "pc3",
-                                             "pcansi",   "ansi80x25", "cons25"};
+namespace {
 
 // "ansi" claims a terminal that wraps as soon as the last column is written,
 // which every terminal emulator using that name does not: the terminal
@@ -22,43 +20,11 @@ constexpr std::string_view ScrollRegionTerminals[] = {"syncterm"};
 // SyncTERM sends BS for Backspace and DEL for Delete, by its own convention.
 constexpr std::string_view DelIsDeleteTerminals[] = {"syncterm"};
 
-// A name counts with its variants: "pcansi-25", "cons25-debian".
-template <size_t N>
-bool Names(const std::string_view (&names)[N], std::string_view term) {
-  return std::any_of(std::begin(names), std::end(names), [term](std::string_view name) {
-    return term == name ||
-           (term.size() > name.size() && term.substr(0, name.size()) == name && term[name.size()] == '-');
-  });
-}
-
-bool IsBbsTerminal(std::string_view term) { return Names(BbsTerminals, term); }
-
-// "CP437", "ibm437", "IBM-437", "utf8" ...: letters and digits, upper case.
-std::string Normalised(std::string_view name) {
-  std::string out;
-  for (const char c : name)
-    if (std::isalnum(static_cast<unsigned char>(c)))
-      out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::optional<Charset> CharsetOfName(std::string_view name) {
-  const std::string normalised = Normalised(name);
-  if (normalised == "CP437" || normalised == "IBM437" || normalised == "437" || normalised == "CSPC8CODEPAGE437")
-    return Charset::Cp437;
-  if (normalised == "UTF8") return Charset::Utf8;
-  return std::nullopt;
-}
-
 Charset ChooseCharset(const TerminalFacts& facts, TerminalOutput output) {
   if (facts.AskedCharset) return *facts.AskedCharset;
-  if (facts.MmCharset)
-    if (const std::optional<Charset> named = CharsetOfName(*facts.MmCharset)) return *named;
-  const std::optional<Charset> locale = CharsetOfName(facts.LocaleCharset);
-  if (locale == Charset::Cp437) return Charset::Cp437;
   // A BBS terminal shows the PC's font, whatever the login's locale says.
-  if (output == TerminalOutput::Direct && facts.Term && IsBbsTerminal(*facts.Term)) return Charset::Cp437;
-  return locale == Charset::Utf8 ? Charset::Utf8 : Charset::Ascii;
+  const bool pcFont = output == TerminalOutput::Direct && facts.Term && IsBbsTerminal(*facts.Term);
+  return CharsetShown(facts.MmCharset, facts.LocaleCharset, pcFont);
 }
 
 // Terminal emulators send DEL for Backspace. The other BBS terminals' names
@@ -66,7 +32,7 @@ Charset ChooseCharset(const TerminalFacts& facts, TerminalOutput output) {
 // Delete, which the terminal's erase character tells.
 bool DelIsBackspace(const TerminalFacts& facts, const std::string& term) {
   constexpr uint8_t Backspace = 8;
-  if (Names(DelIsDeleteTerminals, term)) return false;
+  if (NamesOneOf(DelIsDeleteTerminals, term)) return false;
   return !IsBbsTerminal(term) || facts.EraseChar != Backspace;
 }
 
@@ -95,11 +61,10 @@ OutputChoice ChooseOutput(const TerminalFacts& facts) {
     if (output == TerminalOutput::Terminfo && !facts.CursorAddressing) return RefuseNoCursorAddressing(term);
     if (output == TerminalOutput::Terminfo && ChooseCharset(facts, output) == Charset::Cp437)
       return Refuse("code page 437 needs the direct output: use --terminal=ansi-bbs");
-  } else if (term.empty()) {
-    return Refuse("TERM is not set" + std::string(DirectHint));
-  } else if (term == "dumb" || (facts.Described && !facts.CursorAddressing)) {
-    return RefuseNoCursorAddressing(term);
-  } else if (IsBbsTerminal(term) || Names(WrapUnsureTerminals, term) || !facts.Described) {
+  } else if (const std::optional<std::string> unfit =
+                 TerminalUnfit(facts.Term, facts.Described, facts.CursorAddressing)) {
+    return Refuse(*unfit + std::string(DirectHint));
+  } else if (IsBbsTerminal(term) || NamesOneOf(WrapUnsureTerminals, term) || !facts.Described) {
     output = TerminalOutput::Direct;
   } else if (ChooseCharset(facts, output) == Charset::Cp437) {
     // Only the direct output writes code page 437 bytes.
@@ -111,7 +76,7 @@ OutputChoice ChooseOutput(const TerminalFacts& facts) {
   choice.Colour = !facts.NoColour;
   // The terminal library's output takes DEL as Backspace itself.
   choice.DelIsBackspace = output == TerminalOutput::Direct && DelIsBackspace(facts, term);
-  choice.ScrollRegion = output == TerminalOutput::Direct && Names(ScrollRegionTerminals, term);
+  choice.ScrollRegion = output == TerminalOutput::Direct && NamesOneOf(ScrollRegionTerminals, term);
   return choice;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/charset.h"
+#include "term/charset.h"
 
 enum class TerminalOutput {
   Direct,    // ANSI-BBS written straight to the terminal

@@ -13,11 +13,15 @@
 namespace {
 
 constexpr uint8_t TextAttr = 112, StatusAttr = 78, PlainAttr = 7;
-constexpr int PageRows = 24, StatusRow = 25;
+constexpr int StatusRow = 25;
+
+// 24 lines above the status bar; 23 in a terminal one row short, whose row
+// 24 stays blank for the bar to be shown there.
+int PageRows() { return ShownRows() - 1; }
 // 79 characters: a full 80 would wrap and scroll the one-row window.
 constexpr const char* StatusText = "Up/Down Arrows, Home/End, PageUp/PageDown To Move - Escape To Exit  Line #     ";
 
-void UseTextWindow() { SetWindow(1, 1, ScreenCols, PageRows); }
+void UseTextWindow() { SetWindow(1, 1, ScreenCols, PageRows()); }
 
 void DrawLineNumber() {
   const uint8_t attr = Console.CurrentAttr;
@@ -43,7 +47,7 @@ bool BrowseKey(char key) {
   switch (key) {
     case PcKey::Enter:
     case ScanCode::PageDown:  // may pass the End position and show empty rows
-      if (top < count - PageRows) MoveTo(top + PageRows);
+      if (top < count - PageRows()) MoveTo(top + PageRows());
       break;
     case ScanCode::Home:
       if (top > 1) MoveTo(1);
@@ -52,13 +56,13 @@ bool BrowseKey(char key) {
       if (top > 1) MoveTo(top - 1);
       break;
     case ScanCode::PageUp:
-      MoveTo(std::max(top - PageRows, 1));
+      MoveTo(std::max(top - PageRows(), 1));
       break;
     case ScanCode::End:  // the last line on row 24
-      MoveTo(std::max(count - (PageRows - 1), 1));
+      MoveTo(std::max(count - (PageRows() - 1), 1));
       break;
     case ScanCode::Down:
-      if (top < count - (PageRows - 1)) MoveTo(top + 1);
+      if (top < count - (PageRows() - 1)) MoveTo(top + 1);
       break;
     case PcKey::Escape:
       return false;
@@ -73,6 +77,11 @@ void DrawBrowseStatus() {
   Console.CurrentAttr = StatusAttr;
   ClearWindow();
   ConsoleOut << StatusText;
+  if (PageRows() < StatusRow - 1) {
+    SetWindow(1, StatusRow - 1, ScreenCols, StatusRow - 1);
+    Console.CurrentAttr = PlainAttr;
+    ClearWindow();
+  }
   UseTextWindow();
   Console.CurrentAttr = TextAttr;
   ClearWindow();
@@ -83,7 +92,7 @@ void DrawBrowsePage(int top) {
   // sees a page moved by one line as a scroll.
   Console.CurrentAttr = TextAttr;
   ClearWindow();
-  for (int row = 1; row <= PageRows; ++row) {
+  for (int row = 1; row <= PageRows(); ++row) {
     const int entry = top + row - 1;
     if (entry >= 1 && entry <= MaxBrowseLines) PutTextAt(Browser.BrowseLines[entry - 1], row, 1);
   }

@@ -50,10 +50,28 @@ void ExpectPage(const MemoryDisplay& s, int top, const std::vector<std::string>&
   for (int col = 1; col <= 80; ++col) ASSERT_EQ(s.AttrAt(col, 25), StatusAttr) << "status col " << col;
 }
 
+// One row short: rows 1-23 show the lines, row 24 the status bar, which
+// the screen has on row 25 above a blank row 24.
+void ExpectShortPage(const MemoryDisplay& s, int top, const std::vector<std::string>& lines) {
+  for (int row = 1; row <= 23; ++row) {
+    const size_t entry = top + row - 1;
+    std::string expected = entry <= lines.size() ? lines[entry - 1] : "";
+    expected.resize(80, ' ');
+    EXPECT_EQ(s.RowText(row), expected) << "row " << row << " with top " << top;
+    ASSERT_EQ(s.AttrAt(1, row), TextAttr) << row;
+  }
+  std::string number = std::to_string(top);
+  number.insert(0, 4 - number.size(), ' ');
+  EXPECT_EQ(s.RowText(24), StatusText + number + "  ");
+  EXPECT_EQ(s.AttrAt(1, 24), StatusAttr);
+}
+
 // The browser on TC.Doc after keys, as the run ends with the script.
 struct Browsed {
   ProgramRun Run;
-  explicit Browsed(const std::string& bytes, const std::function<void(MemoryDisplay&)>& keys = {}) {
+  explicit Browsed(const std::string& bytes, const std::function<void(MemoryDisplay&)>& keys = {},
+                   bool oneRowShort = false) {
+    Run.Screen.ShortTerminal = oneRowShort;
     Run.WriteFile("TC.Doc", bytes);
     Run.Screen.Type("V1");
     if (keys) keys(Run.Screen);
@@ -61,13 +79,16 @@ struct Browsed {
   }
 };
 
+// Keys pressed in a file of so many lines, and the top line they leave.
+struct KeysCase {
+  const char* name;
+  int lines;
+  std::function<void(MemoryDisplay&)> keys;
+  int top;
+};
+
 TEST(BrowseFile, KeysMoveTheTopLineWithinTheirBounds) {
-  const struct {
-    const char* name;
-    int lines;
-    std::function<void(MemoryDisplay&)> keys;
-    int top;
-  } cases[] = {
+  const KeysCase cases[] = {
       {"empty file: nothing moves", 0,
        [](MemoryDisplay& s) { s.Extended(Down).Extended(PageDown).Key(PcKey::Enter).Extended(Up).Extended(Home); }, 1},
       {"empty file: End and Page Up stay on 1", 0, [](MemoryDisplay& s) { s.Extended(End).Extended(PageUp); }, 1},
@@ -110,6 +131,26 @@ TEST(BrowseFile, KeysMoveTheTopLineWithinTheirBounds) {
     EXPECT_EQ(Browser.TopLine, c.top);
     EXPECT_EQ(Browser.LineCount, std::clamp(c.lines, 1, 600));
     ExpectPage(browsed.Run.Screen, c.top, lines);
+  }
+}
+
+// In a terminal one row short the page is 23 lines, and the keys' bounds
+// follow: the last line stops on row 23.
+TEST(BrowseFile, OneRowShortPagesByTwentyThree) {
+  const KeysCase cases[] = {
+      {"the first page", 30, {}, 1},
+      {"23 lines: Down does nothing", 23, [](MemoryDisplay& s) { s.Extended(Down); }, 1},
+      {"24 lines: Down moves once", 24, [](MemoryDisplay& s) { s.Extended(Down).Extended(Down); }, 2},
+      {"30 lines: End puts the last line on row 23", 30, [](MemoryDisplay& s) { s.Extended(End); }, 8},
+      {"30 lines: Page Down by 23", 30, [](MemoryDisplay& s) { s.Extended(PageDown); }, 24},
+      {"30 lines: Page Up back to 1", 30, [](MemoryDisplay& s) { s.Extended(End).Extended(PageUp); }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> lines = NumberedLines(c.lines);
+    Browsed browsed(DosText(lines), c.keys, true);
+    EXPECT_EQ(Browser.TopLine, c.top);
+    ExpectShortPage(browsed.Run.Screen, c.top, lines);
   }
 }
 

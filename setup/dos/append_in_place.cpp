@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "dos/dos_error.h"
+#include "dos/dry_run.h"
 #include "dos/end_of_file.h"
 #include "dos/file_ops.h"
 #include "dos/open_dos_file.h"
@@ -61,6 +62,12 @@ int AppendTextLines(std::string_view dosPath, const std::vector<std::string>& li
   // Append mode: the lines go to the true end of the file, behind whatever
   // another program (the game) has appended since the end was looked at.
   int fd;
+  if (DryRun.On) {
+    if (const int error = OpenDosFile(dosPath, O_RDONLY, IoDirection::Reading, fd)) return error;
+    NoteWouldAppend(OpenFileName(fd), lines);
+    close(fd);
+    return 0;
+  }
   if (const int error = OpenDosFile(dosPath, O_RDWR | O_APPEND, IoDirection::Writing, fd)) return error;
   FileEnd end;
   if (!ReadFileEnd(fd, end)) return FailAndClose(fd, errno);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -18,7 +19,10 @@
 #include "console/program_end.h"
 #include "console/visible_text.h"
 #include "dos/dos_error.h"
+#include "dos/file_owner.h"
+#include "dos/lock_sharing.h"
 #include "dos/open_dos_file.h"
+#include "dos/run_identity.h"
 
 LockWaitRecord LockWait;
 
@@ -97,6 +101,18 @@ int ReportNotRegularFile(const std::string& path) {
   return AccessDenied;
 }
 
+// A file system that gives no lock (an sshfs mount, NFS without its lock
+// service): named, with what the board needs.
+int ReportNoLocks(const std::string& path, int err) {
+  const std::string fileSystem = LockSharingAt(path).FileSystem;
+  StartErrorMessage();
+  ConsoleOut << "igmsetup: " << VisibleText(Named(path)) << ": the file system"
+             << (fileSystem.empty() ? "" : " (" + fileSystem + ")") << " gives no lock: " << std::strerror(err)
+             << ". Let every node reach the board through one machine's locks" << LineEnd;
+  NoteFailedFile(path, err);
+  return DosErrorFromErrno(err, IoDirection::Writing);
+}
+
 // The lock file, never through a symbolic link, and only a regular file;
 // created tells whether this run made it. Opened past the fault seam, whose
 // faults are meant for the files' own operations.
@@ -124,6 +140,7 @@ int OpenLockFile(const std::string& path, int& fd, bool& created) {
 // and the note needs a deadline: the wait polls, asleep in between.
 int WaitForFlock(int fd, const std::string& path, WaitNoteShown& note, std::chrono::steady_clock::time_point start) {
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EPERM || errno == ENOLCK || errno == EOPNOTSUPP) return ReportNoLocks(path, errno);
     if (errno != EWOULDBLOCK && errno != EINTR) return DosErrorFromErrno(errno, IoDirection::Writing);
     CheckBreak();
     const auto waited = std::chrono::steady_clock::now() - start;
@@ -141,16 +158,10 @@ int WaitForFlock(int fd, const std::string& path, WaitNoteShown& note, std::chro
 DirectoryLock::~DirectoryLock() { UnlockDirectory(*this); }
 
 int LockDirectory(DirectoryLock& lock, const std::string& dir) {
-  return LockDirectory(lock, dir, IdentityForDirectory(dir));
-}
-
-int LockDirectory(DirectoryLock& lock, const std::string& dir, const BoardIdentity& identity) {
   UnlockDirectory(lock);
   const std::string path = (dir.empty() ? std::string(".") : dir) + (dir.ends_with('/') ? "" : "/") + LockFileName;
-  const WorkingAs board(identity);
-  if (board.Error) return board.Error;
+  if (const int error = CheckRootsDirectory(path, DosFileName(DirectoryOf(path), LockFileName))) return error;
   if (HeldAlready(path)) return 0;
-  lock.Identity = identity;
   WaitNoteShown note;
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
@@ -178,10 +189,7 @@ void UnlockDirectory(DirectoryLock& lock) {
   // The name goes first, while the lock still holds, so that nobody locks
   // a file that is about to be left. A wait that never got the lock, and a
   // run that found the file there, have no name to remove.
-  if (!lock.LockPath.empty()) {
-    const WorkingAs board(lock.Identity);
-    if (board.Error == 0) unlink(lock.LockPath.c_str());
-  }
+  if (!lock.LockPath.empty()) unlink(lock.LockPath.c_str());
   close(lock.Fd);
   lock.Fd = -1;
   lock.LockPath.clear();

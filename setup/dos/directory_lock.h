@@ -9,8 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "dos/board_identity.h"
-
 struct DirectoryLock {
   DirectoryLock() = default;
   DirectoryLock(const DirectoryLock&) = delete;
@@ -19,7 +17,6 @@ struct DirectoryLock {
 
   std::string LockPath;  // empty unless this run created the file
   int Fd = -1;           // -1 also for a lock the run held already
-  BoardIdentity Identity;
 };
 
 constexpr const char* LockFileName = "igmsetup.lck";
@@ -39,10 +36,8 @@ constexpr int LockWaitExitCode = 75;
 
 // Waits until the lock of the Linux directory dir is this run's; a lock the
 // run holds already is held once more, so that a change made of several
-// replacements can hold it throughout. The lock file is opened with the
-// identity given. A break or an end signal ends the wait (and the
+// replacements can hold it throughout. A break or an end signal ends the wait (and the
 // program), as does the wait's limit. 0 or the DOS error; a lock file that
 // is not a regular file is reported by name first.
 int LockDirectory(DirectoryLock& lock, const std::string& dir);
-int LockDirectory(DirectoryLock& lock, const std::string& dir, const BoardIdentity& identity);
 void UnlockDirectory(DirectoryLock& lock);

@@ -52,6 +52,8 @@ char UnmappedDriveOfFailure() { return Failure.UnmappedDrive; }
 
 void ClearFailedFile() { Failure = FailureNote{}; }
 
+std::string FailedFileLine() { return Failure.FileLine; }
+
 int DosErrorFromErrno(int err, IoDirection direction) {
   switch (err) {
     case ENOENT:

@@ -7,6 +7,7 @@
 
 enum class IoDirection { Reading, Writing };
 
+constexpr int FileNotFound = 2;
 constexpr int PathNotFound = 3;
 
 // The DOS error number that matches a system error.
@@ -26,6 +27,8 @@ std::string OpenFileName(int fd);
 // A device, a FIFO, a socket or a directory where a file is meant.
 void NoteNotRegularFile(const std::string& path, mode_t mode);
 void ClearFailedFile();
+// The noted file and reason, "PATH: REASON"; empty when none is noted.
+std::string FailedFileLine();
 // A path on a drive that is not mapped: a failure on it is reported with
 // the way to map the drive. 0 when the latest path was resolved.
 void NoteUnmappedDrive(char drive);

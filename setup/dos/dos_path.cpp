@@ -3,11 +3,14 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <memory>
 #include <vector>
 
 #include "dos/dos_error.h"
 #include "dos/drive_map.h"
+#include "dos/file_lookup.h"
+#include "dos/file_ops.h"
 
 namespace {
 
@@ -18,13 +21,28 @@ bool Exists(const std::string& path) {
 
 char UpCase(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
 
-// The entry of directory dir whose name matches part, or empty.
+// The system error of the listing that the latest resolution could not
+// make; 0 when none failed.
+int ScanErrno = 0;
+
+// The entry of directory dir whose name matches part, or empty. A listing
+// that cannot be made or read to its end leaves the name unknown, never
+// missing: ScanErrno tells why.
 std::string FindIgnoringCase(const std::string& dir, std::string_view part) {
-  std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(dir.empty() ? "." : dir.c_str()), closedir);
-  if (!listing) return {};
-  while (const dirent* entry = readdir(listing.get()))
+  const std::string named = dir.empty() ? "." : dir;
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(SysOpenDir(named.c_str()), closedir);
+  if (!listing) {
+    if (!IsMissingNameError(errno)) ScanErrno = errno;
+    return {};
+  }
+  for (;;) {
+    const dirent* entry = SysReadDir(listing.get());
+    if (entry == nullptr) {
+      ScanErrno = errno;
+      return {};
+    }
     if (SameIgnoringCase(entry->d_name, part)) return entry->d_name;
-  return {};
+  }
 }
 
 bool HasDrive(std::string_view path) {
@@ -54,6 +72,10 @@ std::string ResolveBelow(std::string resolved, std::string_view path) {
       std::string name(part);
       if (searching && part != "." && part != ".." && !Exists(resolved + name)) {
         const std::string found = FindIgnoringCase(resolved, part);
+        if (ScanErrno != 0) {
+          NoteFailedFile(resolved.empty() ? "." : resolved, ScanErrno);
+          return {};
+        }
         if (found.empty())
           searching = false;
         else
@@ -87,17 +109,9 @@ std::string WithinDrive(std::string_view path) {
   return joined;
 }
 
-}  // namespace
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (UpCase(a[i]) != UpCase(b[i])) return false;
-  return true;
-}
-
-std::optional<std::string> ResolveDosPath(const DosFileName& name) {
-  ClearFailedFile();
+// The path, or nullopt for an unmapped drive; a failed listing is left in
+// ScanErrno.
+std::optional<std::string> ResolveNoted(const DosFileName& name) {
   if (!name.LinuxDir.empty()) {
     std::string dir = name.LinuxDir;
     if (dir.back() != '/') dir += '/';
@@ -121,4 +135,28 @@ std::optional<std::string> ResolveDosPath(const DosFileName& name) {
     return ResolveBelow(root, path.substr(1));
   }
   return ResolveBelow({}, path);
+}
+
+}  // namespace
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (UpCase(a[i]) != UpCase(b[i])) return false;
+  return true;
+}
+
+int ResolveScanError() { return ScanErrno != 0 ? DosErrorFromErrno(ScanErrno, IoDirection::Reading) : 0; }
+
+int UnresolvedPathError() {
+  const int scan = ResolveScanError();
+  return scan != 0 ? scan : PathNotFound;
+}
+
+std::optional<std::string> ResolveDosPath(const DosFileName& name) {
+  ClearFailedFile();
+  ScanErrno = 0;
+  std::optional<std::string> path = ResolveNoted(name);
+  if (ScanErrno != 0) return std::nullopt;
+  return path;
 }

@@ -26,4 +26,12 @@ bool SameIgnoringCase(std::string_view a, std::string_view b);
 // drive that is not mapped. Each existing part is taken under its case on
 // disk (an exact match first); the first part that does not exist, and
 // everything after it, is kept as the program built it.
+// A directory on the way whose listing cannot be made or read (a failing
+// disk, a share gone away) leaves the name unknown: nullopt too, with the
+// directory and the reason noted for the run-time error.
 std::optional<std::string> ResolveDosPath(const DosFileName& name);
+// After a nullopt: the DOS error of the listing that failed, 0 for a drive
+// that is not mapped.
+int ResolveScanError();
+// After a nullopt: that error, or path not found for a drive not mapped.
+int UnresolvedPathError();

@@ -105,9 +105,16 @@ std::string ApplyMount(const std::vector<std::string>& words, const std::string&
 
 // The text of the open file, which must be a regular file; info becomes
 // its. The empty text, or what is wrong.
+// A DOSBox configuration is a few kilobytes: a larger file (a sparse one,
+// a file of /proc whose size says nothing) is no configuration, and is not
+// read into memory whole.
+constexpr size_t MaxConfigBytes = 1 << 20;
+constexpr const char* TooLarge = "is larger than 1 MB: not a DOSBox configuration";
+
 std::string ReadOpenFile(int fd, struct stat& info, std::string& text) {
   if (fstat(fd, &info) != 0) return std::strerror(errno);
   if (!S_ISREG(info.st_mode)) return "not a regular file";
+  if (info.st_size > static_cast<off_t>(MaxConfigBytes)) return TooLarge;
   char chunk[16 * 1024];
   for (;;) {
     const ssize_t n = read(fd, chunk, sizeof chunk);
@@ -116,6 +123,7 @@ std::string ReadOpenFile(int fd, struct stat& info, std::string& text) {
       text.append(chunk, static_cast<size_t>(n));
     else if (errno != EINTR)
       return std::strerror(errno);
+    if (text.size() > MaxConfigBytes) return TooLarge;
   }
 }
 
@@ -154,11 +162,13 @@ std::string ReadDosboxMounts(const std::string& path, DriveMapRecord& map) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return path + ": " + std::strerror(errno);
   if (!S_ISREG(info.st_mode)) return path + ": not a regular file";
+  if (info.st_size > static_cast<off_t>(MaxConfigBytes)) return path + " " + TooLarge;
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return path + ": " + std::strerror(errno);
   std::string text;
   const std::string readError = ReadOpenFile(fd, info, text);
   close(fd);
+  if (readError == TooLarge) return path + " " + readError;
   if (!readError.empty()) return path + ": " + readError;
   const passwd* owner = getpwuid(info.st_uid);
   const std::string home = owner != nullptr && owner->pw_dir != nullptr ? owner->pw_dir : "";

@@ -35,4 +35,19 @@ TEST_F(DosboxFileTest, TheFilesOwnersHomeAndTheFileNamedInErrors) {
   EXPECT_EQ(map['C' - 'A'], std::string(owner->pw_dir) + "/bbs") << "a failed read keeps the map";
 }
 
+// A sparse file of gigabytes, and a file of /proc whose size says 0 but
+// that reads on for gigabytes: refused by name, never read whole.
+TEST_F(DosboxFileTest, AFileOfMoreThanAMegabyteIsRefused) {
+  Write("huge.conf", "[autoexec]\nmount c /srv\n");
+  ASSERT_EQ(truncate(Path("huge.conf").c_str(), off_t{6} << 30), 0);
+  DriveMapRecord map;
+  EXPECT_EQ(ReadDosboxMounts(Path("huge.conf"), map),
+            Path("huge.conf") + " is larger than 1 MB: not a DOSBox configuration");
+  EXPECT_EQ(ReadDosboxMounts("/proc/self/pagemap", map),
+            "/proc/self/pagemap is larger than 1 MB: not a DOSBox configuration");
+  Write("large.conf", "[autoexec]\nmount c /srv\n" + std::string(1 << 20, '#'));
+  EXPECT_EQ(ReadDosboxMounts(Path("large.conf"), map),
+            Path("large.conf") + " is larger than 1 MB: not a DOSBox configuration");
+}
+
 }  // namespace

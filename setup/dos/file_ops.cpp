@@ -39,6 +39,8 @@ void NoteFailure(const std::string& name) {
 
 void InjectFileFault(FileOp op, int nth, int err, int count) { Faults[static_cast<int>(op)] = Fault{nth, err, count}; }
 
+bool FaultDue(FileOp op) { return Fails(op); }
+
 void ClearFileFaults() {
   for (Fault& fault : Faults) fault = Fault{};
 }
@@ -180,4 +182,15 @@ int SysStat(const char* path, struct stat& info) {
 int SysLstat(const char* path, struct stat& info) {
   if (Fails(FileOp::LookUp)) return -1;
   return lstat(path, &info);
+}
+
+DIR* SysOpenDir(const char* path) {
+  if (Fails(FileOp::List)) return nullptr;
+  return opendir(path);
+}
+
+dirent* SysReadDir(DIR* dir) {
+  if (Fails(FileOp::List)) return nullptr;
+  errno = 0;
+  return readdir(dir);
 }

@@ -2,16 +2,24 @@
 // The system calls behind every file operation of the program, in one place
 // so that tests can make any one of them fail (root ignores permission bits,
 // so failures cannot be staged on disk).
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
-// LookUp: the attributes of a name (stat, lstat).
-enum class FileOp { Open, Read, Write, Flush, Close, Rename, Truncate, LookUp, Count };
+// LookUp: the attributes of a name (stat, lstat). List: the listing of a
+// directory for a name in another case (opendir, readdir).
+// Backup: every step of a numbered backup (numbered_backups.h), which has
+// a seam of its own so that the faults planned for a file's own steps
+// still meet them.
+enum class FileOp { Open, Read, Write, Flush, Close, Rename, Truncate, LookUp, List, Backup, Count };
 
 // The nth call (1 = the next one) of op from now on fails with err, and
 // so do the count - 1 calls after it.
 void InjectFileFault(FileOp op, int nth, int err, int count = 1);
 void ClearFileFaults();
+// True, with errno the planned error, when the call of op that is due now
+// is to fail.
+bool FaultDue(FileOp op);
 
 int SysOpen(const char* path, int flags, mode_t mode = 0);
 ssize_t SysRead(int fd, void* buffer, size_t count);
@@ -29,3 +37,6 @@ int SysRename(const char* from, const char* to);
 int SysTruncate(int fd, off_t length);
 int SysStat(const char* path, struct stat& info);
 int SysLstat(const char* path, struct stat& info);
+// opendir and readdir; readdir's end is nullptr with errno 0.
+DIR* SysOpenDir(const char* path);
+dirent* SysReadDir(DIR* dir);

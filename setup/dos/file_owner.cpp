@@ -10,13 +10,6 @@ std::string DirectoryOf(const std::string& path) {
   return dir.empty() ? "." : dir;
 }
 
-std::optional<FileOwner> OwnerOfNewFile(const std::string& path) {
-  if (geteuid() != 0) return std::nullopt;
-  struct stat info;
-  if (stat(DirectoryOf(path).c_str(), &info) != 0) return std::nullopt;
-  return FileOwner{info.st_uid, info.st_gid};
-}
-
 void SetOwner(int fd, const std::optional<FileOwner>& owner) {
   if (!owner) return;
   // One at a time: a user who may not give the file away may still give it

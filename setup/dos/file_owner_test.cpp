@@ -1,5 +1,5 @@
-// Who the files belong to after a replacement, as root in a board's
-// directory and as a sysop who is only in the board's group.
+// Who the files belong to after a replacement, in a run started as root
+// and as a sysop who is only in the board's group.
 #include "dos/file_owner.h"
 
 #include <grp.h>
@@ -12,6 +12,7 @@
 
 #include "dos/file_replacement.h"
 #include "dos/file_test_fixture.h"
+#include "testing/root_run.h"
 
 namespace {
 
@@ -46,15 +47,19 @@ class FileOwnerTest : public FileTestFixture {
   }
 };
 
-// Root works in the board's directory as the board, yet keeps the owner
-// that the board could not have given; a set-group-ID bit only stays on a
-// file that is the board's own.
-TEST_F(FileOwnerTest, AsRootInTheBoardsDirectory) {
+// Started as root, the run is the board's user: a file of another owner
+// that it replaces becomes the board's, without a set-group-ID bit that
+// would now be the board's group's; the board's own keep theirs.
+TEST_F(FileOwnerTest, StartedAsRootTheFilesAreTheBoards) {
   WriteOwned("board/other.cfg", Other, BoardGroup, 02664);
   WriteOwned("board/own.cfg", Board, BoardGroup, 02664);
-  for (const char* name : {"board/other.cfg", "board/own.cfg", "board/new.cfg"})
-    EXPECT_EQ(ReplaceTextFile(Path(name), {"new"}), 0) << name;
-  ExpectOwned("board/other.cfg", Other, BoardGroup, 0664);
+  for (const char* name : {"board/other.cfg", "board/own.cfg", "board/new.cfg"}) {
+    const CommandResult result = RunStartedByRoot(Path("board"), [&] {
+      return CommandResult{"", "", ReplaceTextFile(Path(name), {"new"})};
+    });
+    EXPECT_EQ(result.ExitCode, 0) << name << result.Err;
+  }
+  ExpectOwned("board/other.cfg", Board, BoardGroup, 0664);
   ExpectOwned("board/own.cfg", Board, BoardGroup, 02664);
   const mode_t mask = umask(0);
   umask(mask);

@@ -11,13 +11,15 @@
 #include <filesystem>
 
 #include "console/console.h"
-#include "dos/board_identity.h"
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
+#include "dos/dry_run.h"
 #include "dos/file_lookup.h"
 #include "dos/file_ops.h"
+#include "dos/numbered_backups.h"
 #include "dos/open_dos_file.h"
 #include "dos/run_copies.h"
+#include "dos/run_identity.h"
 
 namespace {
 
@@ -49,16 +51,12 @@ std::string LinkTarget(const std::string& link) {
 
 // The file a write must replace: a symbolic link is followed so that the
 // link survives. 0 or the DOS error; only a regular file or none is
-// replaced. The identity is the one the named directory is worked in with,
-// which a link from there keeps; from a directory of root's, a link leads
-// to the identity of its target's directory.
-int ReplacementTarget(const DosFileName& name, std::string& target, BoardIdentity& identity) {
+// replaced.
+int ReplacementTarget(const DosFileName& name, std::string& target) {
   const std::optional<std::string> path = ResolveDosPath(name);
-  if (!path) return PathNotFound;
+  if (!path) return UnresolvedPathError();
   target = *path;
-  identity = IdentityForPath(*path);
-  WorkingAs board(identity);
-  if (board.Error) return board.Error;
+  if (const int error = CheckRootsDirectory(*path, name)) return error;
   struct stat info;
   if (SysLstat(path->c_str(), info) != 0)
     return IsMissingNameError(errno) ? 0 : DosErrorOfOpen(errno, *path, IoDirection::Writing);
@@ -67,8 +65,8 @@ int ReplacementTarget(const DosFileName& name, std::string& target, BoardIdentit
     // A link to nothing (a share not mounted now) is not a missing file.
     if (!realpath(path->c_str(), real)) return DosErrorOfOpen(errno, LinkTarget(*path), IoDirection::Writing);
     target = real;
-    identity = IdentityForPath(target);
-    if (stat(real, &info) != 0) return DosErrorOfOpen(errno, target, IoDirection::Writing);
+    if (const int error = CheckRootsDirectory(target, name)) return error;
+    if (lstat(real, &info) != 0) return DosErrorOfOpen(errno, target, IoDirection::Writing);
   }
   if (S_ISREG(info.st_mode)) return 0;
   NoteNotRegularFile(target, info.st_mode);
@@ -86,10 +84,11 @@ std::string TemporaryPath(const std::string& target, std::string_view tempDosPat
 }
 
 // The old file's mode, owner and group; for a new file the mode a created
-// file gets and its directory's owner.
+// file gets, and the run's own owner. Never through a link that replaced
+// the file meanwhile: its target's owner and mode are not the file's.
 void TakeOverFileIdentity(FileReplacement& file) {
   struct stat info;
-  if (stat(file.TargetPath.c_str(), &info) == 0) {
+  if (lstat(file.TargetPath.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
     file.Mode = info.st_mode & 07777;
     file.Owner = FileOwner{info.st_uid, info.st_gid};
     return;
@@ -97,7 +96,7 @@ void TakeOverFileIdentity(FileReplacement& file) {
   const mode_t mask = umask(0);
   umask(mask);
   file.Mode = 0666 & ~mask;
-  file.Owner = OwnerOfNewFile(file.TargetPath);
+  file.Owner.reset();
 }
 
 // A long copy goes to disk while it is being written, so that the flush at
@@ -117,13 +116,14 @@ bool WriteOut(FileReplacement& file, std::string_view bytes) {
   return true;
 }
 
-// The old file's mode; a set-user-ID or set-group-ID bit only on a file
-// that stays the board identity's own, where that identity could set it.
+// The old file's mode; a set-user-ID or set-group-ID bit only where the
+// copy kept the old file's owner and group, never on a file that became
+// another's.
 mode_t KeptMode(const FileReplacement& file) {
-  const BoardIdentity& board = file.Identity;
-  if (!board.Switched || !file.Owner) return file.Mode;
-  if (file.Owner->User == board.User && file.Owner->Group == board.Group) return file.Mode;
-  return file.Mode & ~mode_t(S_ISUID | S_ISGID);
+  struct stat copy;
+  const bool sameOwner =
+      file.Owner && fstat(file.Fd, &copy) == 0 && copy.st_uid == file.Owner->User && copy.st_gid == file.Owner->Group;
+  return sameOwner ? file.Mode : file.Mode & ~mode_t(S_ISUID | S_ISGID);
 }
 
 bool FlushPending(FileReplacement& file) {
@@ -149,22 +149,31 @@ void RemoveLeftovers(const FileReplacement& file) {
   unlink(file.TempPath.c_str());
 }
 
+// The finished copy renamed over the file.
+int RenameInPlace(FileReplacement& file) {
+  if (SysRename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) {
+    NoteErrno(file);
+    return file.Error;
+  }
+  file.TempPath.clear();
+  KeepLateAppends(file.Source, file.TargetPath);
+  SyncDirectory(DirectoryOf(file.TargetPath));
+  return 0;
+}
+
 }  // namespace
 
 FileReplacement::~FileReplacement() { AbandonReplacement(*this); }
 
 int LockForReplacement(DirectoryLock& lock, std::string_view dosPath) {
   std::string target;
-  BoardIdentity identity;
-  if (const int error = ReplacementTarget(dosPath, target, identity)) return error;
-  return LockDirectory(lock, DirectoryOf(target), identity);
+  if (const int error = ReplacementTarget(dosPath, target)) return error;
+  return LockDirectory(lock, DirectoryOf(target));
 }
 
 int RemoveReplacementLeftovers(const DosFileName& name, std::string_view tempDosPath) {
   FileReplacement file;
-  if (const int error = ReplacementTarget(name, file.TargetPath, file.Identity)) return error;
-  WorkingAs board(file.Identity);
-  if (board.Error) return board.Error;
+  if (const int error = ReplacementTarget(name, file.TargetPath)) return error;
   file.TempPath = TemporaryPath(file.TargetPath, tempDosPath);
   RemoveLeftovers(file);
   file.TempPath.clear();
@@ -174,13 +183,8 @@ int RemoveReplacementLeftovers(const DosFileName& name, std::string_view tempDos
 int BeginReplacement(FileReplacement& file, const DosFileName& name, std::string_view tempDosPath) {
   file.Pending.clear();
   file.Written = file.WritebackFrom = 0;
-  if (const int error = ReplacementTarget(name, file.TargetPath, file.Identity)) {
+  if (const int error = ReplacementTarget(name, file.TargetPath)) {
     Note(file, error);
-    return file.Error;
-  }
-  WorkingAs board(file.Identity);
-  if (board.Error) {
-    Note(file, board.Error);
     return file.Error;
   }
   TakeOverFileIdentity(file);
@@ -264,19 +268,32 @@ int FinishReplacementCopy(FileReplacement& file) {
   return ok ? 0 : Discard(file);
 }
 
+void NoteSourceRead(FileReplacement& file, int fd) { WatchSource(file.Source, fd); }
+
 int PutReplacementInPlace(FileReplacement& file) {
   if (file.Error != 0) return file.Error;
-  WorkingAs board(file.Identity);
-  if (board.Error) {
-    Note(file, board.Error);
+  if (DryRun.On) {
+    Note(file, NoteWouldReplace(file.TargetPath, file.TempPath));
+    Discard(file);
+    return file.Error;
+  }
+  if (!file.BackupStem.empty()) {
+    Note(file, BackUpFile(file.Backup, file.TargetPath, file.BackupStem));
+    file.BackupFailed = file.Error != 0;
+    if (file.Error != 0) return Discard(file);
+  }
+  // Checked last, so that the time in which a change is lost is as short
+  // as it can be without a lock the other program takes.
+  if (!SourceUnchanged(file.Source, file.TargetPath)) {
+    Note(file, ChangedSinceRead);
+    TakeBackBackup(file.Backup);
     return Discard(file);
   }
-  if (SysRename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) {
-    NoteErrno(file);
+  if (RenameInPlace(file) != 0) {
+    TakeBackBackup(file.Backup);
     return Discard(file);
   }
-  file.TempPath.clear();
-  SyncDirectory(DirectoryOf(file.TargetPath));
+  if (file.KeepWritten) KeepWrittenFile(file.TargetPath, file.BackupStem);
   return 0;
 }
 
@@ -288,10 +305,7 @@ int CommitReplacement(FileReplacement& file) {
 void AbandonReplacement(FileReplacement& file) {
   if (file.Fd >= 0) close(file.Fd);
   file.Fd = -1;
-  if (!file.TempPath.empty()) {
-    const WorkingAs board(file.Identity);
-    if (board.Error == 0) unlink(file.TempPath.c_str());
-  }
+  if (!file.TempPath.empty()) unlink(file.TempPath.c_str());
   file.TempPath.clear();
 }
 

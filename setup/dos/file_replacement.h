@@ -4,9 +4,7 @@
 // renamed over the old file only when complete. Lines end in carriage
 // return and line feed; names are DOS paths. The new file keeps the old
 // one's mode, owner and group (a new one gets its directory's owner and
-// group as root); until it is complete only the process can reach it. As
-// root, the replacement is done with the identity of the directory that
-// names the file (board_identity.h), also beyond a symbolic link.
+// group as root); until it is complete only the process can reach it.
 //
 // Only a regular file is ever replaced: a device, a FIFO, a socket or a
 // directory, also behind a symbolic link, is access denied and left as it
@@ -27,10 +25,11 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/board_identity.h"
 #include "dos/directory_lock.h"
 #include "dos/dos_path.h"
 #include "dos/file_owner.h"
+#include "dos/numbered_backups.h"
+#include "dos/source_watch.h"
 
 struct FileReplacement {
   FileReplacement() = default;
@@ -46,8 +45,24 @@ struct FileReplacement {
   size_t Written = 0, WritebackFrom = 0;  // bytes written; where the disk writes not yet asked for start
   mode_t Mode = 0;                        // the new file's, given when the copy is complete
   std::optional<FileOwner> Owner;
-  BoardIdentity Identity;  // the one the replacement is done with
+  SourceWatch Source;  // the file as the copy's source was read (NoteSourceRead)
+  // The stem of the old file's numbered backups (numbered_backups.h), made
+  // when it is put in place; empty: none.
+  std::string BackupStem;
+  bool KeepWritten = false;   // the new file kept as number 0 too
+  bool BackupFailed = false;  // the failure was the backup's: nothing was replaced
+  NumberedBackup Backup;
 };
+
+// Not a DOS error: the file changed after its copy's source was read, by a
+// program that writes it without the lock (another module's installer
+// appending in place). The copy is abandoned, the file left as it is now,
+// and the caller does its work again from the file as it is now.
+constexpr int ChangedSinceRead = -1;
+
+// The file was read for the copy from fd: it is watched for another
+// program's writes (source_watch.h).
+void NoteSourceRead(FileReplacement& file, int fd);
 
 // Locks the directory in which the file a DOS path names is replaced.
 int LockForReplacement(DirectoryLock& lock, std::string_view dosPath);
@@ -65,7 +80,8 @@ int WriteTextBytes(FileReplacement& file, std::string_view bytes);
 // in the kernel where the system allows. copied tells how many went, fewer
 // only at the end of fd's file; a read that fails is the copy's failure.
 int CopyFileBytes(FileReplacement& file, int fd, off_t from, size_t length, size_t& copied);
-// Flush, close, rename over the old file, flush the directory.
+// Flush, close, rename over the old file, flush the directory. In a dry run
+// (dry_run.h) the copy is noted and removed instead.
 int CommitReplacement(FileReplacement& file);
 // The same in its two steps, for a caller that must tell a copy that could
 // not be completed from one that could not be put in place.

@@ -55,40 +55,27 @@ TEST_F(FileReplacementTest, TheCopyIsTheProcesssAloneUntilComplete) {
   EXPECT_EQ(fs::status(Dir / "new.cfg").permissions(), fs::perms(0644));
 }
 
-// As root, a replaced file keeps its owner and group, and its set-group-ID
-// bit, which giving a file away clears; a created one gets its directory's.
+// As root (in root's own directories), a replaced file keeps its owner
+// and group, and its set-group-ID bit, which giving a file away clears; a
+// directory of another user's is refused, and nothing is made there.
 TEST_F(FileReplacementTest, OwnerAndGroupAsRoot) {
   if (geteuid() != 0) GTEST_SKIP() << "only root gives files away";
-  chmod(Dir.c_str(), 0755);  // lord's owner reaches it
+  chmod(Dir.c_str(), 0755);
   Write("board.cfg", "old\r\n");
   ASSERT_EQ(chown(Path("board.cfg").c_str(), 4321, 4322), 0);
   ASSERT_EQ(chmod(Path("board.cfg").c_str(), 02750), 0);
   fs::create_directory(Dir / "lord");
   ASSERT_EQ(chown(Path("lord").c_str(), 4331, 4332), 0);
   EXPECT_EQ(ReplaceTextFile(Path("BOARD.CFG"), {"new"}), 0);
-  EXPECT_EQ(ReplaceTextFile(Path("LORD/new.cfg"), {"new"}), 0);
-  EXPECT_EQ(CreateFileIfMissing(Path("lord/empty.cfg")), 0);
-  struct Case {
-    const char* Name;
-    uid_t User;
-    gid_t Group;
-    mode_t Mode;
-  };
-  const mode_t mask = umask(0);
-  umask(mask);
-  const Case cases[] = {
-      {"board.cfg", 4321, 4322, 02750},
-      {"lord/new.cfg", 4331, 4332, 0666 & ~mask},
-      {"lord/empty.cfg", 4331, 4332, 0666 & ~mask},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    struct stat info;
-    ASSERT_EQ(stat(Path(c.Name).c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, c.User);
-    EXPECT_EQ(info.st_gid, c.Group);
-    EXPECT_EQ(info.st_mode & 07777, c.Mode);
-  }
+  EXPECT_EQ(ReplaceTextFile(Path("LORD/new.cfg"), {"new"}), 5);
+  EXPECT_EQ(CreateFileIfMissing(Path("lord/empty.cfg")), 5);
+  EXPECT_TRUE(fs::is_empty(Dir / "lord"));
+  struct stat info;
+  ASSERT_EQ(stat(Path("board.cfg").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 4321u);
+  EXPECT_EQ(info.st_gid, 4322u);
+  EXPECT_EQ(info.st_mode & 07777, 02750u);
+  EXPECT_EQ(Read("board.cfg"), "new\r\n");
 }
 
 // A write that fails in the middle of a large replacement (written in

@@ -6,15 +6,14 @@
 
 #include <cerrno>
 
-#include "dos/board_identity.h"
 #include "dos/file_ops.h"
+#include "dos/run_identity.h"
 
 int OpenDosFile(const DosFileName& name, int flags, IoDirection direction, int& fd) {
   fd = -1;
   const std::optional<std::string> path = ResolveDosPath(name);
-  if (!path) return PathNotFound;
-  WorkingAs board(IdentityForPath(*path));
-  if (board.Error) return board.Error;
+  if (!path) return UnresolvedPathError();
+  if (const int error = CheckRootsDirectory(*path, name)) return error;
   fd = SysOpen(path->c_str(), flags | O_NONBLOCK);
   if (fd < 0) return DosErrorOfOpen(errno, *path, direction);
   return KeepOnlyRegularFile(fd);

@@ -1,5 +1,7 @@
 #include "lord/module_list.h"
 
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "config/misc_options_screen.h"
@@ -13,12 +15,14 @@
 #include "dos/directory_lock.h"
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
+#include "dos/dry_run.h"
 #include "dos/file_lookup.h"
 #include "dos/file_replacement.h"
 #include "dos/text_reader.h"
 #include "frame/colour_text.h"
 #include "frame/file_exists.h"
 #include "frame/text_helpers.h"
+#include "lord/entry_rule.h"
 
 namespace {
 
@@ -26,6 +30,13 @@ constexpr const char* TempListName = "3rdparty.tmp";
 constexpr const char* InstallLocation = "InstallModule";
 constexpr const char* CopyFailed = "  Error deleting 3RDPARTY.DAT.";
 constexpr const char* RenameFailed = "  Error in configuration.";
+// Another program that writes the list in place, without the lock (another
+// module's installer appending), has its lines kept: a list that changed
+// while it was copied is read and copied again, a few times at most.
+constexpr int ListTries = 5;
+constexpr const char* ListKeptChanging =
+    "  3RDPARTY.DAT kept changing while igmsetup copied it: another program writes it. Nothing was changed; try "
+    "again.";
 
 const std::vector<std::string> NewsLines = {
     "`.  `!Warriors have spotted `0Tamberlyncitadel`! outside the town!",
@@ -59,6 +70,28 @@ bool RefuseControlChars() {
 }
 
 std::string InLord(const char* name) { return ModuleConfig.RedDragonDir + name; }
+
+// What makes the entry one the host game cannot start is refused: a
+// setting's value before any file work, as the control characters are; a
+// missing directory or program where the Part looks for the program, with
+// its not-found line. Each problem on a line of its own, then the request
+// to check the paths.
+std::optional<ListOutcome> RefuseUnusableEntry(EntryFault fault, const std::string& program) {
+  bool refused = false;
+  for (const EntryFinding& finding : EntryFindings({.StopAt = InstallLocation, .Program = program})) {
+    if (finding.Fault != fault) continue;
+    if (!refused) {
+      StartErrorMessage();
+      if (fault == EntryFault::Missing) ConsoleOut << ModuleConfig.ModuleDir << program << " not found.";
+      ConsoleOut << LineEnd;
+      refused = true;
+    }
+    ConsoleOut << "   " << finding.Text << LineEnd;
+  }
+  if (!refused) return std::nullopt;
+  ConsoleOut << LineEnd << "   Please check your paths carefully and try again." << LineEnd;
+  return fault == EntryFault::Missing ? ListOutcome::ProgramNotFound : ListOutcome::PathRefused;
+}
 
 void CreateEmptyList() {
   FileReplacement list;
@@ -108,8 +141,9 @@ bool ListHoldsEntry(TextReader& list, const std::string& commandLine, const std:
 
 // The list is read for the entry first; only when it is missing is the
 // copy for the append made, the list's bytes copied as they are. True when
-// the entry is there, with the list left as it is.
-bool AppendEntryUnlessListed(const std::string& commandLine, const std::string& displayName) {
+// the entry is there, with the list left as it is; nullopt when the list
+// changed meanwhile and nothing was changed.
+std::optional<bool> AppendEntryUnlessListed(const std::string& commandLine, const std::string& displayName) {
   TextReader list;
   list.LineFeedEndsLine = true;
   InOutCheck(OpenTextForReading(list, InLord(ListName)), InstallLocation);
@@ -120,15 +154,15 @@ bool AppendEntryUnlessListed(const std::string& commandLine, const std::string& 
   }
   AppendCopy copy;
   BeginAppendCopy(copy, InLord(ListName), InLord(TempListName));
+  copy.File.BackupStem = ListBackupStem;
+  NoteSourceRead(copy.File, list.Fd);
   AddWholeFile(copy, list.Fd);  // what follows an end mark too, which the reader leaves unread
   InOutCheck(CloseText(list), InstallLocation);
-  InOutCheck(FinishAppendCopy(copy, {ModuleConfig.ModuleDir + commandLine, displayName}), InstallLocation);
+  const int error = FinishAppendCopy(copy, {ModuleConfig.ModuleDir + commandLine, displayName});
+  if (error == ChangedSinceRead) return std::nullopt;
+  InOutCheck(error, InstallLocation);
   return false;
 }
-
-// The line that uninstall takes for this module directory's entry: DOS
-// names ignore letter case, and the saves upper-case the directories.
-bool IsEntryLine(std::string_view line, std::string_view matchLine) { return SameIgnoringCase(line, matchLine); }
 
 void AnnounceInNews() {
   // The news are Lord's: appending never creates the file, and one that
@@ -158,15 +192,16 @@ off_t OffsetInList(const TextReader& list, std::string_view piece) {
   return list.BufferStart + (piece.data() - list.Buffer.data());
 }
 
-// Copies the list without every entry whose command line is matchLine,
-// together with the line after it, with CR LF after every line. True when
-// an entry was dropped. Lines longer than a piece go through piece by
+// Copies the list without every entry whose command line is matchLine
+// (none without one), together with the line after it, with CR LF after
+// every line. True when an entry was dropped. Lines longer than a piece go through piece by
 // piece, as they are. What is kept as it lies goes into the copy in long
 // runs; only where a line is dropped or gets its CR LF is the copy written
 // from the pieces read.
-bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string& matchLine) {
+bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string* matchLine) {
   bool removed = false, lineStart = true, dropLine = false, scan = true, lineEnded;
-  const size_t lengths[] = {matchLine.size()};
+  const size_t length[] = {matchLine != nullptr ? matchLine->size() : 0};
+  const std::span<const size_t> lengths(length, matchLine != nullptr ? 1 : 0);
   std::string_view piece;
   LineRun run;
   off_t keptFrom = 0;  // where the bytes not yet in the copy start, which go as they lie
@@ -191,7 +226,7 @@ bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string
     lineStart = lineEnded;
     if (dropLine) {
       dropLine = !lineEnded;
-    } else if (wasLineStart && lineEnded && IsEntryLine(piece, matchLine)) {
+    } else if (matchLine != nullptr && wasLineStart && lineEnded && IsEntryLine(piece, *matchLine)) {
       dropLine = true;  // and the display-name line after it
       removed = true;
     } else if (!lineEnded || crLf) {
@@ -215,20 +250,57 @@ bool CopyWithoutEntry(TextReader& list, FileReplacement& copy, const std::string
 bool ReplaceListWithoutEntry(const std::string& matchLine) {
   DirectoryLock lock;
   if (LockForReplacement(lock, InLord(ListName)) != 0) FatalError(CopyFailed);
+  for (int tries = 0; tries < ListTries; ++tries) {
+    TextReader list;
+    list.LineFeedEndsLine = true;
+    if (OpenTextForReading(list, InLord(ListName)) != 0) FatalError(CopyFailed);
+    FileReplacement copy;
+    copy.BackupStem = ListBackupStem;
+    const bool begun = BeginReplacement(copy, InLord(ListName), InLord(TempListName)) == 0;
+    if (begun) NoteSourceRead(copy, list.Fd);
+    const bool removed = begun && CopyWithoutEntry(list, copy, &matchLine);
+    // The copy is abandoned on the way out of a failure.
+    if (CloseText(list) != 0 || copy.Error != 0) FatalError(CopyFailed);
+    if (FinishReplacementCopy(copy) != 0) FatalError(CopyFailed);
+    const int error = PutReplacementInPlace(copy);
+    if (error == ChangedSinceRead) continue;
+    // A backup that cannot be made is the run-time error: the list is as it was.
+    if (copy.BackupFailed) InOutCheck(error, "RemoveModule");
+    if (error != 0) FatalError(RenameFailed);
+    return removed;
+  }
+  FatalError(ListKeptChanging);
+}
+
+// Lord reads a line feed without a carriage return as part of the line, so
+// that a list with such line ends is one line to it and no module in it
+// starts: install writes it back with CR LF after every line first, as
+// uninstall writes every list. The caller holds the lock. False when the
+// list changed meanwhile and nothing was changed.
+bool MendLineEnds() {
+  if (!ListHasLinuxLineEnds(ModuleConfig.RedDragonDir, InstallLocation)) return true;
   TextReader list;
   list.LineFeedEndsLine = true;
-  if (OpenTextForReading(list, InLord(ListName)) != 0) FatalError(CopyFailed);
+  InOutCheck(OpenTextForReading(list, InLord(ListName)), InstallLocation);
   FileReplacement copy;
-  const bool removed =
-      BeginReplacement(copy, InLord(ListName), InLord(TempListName)) == 0 && CopyWithoutEntry(list, copy, matchLine);
-  // The copy is abandoned on the way out of a failure.
-  if (CloseText(list) != 0 || copy.Error != 0) FatalError(CopyFailed);
-  if (FinishReplacementCopy(copy) != 0) FatalError(CopyFailed);
-  if (PutReplacementInPlace(copy) != 0) FatalError(RenameFailed);
-  return removed;
+  copy.BackupStem = ListBackupStem;
+  if (BeginReplacement(copy, InLord(ListName), InLord(TempListName)) == 0) {
+    NoteSourceRead(copy, list.Fd);
+    CopyWithoutEntry(list, copy, nullptr);
+  }
+  InOutCheck(list.Error, InstallLocation);
+  InOutCheck(CloseText(list), InstallLocation);
+  InOutCheck(copy.Error, InstallLocation);
+  InOutCheck(FinishReplacementCopy(copy), InstallLocation);
+  const int error = PutReplacementInPlace(copy);
+  if (error == ChangedSinceRead) return false;
+  InOutCheck(error, InstallLocation);
+  return true;
 }
 
 }  // namespace
+
+bool IsEntryLine(std::string_view line, std::string_view matchLine) { return SameIgnoringCase(line, matchLine); }
 
 void FatalError(std::string_view message) {
   StartErrorMessage();
@@ -236,27 +308,51 @@ void FatalError(std::string_view message) {
   EndProgram(1);
 }
 
+bool ListHasLinuxLineEnds(const std::string& lordDir, std::string_view location) {
+  const std::string path = WithBackslash(lordDir) + ListName;
+  bool present = false;
+  InOutCheck(LookUpDosName(path, present, LinkLookUp::Name), location);
+  if (!present) return false;
+  TextReader list;
+  InOutCheck(OpenTextForReading(list, path), location);
+  std::string_view piece;
+  bool lineEnded, found = false;
+  while (!found && !TextEof(list)) {
+    InOutCheck(ReadLinePiece(list, piece, lineEnded), location);
+    found = piece.find('\n') != std::string_view::npos;
+  }
+  InOutCheck(CloseText(list), location);
+  return found;
+}
+
 ListOutcome InstallModule(const std::string& commandLine, const std::string& displayName) {
   NormaliseDirectories();
   ConsoleOut << LineEnd;
   ShowExamining();
   if (RefuseControlChars()) return ListOutcome::PathRefused;
+  const std::string program = NthWord(1, commandLine, CharSetOf(" "));
+  if (const std::optional<ListOutcome> refused = RefuseUnusableEntry(EntryFault::Value, program)) return *refused;
   // From the first look at the list to its replacement, other runs wait.
   DirectoryLock lock;
   InOutCheck(LockForReplacement(lock, InLord(ListName)), InstallLocation);
-  if (!ListPresent(InstallLocation)) {
+  const bool created = !ListPresent(InstallLocation);
+  if (created) {
     CreateEmptyList();
     ConsoleOut << "File not found.  Creating it.";
   }
-  const std::string program = ModuleConfig.ModuleDir + NthWord(1, commandLine, CharSetOf(" "));
-  if (!FileExists(program, InstallLocation)) {
-    StartErrorMessage();
-    ConsoleOut << program << " not found." << LineEnd << LineEnd;
-    ConsoleOut << "   Please check your paths carefully and try again." << LineEnd;
-    WriteUnmappedDriveHint();
-    return ListOutcome::ProgramNotFound;
+  if (const std::optional<ListOutcome> refused = RefuseUnusableEntry(EntryFault::Missing, program)) return *refused;
+  std::optional<bool> listed;
+  // A dry run made no list to read: the one it would make holds the entry.
+  if (created && DryRun.On) {
+    NoteWouldWrite(ResolveDosPath(InLord(ListName)).value_or(InLord(ListName)),
+                   ModuleConfig.ModuleDir + commandLine + "\r\n" + displayName + "\r\n");
+    listed = false;
   }
-  if (AppendEntryUnlessListed(commandLine, displayName)) {
+  for (int tries = 0; !listed; ++tries) {
+    if (tries == ListTries) FatalError(ListKeptChanging);
+    if (MendLineEnds()) listed = AppendEntryUnlessListed(commandLine, displayName);
+  }
+  if (*listed) {
     ConsoleOut << LineEnd << LineEnd;
     WriteColored("`2   Tamberlyncitadel has already been installed.  Please use the Uninstall");
     ConsoleOut << LineEnd;
@@ -303,14 +399,18 @@ const MiscOptionItem* DirectoryWithControlChar() {
 }
 
 ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& moduleDir) {
+  return FindModuleEntriesIn(WithBackslash(lordDir) + ListName, moduleDir);
+}
+
+ModuleEntries FindModuleEntriesIn(const DosFileName& list, const std::string& moduleDir) {
   ModuleEntries found;
   const std::string matchLine = WithBackslash(moduleDir) + ModuleCommand;
-  TextReader list;
-  list.LineFeedEndsLine = true;
+  TextReader reader;
+  reader.LineFeedEndsLine = true;
   std::string line, before;
-  found.Error = OpenTextForReading(list, WithBackslash(lordDir) + ListName);
-  while (found.Error == 0 && !TextEof(list)) {
-    if ((found.Error = ReadTextLine(list, line)) != 0) break;
+  found.Error = OpenTextForReading(reader, list);
+  while (found.Error == 0 && !TextEof(reader)) {
+    if ((found.Error = ReadTextLine(reader, line)) != 0) break;
     const bool entry = IsEntryLine(line, matchLine);
     found.Entries += entry;
     if (line == DisplayName) {
@@ -319,7 +419,7 @@ ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& m
     }
     before = line;
   }
-  if (const int error = CloseText(list); found.Error == 0) found.Error = error;
+  if (const int error = CloseText(reader); found.Error == 0) found.Error = error;
   return found;
 }
 

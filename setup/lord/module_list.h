@@ -7,15 +7,21 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/dos_path.h"
+
 struct MiscOptionItem;
 
 // Lord's list and news, created under these names where missing; an
 // existing one is found whatever its letter case.
 constexpr const char* ListName = "3rdparty.dat";
 constexpr const char* NewsName = "Lognow.txt";
+// The list's numbered backups' 8.3 stem (numbered_backups.h); the news
+// are only appended to and have none.
+constexpr const char* ListBackupStem = "3RDPARTY";
 
 // How a call ended, for callers that report more than the screen shows.
-// PathRefused: a directory setting holds a control character.
+// PathRefused: a directory setting's value makes an entry that the host
+// game cannot start; ProgramNotFound: a directory or TC.EXE is missing.
 enum class ListOutcome {
   Installed,
   AlreadyInstalled,
@@ -46,6 +52,18 @@ struct ModuleEntries {
 };
 // Both directories as the configuration holds them.
 ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& moduleDir);
+// The same in a copy of the list, such as a backup.
+ModuleEntries FindModuleEntriesIn(const DosFileName& list, const std::string& moduleDir);
+
+// The line that uninstall takes for a module directory's entry, matchLine
+// (the directory and the command line): DOS names ignore letter case, and
+// the saves upper-case the directories.
+bool IsEntryLine(std::string_view line, std::string_view matchLine);
+
+// Whether Lord's list holds a line feed without a carriage return before
+// it, which Lord reads as part of a line (install mends it). A failed
+// read stops at location.
+bool ListHasLinuxLineEnds(const std::string& lordDir, std::string_view location);
 
 // The first directory setting that holds a control character, which
 // install and uninstall refuse before any file work; nullptr when none.

@@ -19,12 +19,14 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "config/module_config.h"
 #include "console/console.h"
 #include "console/memory_display.h"
 #include "console/program_end.h"
 #include "dos/directory_lock.h"
+#include "dos/numbered_backups.h"
 #include "lord/module_list.h"
 #include "lord/module_list_test_helpers.h"
 
@@ -204,6 +206,77 @@ TEST_F(ModuleListConcurrency, WaitingRunShowsItAndEndsOnSignal) {
   EXPECT_EQ(ReadBytes(List()), Before + Alpha);
   close(note[0]);
   close(note[1]);
+}
+
+// Another module's installer appends its entries to the list in place, one
+// open and write at a time and without the lock, while installs and
+// uninstalls replace the list in a loop: every one of its entries is
+// there once at the end, whole. A run that finds the list changing on
+// every try ends with its clear error, and changes nothing.
+TEST_F(ModuleListConcurrency, AnInstallerAppendingMeanwhileLosesNoEntry) {
+  constexpr int Rounds = 150;
+  const auto timeLimit = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  std::ofstream(List(), std::ios::binary) << module_list_test_helpers::OtherModules(200, "");
+  int stop[2], told[2];
+  ASSERT_EQ(pipe(stop), 0);
+  ASSERT_EQ(pipe(told), 0);
+  const pid_t installer = fork();
+  if (installer == 0) {
+    char entry[64];
+    pollfd stopped = {stop[0], POLLIN, 0};
+    int n = 0;
+    for (; poll(&stopped, 1, 0) == 0; ++n) {
+      const int length = std::snprintf(entry, sizeof entry, "X%05d.EXE *\r\n`0X%05d\r\n", n, n);
+      const int fd = open(List().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      if (fd < 0 || write(fd, entry, size_t(length)) != length) _exit(2);
+      close(fd);
+      const timespec pace = {0, 2000000};
+      nanosleep(&pace, nullptr);
+    }
+    if (write(told[1], &n, sizeof n) != sizeof n) _exit(3);
+    _exit(0);
+  }
+  MemoryDisplay screen;
+  const fs::path before = fs::current_path();
+  fs::current_path(Root);
+  int runs = 0, gaveUp = 0;
+  // No backups: they would only slow the loop.
+  const int backupsKept = std::exchange(Backups.Keep, 0);
+  for (int round = 0; round < Rounds && std::chrono::steady_clock::now() < timeLimit; ++round) {
+    for (const bool install : {true, false}) {
+      const int code = RunWithExitSteps([&] {
+        ConsoleStart(screen);
+        ModuleConfig.RedDragonDir = "lord";
+        ModuleConfig.ModuleDir = "mod";
+        if (install)
+          InstallModule("ALPHA.EXE *", "`0Alpha!");
+        else
+          RemoveModule("ALPHA.EXE *", "`0Alpha!");
+      });
+      ++runs;
+      gaveUp += code == 1;
+      EXPECT_TRUE(code == 0 || code == 1) << code;
+    }
+  }
+  Backups.Keep = backupsKept;
+  fs::current_path(before);
+  ASSERT_EQ(write(stop[1], "s", 1), 1);
+  int appended = 0;
+  ASSERT_EQ(read(told[0], &appended, sizeof appended), ssize_t(sizeof appended));
+  EXPECT_EQ(ExitCodeOf(installer), 0);
+  EXPECT_GE(runs, 40);
+  EXPECT_LT(gaveUp, runs / 2);
+  const std::string text = ReadBytes(List());
+  int lost = 0;
+  for (int n = 0; n < appended; ++n) {
+    char entry[64];
+    std::snprintf(entry, sizeof entry, "X%05d.EXE *\r\n`0X%05d\r\n", n, n);
+    const size_t at = text.find(entry);
+    lost += at == std::string::npos;
+    EXPECT_TRUE(at == std::string::npos || text.find(entry, at + 1) == std::string::npos) << entry << " twice";
+  }
+  EXPECT_EQ(lost, 0) << "of " << appended << " entries, in " << runs << " runs, " << gaveUp << " given up";
+  for (int fd : {stop[0], stop[1], told[0], told[1]}) close(fd);
 }
 
 // The game appends to its news while installs run: each install's news go

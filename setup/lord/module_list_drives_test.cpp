@@ -10,6 +10,7 @@
 #include "config/module_config.h"
 #include "dos/drive_map.h"
 #include "lord/module_list_test_helpers.h"
+#include "testing/root_run.h"
 
 namespace {
 
@@ -80,12 +81,14 @@ TEST_F(ModuleListDrives, UnmappedDriveIsNamed) {
        "lord",
        "d:\\tc",
        ScriptExhausted,
+       // The problem's line runs past column 80 and wraps.
        {{12, Examining + "d:\\tc\\TC.EXE not found."},
-        {13, ""},
-        {14, "   Please check your paths carefully and try again."},
-        {15, "Drive D: is not mapped to a directory: set IGMSETUP_DRIVES=D=/path"},
-        {16, ""},
-        {17, Prompt}}},
+        {13, "   module-dir d:\\tc\\ cannot be reached. Drive D: is not mapped to a directory: s"},
+        {14, "et IGMSETUP_DRIVES=D=/path"},
+        {15, ""},
+        {16, "   Please check your paths carefully and try again."},
+        {17, ""},
+        {18, Prompt}}},
       {"uninstall: the list not found",
        'U',
        "",
@@ -117,47 +120,33 @@ TEST_F(ModuleListDrives, UnmappedDriveIsNamed) {
   }
 }
 
-// As root, every file the commands replace or create stays the board's:
-// the same owner and group as before, or its directory's.
+// Started with sudo in the board's module directory, every file that the
+// install, the uninstall and the screens make or replace is the board
+// user's, and no file below is root's.
 TEST_F(ModuleListDrives, FilesStayTheBoardsAfterARunAsRoot) {
-  if (geteuid() != 0) GTEST_SKIP() << "only root gives files away";
+  if (geteuid() != 0) GTEST_SKIP() << "only root becomes the board's user";
   ProgramRun run;
   MapDriveC(run);
   run.WriteFile("drive_c/LORD/Lognow.txt", "Old news\r\n");
   run.WriteFile("drive_c/DOORS/TC/TC.EXE", "MZ");
   run.WriteFile("TC.Cfg", ConfigFile("C:\\LORD\\", "C:\\DOORS\\TC\\"));
-  auto own = [&](const std::string& path, uid_t user, gid_t group, mode_t mode) {
-    const std::string full = (run.WorkDir() / path).string();
-    ASSERT_EQ(chown(full.c_str(), user, group), 0);
-    ASSERT_EQ(chmod(full.c_str(), mode), 0);
-  };
-  // Each directory's owner can reach it, read TC.Cfg and append the news.
   ASSERT_EQ(chmod(run.WorkDir().parent_path().c_str(), 0755), 0);
-  own(".", 4321, 4322, 0775);
-  own("TC.Cfg", 4331, 4332, 0644);
-  own("drive_c/LORD", 4341, 4342, 0775);
-  own("drive_c/LORD/Lognow.txt", 4351, 4342, 0664);
+  ASSERT_EQ(lchown(run.WorkDir().c_str(), 4321, 4322), 0);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(run.WorkDir()))
+    ASSERT_EQ(lchown(entry.path().c_str(), 4321, 4322), 0);
   // Install creates the list, uninstall replaces it; the configuration
   // screens save TC.Cfg and tcbank.cfg, which start-up created.
   run.Screen.Type("I\rU\rC\r0B0");
-  EXPECT_EQ(run.Run(), ScriptExhausted);
-  struct Case {
-    const char* Path;
-    uid_t User;
-    gid_t Group;
-  };
-  const Case cases[] = {
-      {"TC.Cfg", 4331, 4332},
-      {"tcbank.cfg", 4321, 4322},
-      {"drive_c/LORD/3rdparty.dat", 4341, 4342},
-      {"drive_c/LORD/Lognow.txt", 4351, 4342},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Path);
+  const CommandResult result = RunStartedByRoot(run.WorkDir(), [&] { return CommandResult{"", "", run.Run()}; });
+  EXPECT_EQ(result.ExitCode, ScriptExhausted) << result.Err;
+  for (const char* path : {"TC.Cfg", "tcbank.cfg", "drive_c/LORD/3rdparty.dat", "drive_c/LORD/Lognow.txt"})
+    EXPECT_TRUE(std::filesystem::exists(run.WorkDir() / path)) << path;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(run.WorkDir())) {
+    SCOPED_TRACE(entry.path().string());
     struct stat info;
-    ASSERT_EQ(stat((run.WorkDir() / c.Path).c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, c.User);
-    EXPECT_EQ(info.st_gid, c.Group);
+    ASSERT_EQ(lstat(entry.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
   }
   EXPECT_EQ(run.ReadFile("drive_c/LORD/3rdparty.dat"), "");
   EXPECT_EQ(run.ReadFile("drive_c/LORD/Lognow.txt"), "Old news\r\n" + News);

@@ -90,11 +90,12 @@ TEST(InstallModule, FixtureDirectories) {
        "lord",
        "mod",
        {{"lord/3rdparty.dat", "A\r\n"}, {"lord/Lognow.txt", "n\r\n"}},
+       // Row 13 names the problem: the module directory is not there.
        {{12, Examining + "mod\\TC.EXE not found."},
-        {13, ""},
-        {14, "   Please check your paths carefully and try again."},
-        {15, ""},
-        {16, Prompt}},
+        {14, ""},
+        {15, "   Please check your paths carefully and try again."},
+        {16, ""},
+        {17, Prompt}},
        {{"lord/3rdparty.dat", "A\r\n"}, {"lord/Lognow.txt", "n\r\n"}}},
       {"missing TC.EXE and missing list: the list is left empty",
        'I',
@@ -104,9 +105,9 @@ TEST(InstallModule, FixtureDirectories) {
        // The row runs past column 80 and wraps, moving the later rows down.
        {{12, Examining + "File not found.  Creating it.mod\\TC.EXE not fo"},
         {13, "und."},
-        {14, ""},
-        {15, "   Please check your paths carefully and try again."},
-        {17, Prompt}},
+        {15, ""},
+        {16, "   Please check your paths carefully and try again."},
+        {18, Prompt}},
        {{"lord/3rdparty.dat", ""}}},
       {"empty directories stand for the current directory",
        'I',
@@ -131,14 +132,23 @@ TEST(InstallModule, FixtureDirectories) {
        {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat", "OTHER.EXE\r\n`4Other"}, {"lord/Lognow.txt", "n"}},
        {{14, Installed}},
        {{"lord/3rdparty.dat", "OTHER.EXE\r\n`4Other\r\n" + Entry}, {"lord/Lognow.txt", "n" + News}}},
-      {"a lone line feed ends the last line, as Linux saves a list: no empty line before the entry",
+      // Lord reads a lone line feed as part of the line: the list is
+      // written back with CR LF, which Lord reads line by line.
+      {"a lone line feed ends the last line, as Linux saves a list: the list mended, no empty line before the entry",
        'I',
        "lord",
        "mod",
        {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat", "A\n"}},
        {{14, Installed}},
-       {{"lord/3rdparty.dat", "A\n" + Entry}}},
-      {"a list with Linux line ends that holds the entry: already installed",
+       {{"lord/3rdparty.dat", "A\r\n" + Entry}}},
+      {"mixed line ends: mended",
+       'I',
+       "lord",
+       "mod",
+       {{"mod/TC.EXE", ""}, {"lord/3rdparty.dat", "A\r\nB\nC\rD\r\n\x1a junk"}},
+       {{14, Installed}},
+       {{"lord/3rdparty.dat", "A\r\nB\r\nC\r\nD\r\n" + Entry}, {"lord/3rdparty.tmp", Absent}}},
+      {"a list with Linux line ends that holds the entry: already installed, the list mended",
        'I',
        "lord",
        "mod",
@@ -146,7 +156,7 @@ TEST(InstallModule, FixtureDirectories) {
         {"lord/3rdparty.dat", "A\nmod\\TC.EXE *\n`0Tamberlyncitadel!\n"},
         {"lord/Lognow.txt", "n\r\n"}},
        {{14, "   Tamberlyncitadel has already been installed.  Please use the Uninstall"}},
-       {{"lord/3rdparty.dat", "A\nmod\\TC.EXE *\n`0Tamberlyncitadel!\n"}, {"lord/Lognow.txt", "n\r\n"}}},
+       {{"lord/3rdparty.dat", "A\r\n" + Entry}, {"lord/Lognow.txt", "n\r\n"}}},
       {"an end-of-file mark near the end is replaced by the entry",
        'I',
        "lord",
@@ -390,7 +400,8 @@ TEST(ModuleList, ListWithLinuxLineEndsThroughInstallAndRemoval) {
   run.WriteFile("mod/TC.EXE", "");
   run.WriteFile("lord/3rdparty.dat", list);
   PrepareCommand(run, 'I', "lord", "mod");
-  run.Screen.Then([&] { EXPECT_EQ(run.ReadFile("lord/3rdparty.dat"), list + Entry); }).Type("\rI");
+  run.Screen.Then([&] { EXPECT_EQ(run.ReadFile("lord/3rdparty.dat"), "OTHER.EXE\r\n`4Other\r\n" + Entry); })
+      .Type("\rI");
   run.Screen
       .Then([&] {
         EXPECT_EQ(TrimmedRow(run.Screen, 14),
@@ -413,6 +424,7 @@ TEST(ModuleList, EntryAroundTheEndOfARead) {
     while (before.size() + 31 < at) before += std::string(29, 'b') + "\r\n";
     before += std::string(at - before.size() - 1, 'c') + "\n";
     const std::string after = "`4Other\nOTHER.EXE\r\n";
+    const std::string mended = before.substr(0, before.size() - 1) + "\r\n";
     for (char command : {'I', 'U'}) {
       ProgramRun run;
       run.WriteFile("mod/TC.EXE", "");
@@ -422,7 +434,8 @@ TEST(ModuleList, EntryAroundTheEndOfARead) {
       if (command == 'I') {
         EXPECT_EQ(TrimmedRow(run.Screen, 14),
                   "   Tamberlyncitadel has already been installed.  Please use the Uninstall");
-        EXPECT_TRUE(run.ReadFile("lord/3rdparty.dat") == before + Entry + after);
+        // The list is mended first; the entry is found in the mended list.
+        EXPECT_TRUE(run.ReadFile("lord/3rdparty.dat") == mended + Entry + "`4Other\r\nOTHER.EXE\r\n");
       } else {
         EXPECT_EQ(TrimmedRow(run.Screen, 14), Removed);
         before.back() = '\r';

@@ -1,12 +1,15 @@
 #include "screen/program.h"
 
 #include "config/bank_config.h"
+#include "config/delivered_settings.h"
 #include "config/module_config.h"
 #include "config/module_names.h"
 #include "console/console.h"
 #include "console/console_streams.h"
 #include "console/program_end.h"
 #include "docs/browse_lines.h"
+#include "dos/dry_run.h"
+#include "dos/numbered_backups.h"
 #include "frame/frame_state.h"
 #include "frame/program_dir.h"
 #include "screen/main_menu.h"
@@ -23,6 +26,9 @@ void ResetProgramState(const std::string& executablePath) {
   BankConfig = BankConfigRecord{};
   BankConfigFile = ConfigFileState{};
   Browser = BrowserState{};
+  Backups.ModuleDir = ProgramDir();
+  Backups.Run = "screen";
+  DryRun = DryRunRecord{};
 }
 
 namespace {
@@ -39,6 +45,7 @@ void StartUp(Display& display) {
   Frame.MenuRow = 4;
   ClearWindow();
   DrawMainMenu();
+  CreateMissingSettings(ProgramDir());
   // The program's directory is a Linux path whatever it holds; only the
   // file name is found as DOS finds it.
   LoadModuleConfig({ProgramDir(), ConfigFileName});
@@ -47,8 +54,9 @@ void StartUp(Display& display) {
 
 }  // namespace
 
-int RunIgmsetup(Display& display, const std::string& executablePath) {
+int RunIgmsetup(Display& display, const std::string& executablePath, int backupsKept) {
   ResetProgramState(executablePath);
+  Backups.Keep = backupsKept;
   return RunWithExitSteps([&] {
     StartUp(display);
     MainMenuLoop();

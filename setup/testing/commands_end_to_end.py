@@ -5,6 +5,7 @@ a file-size limit is a run-time error, and the copies of runs that died go.
 
 Usage: commands_end_to_end.py PATH_TO_IGMSETUP"""
 import os
+import re
 import resource
 import shutil
 import signal
@@ -89,8 +90,15 @@ class Board:
         return sorted(os.listdir(self.path(below) if below else self.dir))
 
     def own_names(self, *more):
-        """What the board's directory holds when nothing is left behind."""
-        return sorted(["TC.Cfg", "tcbank.cfg", "mod", "lord", os.path.basename(self.program), *more])
+        """What the board's directory holds when nothing is left behind: a
+        backup directory, where there is one, holds only numbered backups and
+        their index."""
+        names = ["TC.Cfg", "tcbank.cfg", "mod", "lord", os.path.basename(self.program), *more]
+        if os.path.isdir(self.path("BACKUP")):
+            names.append("BACKUP")
+            for name in self.names("BACKUP"):
+                assert name == "INDEX.TXT" or re.fullmatch(r"(TC_CFG|TCBANK|3RDPARTY)\.(0|[1-9][0-9]?)", name), name
+        return sorted(names)
 
     def start(self, *arguments, file_size_limit=None, ignored=()):
         def prepare():
@@ -225,6 +233,73 @@ class SignalsTest(unittest.TestCase):
         code, out, err = board.run("set", "inn-cost=5", "max-bank-money=6")
         self.assertEqual(code, 0, err)
         self.assertEqual(board.names(), board.own_names(*kept))
+
+
+class BackupFaultsTest(unittest.TestCase):
+    """Faults while a backup is made: the file is the old one or the new one,
+    and every backup is whole or not there."""
+
+    def config(self, horse_cost):
+        return dos_lines([b"LORD\\", b"MOD\\", b"%d" % horse_cost] + CONFIG[3:])
+
+    def mount_backup_directory(self, board, options):
+        os.mkdir(board.path("BACKUP"))
+        if os.geteuid() != 0:
+            self.skipTest("mounting a small file system needs root")
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", board.path("BACKUP")],
+                                 capture_output=True)
+        if mounted.returncode != 0:
+            self.skipTest("no tmpfs can be mounted here: " + mounted.stderr.decode())
+        self.addCleanup(subprocess.run, ["umount", board.path("BACKUP")])
+
+    def test_a_full_or_read_only_backup_directory_stops_the_set(self):
+        board = Board(self)
+        self.mount_backup_directory(board, "size=4k,mode=0755")
+        # The file system's one block taken.
+        write(board.path("BACKUP/FILLER"), b"x" * 4096)
+        before = {name: read(board.path(name)) for name in ("TC.Cfg", "tcbank.cfg")}
+        code, out, err = board.run("set", "horse-cost=5")
+        self.assertEqual(code, 101, err)
+        self.assertTrue(err.startswith("Runtime error 101 at SaveModuleConfig.\n" + board.path("BACKUP/")), err)
+        self.assertTrue(err.endswith("igmsetup: nothing changed\n"), err)
+        self.assertEqual({name: read(board.path(name)) for name in before}, before)
+        self.assertEqual(board.names("BACKUP"), ["FILLER"])
+
+        os.remove(board.path("BACKUP/FILLER"))
+        subprocess.run(["mount", "-o", "remount,ro", board.path("BACKUP")], check=True)
+        code, out, err = board.run("set", "horse-cost=5")
+        self.assertEqual(code, 150, err)
+        self.assertTrue(err.startswith("Runtime error 150 at SaveModuleConfig.\n"), err)
+        self.assertEqual({name: read(board.path(name)) for name in before}, before)
+        self.assertEqual(board.names("BACKUP"), [])
+
+    def test_sigkill_at_random_points(self):
+        board = Board(self)
+        versions = {read(board.path("TC.Cfg"))}
+        random = __import__("random").Random(34)
+        for run in range(60):
+            cost = 1000 + run
+            versions.add(self.config(cost))
+            process = board.start("--backups=3", "set", "horse-cost=%d" % cost)
+            time.sleep(random.uniform(0, 0.012))
+            process.kill()
+            process.communicate()
+            self.assertIn(read(board.path("TC.Cfg")), versions, "TC.Cfg half written")
+            if os.path.isdir(board.path("BACKUP")):
+                for name in board.names("BACKUP"):
+                    # A copy under a run's own name may be cut short; a number
+                    # is given only to a whole one.
+                    if re.fullmatch(r"TC_CFG\.[0-9]+", name):
+                        self.assertIn(read(board.path("BACKUP/" + name)), versions, name + " half written")
+        # The next run clears away the copies the killed ones left; a lock
+        # file stays where its maker was killed, as in any directory.
+        code, out, err = board.run("--backups=3", "set", "horse-cost=7")
+        self.assertEqual(code, 0, err)
+        for lock in (board.path("igmsetup.lck"), board.path("BACKUP/igmsetup.lck")):
+            if os.path.exists(lock):
+                os.remove(lock)
+        self.assertEqual(board.names(), board.own_names())
+        self.assertLessEqual(len([n for n in board.names("BACKUP") if n.startswith("TC_CFG.")]), 4)  # 0 to 3
 
 
 if __name__ == "__main__":

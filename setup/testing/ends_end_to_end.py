@@ -38,7 +38,10 @@ class EndsTest(unittest.TestCase):
         """The exit status once ended, failing when it took longer than seconds."""
         start = time.monotonic()
         status = terminal.wait_exit(timeout=seconds + 5)
-        self.assertLess(time.monotonic() - start, seconds, "ended too late")
+        took = time.monotonic() - start
+        if os.environ.get("ENDS_TIMES"):
+            print("ended in %.3f s" % took, file=sys.stderr)
+        self.assertLess(took, seconds, "ended too late, with status %s" % status)
         return status
 
     def stall(self, terminal):

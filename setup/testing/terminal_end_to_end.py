@@ -142,6 +142,11 @@ class TerminalEndToEndTest(unittest.TestCase):
         self.assertEqual(t.wait_exit(), 0)
         self.assertEqual(t.text(24, 2, 33), "Thank you for using this product.")
         self.assertEqual(colour_of(t.char(24, 2)), "brightgreen")
+        # Written again after the alternate screen, on the terminal's own
+        # background, which may be light: no black band.
+        if run.term.startswith("xterm"):
+            for col in [1, 23, 24, 56]:
+                self.assertEqual(t.char(col, 2).bg, "default", col)
         self.assertEqual(t.stty(), run.settings_before)
 
     def test_menu_marker_and_quit(self):
@@ -184,12 +189,12 @@ class TerminalEndToEndTest(unittest.TestCase):
         self.assertEqual(run.terminal.stty(), run.settings_before)
 
     def test_small_terminal_asks_to_be_enlarged(self):
-        run = self.run_program(lines=24)
+        run = self.run_program(lines=23)
         t = run.terminal
         # The request is three rows drawn in one update.
         t.wait_for(lambda: "goes on as soon as it fits" in shown(t))
-        self.assertIn("80 x 25 characters", shown(t))
-        self.assertIn("this one has 80 x 24.", shown(t))
+        self.assertIn("80 x 24 characters", shown(t))
+        self.assertIn("this one has 80 x 23.", shown(t))
         self.assertIn("status line takes a row", shown(t))
         # The program goes on once the terminal fits.
         t.screen.resize(25, 80)
@@ -294,7 +299,7 @@ class TerminalEndToEndTest(unittest.TestCase):
     def test_padding_never_reaches_the_screen(self):
         # vt100's strings carry padding ($<5>); the text left after the end
         # holds none of it, whether the last screen stays or is reprinted.
-        for lines, end in [(25, "quit"), (24, "terminate")]:
+        for lines, end in [(25, "quit"), (23, "terminate")]:
             with self.subTest(lines=lines):
                 run = self.run_program(term="vt100", lines=lines)
                 t = run.terminal
@@ -352,10 +357,11 @@ class TerminalOutputsTest(unittest.TestCase):
                     self.assertIn(b"\xfb", t.output)  # the marker, byte 251
                 else:
                     self.assertEqual(t.char(1, 4).data, MARKER)
-                # The direct output's own start (wrapping off), nothing of the
+                # The direct output's own start (blink as blink, not iCE
+                # colours' bright backgrounds; wrapping off), nothing of the
                 # terminal library (no alternate screen, no keypad mode), and
                 # no control byte as content.
-                self.assertTrue(t.output.startswith(b"\x1b[?7l"), bytes(t.output[:20]))
+                self.assertTrue(t.output.startswith(b"\x1b[?33l\x1b[?7l"), bytes(t.output[:20]))
                 self.assertNotIn(b"\x1b[?1049h", t.output)
                 self.assertNotIn(b"\x1b[?1h", t.output)
                 self.assertIsNone(re.search(rb"[\x00-\x07\x0b\x0c\x0e-\x1a\x1c-\x1f\x7f]", bytes(t.output)))
@@ -370,6 +376,9 @@ class TerminalOutputsTest(unittest.TestCase):
                 self.assertEqual(t.text(24, 2, 33), "Thank you for using this product.")
                 self.assertEqual((t.screen.cursor.y, t.screen.cursor.x), (2, 0))
                 self.assertEqual(t.stty(), run.settings_before)
+                # No line feed that a move along the row then relies on: a
+                # bridge that makes each LF a CR LF would shift it.
+                self.assertIsNone(re.search(rb"\n(\x08|\x1b\[[0-9]*C)", bytes(t.output)))
 
     def open_browser(self, run):
         t = run.terminal
@@ -465,6 +474,25 @@ class TerminalOutputsTest(unittest.TestCase):
                 # Its scrollback gets the closing line once, when it scrolls away later.
                 self.assertNotIn("Thank you", " ".join(t.screen.scrollback))
 
+    def test_browsing_under_gnu_screen_leaves_its_scrollback_alone(self):
+        # The browser's Down draws the rows, not a scroll, which GNU screen
+        # would copy into its scrollback a line a step; also where its TERM
+        # is one whose erase paints colours (screen's "term xterm-256color").
+        for term in ["screen", "screen-256color", "xterm-256color"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, env={"STY": "1234.pts-0.host"}, alt_screen=False,
+                                       files={"TC.Doc": DOC})
+                t = run.terminal
+                self.open_browser(run)
+                kept = len(t.screen.scrollback)
+                for top in range(2, 8):
+                    t.send(key(term, "kcud1"))
+                    t.wait_for(lambda: top_doc_line(t) == top)
+                t.send(key(term, "knp"))
+                t.wait_for(lambda: top_doc_line(t) == 31)
+                self.assertEqual(len(t.screen.scrollback), kept)
+                self.assertNotIn("doc line", " ".join(t.screen.scrollback))
+
     def test_the_last_screen_reprinted_in_a_narrow_terminal_fits_it(self):
         run = self.run_program()
         t = run.terminal
@@ -481,6 +509,91 @@ class TerminalOutputsTest(unittest.TestCase):
         self.assertIn("Registration brings the full dungeon, th", rows)
         self.assertNotIn("the weekly regatta and our thanks.", rows)
         self.assertEqual(t.stty(), run.settings_before)
+
+    def test_every_screen_works_at_80_x_24(self):
+        # One row short (a default terminal window, a BBS terminal's status
+        # line): every screen, with nothing the user needs hidden. A blank
+        # row is left out, so that row 25's prompt shows on row 24; the
+        # browser shows 23 lines and its status bar on row 24.
+        listing = b"OTHER.EXE\r\nOther module\r\n"
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, lines=24, files={"TC.Doc": DOC, "3RDPARTY.DAT": listing,
+                                                                   "TC.EXE": b""})
+                t = run.terminal
+                run.wait_for_menu()
+                self.check_menu_rows(t)
+                # The options screen, its prompt from row 25, an edit and the question on row 25.
+                t.send(b"c")
+                t.wait_for(lambda: "Press <ENTER> to continue." in shown(t))
+                t.send(b"\r")
+                t.wait_for(lambda: t.text(1, 24, 21) == " Select: (0 To Quit):")
+                self.assertEqual(t.text(1, 1, 80).strip(), "Tamberlyncitadel Version 1.25 - Configuration")
+                self.assertEqual(t.text(1, 23, 32), " (Z) Max. Random Events / Day  :")
+                t.send(b"c")
+                t.send(b"\b" * 12 + b"4321\r")
+                t.wait_for(lambda: "(C) Cost to Purchase a Horse  : 4,321" in shown(t))
+                t.send(b"z")
+                t.wait_for(lambda: "How many Random Events will you allow per day?" in t.text(1, 24, 80))
+                t.send(b"7\r")
+                t.wait_for(lambda: t.text(1, 24, 21) == " Select: (0 To Quit):" and "Day  : 7" in t.text(1, 23, 80))
+                t.send(b"0")
+                run.wait_for_menu()
+                # The bank screen, and an edit there.
+                t.send(b"b")
+                t.wait_for(lambda: "Select: (0 To Quit):" in shown(t))
+                self.assertIn("(A) Max. Money contained in Bank", t.text(1, 4, 80))
+                t.send(b"a" + b"\b" * 12 + b"555\r")
+                t.wait_for(lambda: t.text(50, 4, 4) == "555 ")
+                t.send(b"0")
+                run.wait_for_menu()
+                # Install and uninstall, each with its report and prompt.
+                for command, report, marker in [(b"i", "successfully installed", 5), (b"u", "removed", 6)]:
+                    t.send(command)
+                    t.wait_for(lambda: "Press <ENTER> to continue." in shown(t), timeout=20)
+                    self.assertIn(report, shown(t))
+                    t.send(b"\r")
+                    t.wait_for(lambda: "mortal:" in t.text(4, 12, 25) and run.marker_row() == marker)
+                # The documentation menu and the browser.
+                t.send(b"v")
+                t.wait_for(lambda: "(Q)uit to Main Menu" in shown(t))
+                t.send(b"1")
+                t.wait_for(lambda: top_doc_line(t) == 1)
+                self.assert_browser_page(t, 1)
+                for keys, top in [(b"\x1b[B", 2), (b"\x1b[6~", 25), (b"\x1b[F", DOC_LINES - 22), (b"\x1b[A", DOC_LINES - 23),
+                                  (b"\x1b[H", 1)]:
+                    t.send(keys)
+                    t.wait_for(lambda: top_doc_line(t) == top)
+                    self.assert_browser_page(t, top)
+                t.send(b"\x1b")
+                t.wait_for(lambda: "(Q)uit to Main Menu" in shown(t))
+                t.send(b"q")
+                t.wait_for(lambda: "mortal:" in t.text(4, 12, 25) and run.marker_row() is not None)
+                # The closing screen's prompt from row 25, and the end.
+                t.send(b"q")
+                t.wait_for(lambda: t.text(28, 24, 26) == "Press <ENTER> to continue.")
+                self.assertIn("Registration brings the full dungeon", t.text(1, 23, 80))
+                t.send(b"\r")
+                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.text(24, 2, 33), "Thank you for using this product.")
+                self.assertEqual((t.screen.cursor.y, t.screen.cursor.x), (2, 0))
+                self.assertEqual(t.stty(), run.settings_before)
+                with open(os.path.join(run.directory.name, "3RDPARTY.DAT"), "rb") as f:
+                    self.assertEqual(f.read(), listing)
+
+    def check_menu_rows(self, t):
+        self.assertEqual(t.text(4, 4, 15), "(C)onfiguration")
+        self.assertEqual(t.text(4, 9, 13), "(Q)uit to Dos")
+        self.assertEqual(t.text(4, 12, 25), "Make your choice, mortal:")
+
+    def assert_browser_page(self, t, top):
+        """23 of the document's lines from top, and the status bar on row 24 with the number."""
+        for row in range(1, 24):
+            line = top + row - 1
+            self.assertEqual(t.text(1, row, 12), "doc line %03d" % line if line <= DOC_LINES else " " * 12)
+        self.assertEqual(t.text(1, 24, 14), "Up/Down Arrows")
+        self.assertEqual(t.text(69, 24, 10), "Line #%4d" % top)
+        self.assertEqual(t.char(1, 24).bg, "red")
 
     def test_a_terminal_that_cannot_place_the_cursor_is_refused(self):
         run = self.run_program(term="dumb")
@@ -752,6 +865,19 @@ class TerminalOutputsTest(unittest.TestCase):
         run.wait_for_menu()
         with open(os.path.join(run.directory.name, "tcbank.cfg"), "rb") as f:
             self.assertEqual(f.read().split(b"\r\n")[0], b"123")
+
+    def test_cursor_option_shows_the_cursor_again_after_the_request(self):
+        # The request hides the cursor; once the screen fits --cursor shows it on the marker.
+        for term in ["xterm-256color", "syncterm"]:
+            with self.subTest(term=term):
+                run = self.run_program(term=term, args=["--cursor"], lines=20)
+                t = run.terminal
+                shrink_to_the_request(t)
+                self.assertTrue(t.screen.cursor.hidden)
+                t.screen.resize(25, 80)
+                t.resize(80, 25)
+                run.wait_for_menu()
+                t.wait_for(lambda: (t.screen.cursor.y, t.screen.cursor.x) == (3, 0) and not t.screen.cursor.hidden)
 
     def test_cursor_option_keeps_the_cursor_on_the_selection(self):
         for term in ["xterm-256color", "syncterm"]:

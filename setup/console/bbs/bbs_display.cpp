@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "console/bbs/bbs_farewell.h"
-#include "console/enlarge_request.h"
+#include "console/bbs/enlarge_request.h"
+#include "console/short_screen.h"
 #include "console/tty/local_terminal.h"
 #include "console/tty/terminal_signals.h"
 #include "console/tty/tty_io.h"
@@ -28,7 +29,11 @@ BbsDisplay::BbsDisplay(const AnsiLook& look, int terminalFd) : TtyFd(terminalFd)
 
 BbsDisplay::~BbsDisplay() { Stop(Leaving()); }
 
-std::string BbsDisplay::Leaving() const { return Look.Strings->Leaving() + Look.Strings->AltScreenOff; }
+std::string BbsDisplay::Leaving() const { return RegionReset() + Look.Strings->Leaving() + Look.Strings->AltScreenOff; }
+
+std::string BbsDisplay::RegionReset() const {
+  return Shown.RegionBottom >= 0 ? Look.Strings->Region(0, Rows - 1) : std::string();
+}
 
 void BbsDisplay::Start() {
   Found = FoundModes(TtyFd);
@@ -62,7 +67,7 @@ void BbsDisplay::TakeSize() {
   ForgetShown();
 }
 
-bool BbsDisplay::Fits() const { return Rows >= ScreenRows && Cols >= ScreenCols; }
+bool BbsDisplay::Fits() const { return Rows >= ShortScreenRows && Cols >= ScreenCols; }
 
 void BbsDisplay::Write(const std::string& bytes) { WriteAll(TtyFd, bytes); }
 
@@ -76,15 +81,32 @@ void BbsDisplay::Show(const ConsoleState& console) {
 }
 
 void BbsDisplay::WaitUntilFits() {
-  if (Fits()) return;
   while (!Fits() && !Ending()) WaitForWakeUp(false, nullptr);
-  if (!Fits()) return;
-  tcflush(TtyFd, TCIFLUSH);
-  Ready.clear();
-  Keys = KeyDecoder{Keys.Typed, {}, false, Keys.DelIsBackspace, false, Keys.Described};
 }
 
-void BbsDisplay::Draw(const ConsoleState& console) { Write(ScreenUpdate(console, Shown, Look)); }
+void BbsDisplay::DropTypedAhead() {
+  tcflush(TtyFd, TCIFLUSH);
+  Ready.clear();
+  Keys.Pending.clear();
+  Keys.Skipping = Keys.AltHeld = false;
+}
+
+const ConsoleState& BbsDisplay::AsShown(const ConsoleState& console) {
+  if (Rows >= ScreenRows) return console;
+  if (!ShortView) ShortView = std::make_unique<ConsoleState>();
+  ShortScreenView(console, Rows, *ShortView);
+  return *ShortView;
+}
+
+void BbsDisplay::Draw(const ConsoleState& console) {
+  // Before the screen shows again, so that nothing typed at it is dropped.
+  if (RequestShown) DropTypedAhead();
+  RequestShown = false;
+  const int regionBefore = Shown.RegionBottom;
+  Write(ScreenUpdate(AsShown(console), Shown, Look));
+  // A crash puts the whole screen's scrolling region back too.
+  if (Shown.RegionBottom != regionBefore) SetCrashRestore(TtyFd, Leaving(), Found);
+}
 
 // Drawn whole each time: the terminal may have moved its text about when it
 // changed size.
@@ -96,12 +118,18 @@ void BbsDisplay::DrawEnlargeRequest() {
     out += strings.CursorTo(row, 0) + lines[static_cast<size_t>(row)];
   Write(out + strings.HideCursor);
   ForgetShown();
+  Shown.CursorShown = false;
+  RequestShown = true;
 }
 
+// A resize leaves the cursor shown or hidden as it was.
 void BbsDisplay::ForgetShown() {
+  if (TtyFd >= 0) Write(RegionReset());
+  const bool cursorShown = Shown.CursorShown;
   Shown = ShownTerminal{};
   Shown.Rows = Rows;
   Shown.Cols = Cols;
+  Shown.CursorShown = cursorShown;
 }
 
 void BbsDisplay::Redraw() {
@@ -176,8 +204,9 @@ void BbsDisplay::WaitForWakeUp(bool watchKeys, const timespec* timeout) {
 // The shell's word goes below the screen, or back on the screen it had.
 void BbsDisplay::Suspend() {
   const TerminalStrings& strings = *Look.Strings;
-  Write(strings.Leaving() + strings.CursorTo(Rows - 1, 0) +
+  Write(RegionReset() + strings.Leaving() + strings.CursorTo(Rows - 1, 0) +
         (strings.AltScreenOff.empty() ? std::string("\r\n") : strings.AltScreenOff));
+  Shown.CursorShown = true;
   StopWithModes(TtyFd, Found);
 }
 
@@ -205,18 +234,20 @@ void BbsDisplay::Finish(const ConsoleState& console) {
   const TerminalStrings& strings = *Look.Strings;
   const bool fits = Fits();
   if (fits) Draw(console);
+  const ConsoleState& shown = fits ? AsShown(console) : console;
+  const std::string reset = RegionReset();
   // A terminal without a screen of its own for programs still shows the
   // last screen, and the shell goes on below what it holds. Where it leaves
   // that screen, or the request to enlarge stands instead, the last
   // screen's rows are written out again.
   if (strings.AltScreenUnsure)
-    Stop(FarewellOverwritten(console, Look, Cols, Rows));
+    Stop(reset + FarewellOverwritten(shown, Look, Cols, Rows));
   else if (!strings.AltScreenOn.empty())
-    Stop(FarewellAfterAltScreen(console, Look, Cols));
+    Stop(reset + FarewellAfterAltScreen(shown, Look, Cols));
   else if (!fits)
-    Stop(FarewellRewritten(console, Look, Cols));
+    Stop(reset + FarewellRewritten(console, Look, Cols));
   else
-    Stop(FarewellBytes(console, Rows, strings));
+    Stop(reset + FarewellBytes(shown, Rows, strings));
 }
 
 void BbsDisplay::Stop(const std::string& farewell) {

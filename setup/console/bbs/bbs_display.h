@@ -9,11 +9,12 @@
 #include <cstdint>
 #include <ctime>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "console/bbs/bbs_screen.h"
+#include "console/bbs/key_decoder.h"
 #include "console/console.h"
-#include "console/key_decoder.h"
 
 class BbsDisplay : public Display {
  public:
@@ -30,6 +31,7 @@ class BbsDisplay : public Display {
   bool KeyWaiting() override;
   KeyPress TakeKey() override;
   void Beep() override;
+  bool OneRowShort() const override { return Rows < ScreenRows; }
   uint64_t NowNs() override;
   void SleepNs(uint64_t ns) override;
   void Finish(const ConsoleState& console) override;
@@ -43,10 +45,13 @@ class BbsDisplay : public Display {
   // The terminal's size now, where what it shows is unknown.
   void TakeSize();
   bool Fits() const;
-  // Stands still while the request to enlarge shows; what was typed at it
-  // goes, since it was typed blind. Ctrl-C still ends the wait.
+  // Stands still while the request to enlarge shows; Ctrl-C still ends the wait.
   void WaitUntilFits();
+  // What was typed at the request goes, since it was typed blind.
+  void DropTypedAhead();
   void Write(const std::string& bytes);
+  // The screen as the terminal shows it: itself, or one row short.
+  const ConsoleState& AsShown(const ConsoleState& console);
   void Draw(const ConsoleState& console);
   void DrawEnlargeRequest();
   // What the terminal shows is unknown from here on.
@@ -66,6 +71,8 @@ class BbsDisplay : public Display {
   void Stop(const std::string& farewell);
   // The terminal's modes as found, the alternate screen left.
   std::string Leaving() const;
+  // The whole screen's scrolling region again, where a smaller one is kept.
+  std::string RegionReset() const;
 
   int TtyFd = -1;
   termios Found = {};
@@ -77,6 +84,8 @@ class BbsDisplay : public Display {
   uint64_t EscapeDelayNs = 0;
   uint64_t EscapeSeenNs = 0;
   bool HungUp = false;
+  bool RequestShown = false;
   int Rows = ScreenRows, Cols = ScreenCols;
   const ConsoleState* Current = nullptr;
+  std::unique_ptr<ConsoleState> ShortView;
 };

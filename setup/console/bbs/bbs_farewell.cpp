@@ -6,7 +6,7 @@
 namespace {
 
 RowBytes RowBytesOf(const AnsiLook& look, const std::string& lineEnd) {
-  return {[&look](uint8_t attr) { return PenBytes(attr, look); },
+  return {[&look](uint8_t attr) { return PenBytesOnOwnBackground(attr, look); },
           [&look](uint8_t character) { return CellGlyph(character, look.Chars); }, look.Strings->Reset, lineEnd};
 }
 

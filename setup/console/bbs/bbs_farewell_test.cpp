@@ -27,9 +27,10 @@ TEST(BbsFarewellTest, KeptRowsReplaceTheRequest) {
   const std::string line = "   Thank you for using this product.";
   for (size_t x = 0; x < line.size(); ++x) console->Screen[1][x] = Cell{static_cast<uint8_t>(line[x]), 0x0A};
   console->CursorY = 2;
-  // Cleared, the rows from the top, cut at 20 columns; wrapping on again only after them.
+  // Cleared, the rows from the top, cut at 20 columns, black as the terminal's
+  // own background; wrapping on again only after them.
   EXPECT_EQ(FarewellRewritten(*console, AnsiLook{}, 20),
-            "\x1b[0m\x1b[2J\x1b[H\r\n\x1b[0;1;32;40mThank you for using \x1b[0m\r\n" + std::string(TerminalReset()));
+            "\x1b[0m\x1b[2J\x1b[H\r\n\x1b[0;1;32mThank you for using \x1b[0m\r\n" + std::string(TerminalReset()));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "console/cell_changes.h"
+#include "console/bbs/cell_changes.h"
 #include "console/cp437.h"
 
 namespace {
@@ -101,9 +101,11 @@ std::string CursorMove(const ShownTerminal& shown, int row, int col, const Termi
   std::string relative;
   if (row == shown.Row) {
     relative = AlongTheRow(shown.Col, col, strings);
-  } else if (row == shown.Row + 1 && !strings.Down.empty()) {
-    const std::string along = col == 0 ? strings.CarriageReturn : AlongTheRow(shown.Col, col, strings);
-    if (col == shown.Col || !along.empty()) relative = col == 0 ? along + strings.Down : strings.Down + along;
+  } else if (row == shown.Row + 1 && shown.Row != shown.RegionBottom && col == 0) {
+    relative = strings.NextLine;
+  } else if (row == shown.Row + 1 && shown.Row != shown.RegionBottom && !strings.Down.empty()) {
+    const std::string along = AlongTheRow(shown.Col, col, strings);
+    if (col == shown.Col || !along.empty()) relative = strings.Down + along;
   }
   if (!relative.empty() && relative.size() < best.size()) best = std::move(relative);
   return best;
@@ -146,11 +148,12 @@ std::string Updater::Run(int scrollBottom) {
   if (!Shown.ScreenKnown) StartAfresh();
   if (scrollBottom >= 0) ScrollUp(scrollBottom);
   std::vector<CellChange> changes;
-  for (int y = 0; y < ScreenRows; ++y)
+  for (int y = 0; y < Shown.DrawnRows(); ++y)
     for (int x = 0; x < ScreenCols; ++x)
-      if (!Shown.CellsKnown || !LooksSame(Shown.Screen[y][x], Console.Screen[y][x]))
+      if (!Shown.CellsKnown || Shown.RowInOwnColours[y] || !LooksSame(Shown.Screen[y][x], Console.Screen[y][x]))
         changes.push_back(CellChange{y, x, Console.Screen[y][x]});
   Shown.CellsKnown = true;
+  for (bool& own : Shown.RowInOwnColours) own = false;
   ChooseBlankPens(changes);
   // Rows that empty to the end of the screen go in one erase.
   const int bottom = ErasableBottom();
@@ -164,7 +167,7 @@ std::string Updater::Run(int scrollBottom) {
     DrawRow(changes[first].Row, std::vector<CellChange>(changes.begin() + first, changes.begin() + last));
     first = last;
   }
-  if (eraseBelow) Erase(changes[end], Strings.EraseBelow, ScreenRows);
+  if (eraseBelow) Erase(changes[end], Strings.EraseBelow, Shown.DrawnRows());
   PlaceCursor();
   return std::move(Out);
 }
@@ -193,26 +196,30 @@ void Updater::StartAfresh() {
 }
 
 // A line feed on the bottom row: the one scroll every BBS terminal has; or
-// on the bottom row of a scrolling region, set for it and then reset. The
-// new row is blank in the colours in force, without colours in the default ones.
+// on the bottom row of a scrolling region, set for it and then reset unless
+// the terminal keeps it. The new row is blank in the colours in force,
+// without colours in the default ones.
 void Updater::ScrollUp(int bottom) {
-  const bool region = bottom < ScreenRows - 1;
+  const bool region = bottom < Shown.DrawnRows() - 1;
   const Cell fill{' ', Look.Colour ? Console.Screen[bottom][ScreenCols - 1].Attr : uint8_t{0x07}};
-  if (region) {
-    Out += Strings.Region(0, bottom);
+  if (Shown.RegionBottom != (region ? bottom : -1)) {
+    Out += Strings.Region(0, region ? bottom : Shown.DrawnRows() - 1);
+    Shown.RegionBottom = region ? bottom : -1;
     // Setting a region homes the cursor on some terminals, not on others.
     Shown.Row = Shown.Col = -1;
   }
   MoveTo(bottom, 0);
   SetPen(Out, Shown, PenOf(fill.Attr, Look), Strings);
   Out += Strings.ScrollUp;
-  if (region) {
-    Out += Strings.Region(0, ScreenRows - 1);
+  if (region && !Strings.RegionKept) {
+    Out += Strings.Region(0, Shown.DrawnRows() - 1);
+    Shown.RegionBottom = -1;
     Shown.Row = Shown.Col = -1;
   }
   for (int y = 0; y < bottom; ++y)
     for (int x = 0; x < ScreenCols; ++x) Shown.Screen[y][x] = Shown.Screen[y + 1][x];
   for (Cell& cell : Shown.Screen[bottom]) cell = fill;
+  Shown.RowInOwnColours[bottom] = !CanErase();
 }
 
 // A blank on the background an erase would paint, which is that of the
@@ -234,8 +241,8 @@ int Updater::ErasableTail(int row) const {
 
 // The first row from which the screen is blank on one background.
 int Updater::ErasableBottom() const {
-  const Cell& end = Console.Screen[ScreenRows - 1][ScreenCols - 1];
-  int bottom = ScreenRows;
+  const Cell& end = Console.Screen[Shown.DrawnRows() - 1][ScreenCols - 1];
+  int bottom = Shown.DrawnRows();
   while (bottom > 0 && ErasableTail(bottom - 1) == 0 && ErasedLike(Console.Screen[bottom - 1][0], end)) --bottom;
   return bottom;
 }
@@ -285,7 +292,7 @@ void Updater::MoveTo(int row, int col) {
 
 void Updater::Put(const CellChange& change) {
   // A terminal that scrolls on its bottom-right cell never gets it.
-  if (Strings.LastCellScrolls && change.Row == ScreenRows - 1 && change.Col == ScreenCols - 1) return;
+  if (Strings.LastCellScrolls && change.Row == Shown.DrawnRows() - 1 && change.Col == ScreenCols - 1) return;
   MoveTo(change.Row, change.Col);
   SetPen(Out, Shown, PenOf(change.Look.Attr, Look), Strings);
   PutGlyph(change.Look.Char);
@@ -319,8 +326,8 @@ void Updater::PutGlyph(uint8_t byte) {
 void Updater::PlaceCursor() {
   // Where the cursor cannot be hidden it still stands at the console's cursor.
   const TerminalCursor cursor = TerminalCursorOf(Console, Look.ReaderCursor);
-  MoveTo(cursor.Row, cursor.Col);
   const bool visible = cursor.Visible || Strings.HideCursor.empty();
+  if (visible || !Strings.HiddenCursorStays) MoveTo(cursor.Row, cursor.Col);
   if (visible != Shown.CursorShown) Out += visible ? Strings.ShowCursor : Strings.HideCursor;
   Shown.CursorShown = visible;
 }
@@ -339,14 +346,12 @@ std::string ScreenUpdate(const ConsoleState& console, ShownTerminal& shown, cons
   // Text that moved up a row (the browser's Down) may go up with the screen,
   // or with the rows above the status bar, for less.
   ShownTerminal best = plain;
-  // Where an erase paints no colour, the row a scroll brings in is not the screen's.
-  const bool inColour = look.Colour && look.Strings->Colours > 0;
-  if ((!look.Strings->EraseInColour && inColour) || look.Strings->ScrollUp.empty()) {
+  if (look.Strings->ScrollUp.empty()) {
     shown = plain;
     return bytes;
   }
-  for (const int bottom : {ScreenRows - 1, ScreenRows - 2}) {
-    if (bottom < ScreenRows - 1 && (!look.ScrollRegion || !look.Strings->Region)) continue;
+  for (const int bottom : {shown.DrawnRows() - 1, shown.DrawnRows() - 2}) {
+    if (bottom < shown.DrawnRows() - 1 && (!look.ScrollRegion || !look.Strings->Region)) continue;
     ShownTerminal scrolled = shown;
     std::string scrolledBytes = Updater(console, scrolled, look).Run(bottom);
     if (scrolledBytes.size() < bytes.size()) {
@@ -376,4 +381,10 @@ std::string CellGlyph(uint8_t byte, Charset chars) {
 
 std::string PenBytes(uint8_t attr, const AnsiLook& look) {
   return PenChange(std::nullopt, PenOf(attr, look), *look.Strings);
+}
+
+std::string PenBytesOnOwnBackground(uint8_t attr, const AnsiLook& look) {
+  TerminalColours pen = PenOf(attr, look);
+  if ((attr & 0x70) == 0) pen.Background = -1;
+  return PenChange(std::nullopt, pen, *look.Strings);
 }

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "console/bbs/pc_colours.h"
 #include "console/bbs/terminal_strings.h"
-#include "console/charset.h"
 #include "console/console.h"
-#include "console/pc_colours.h"
+#include "term/charset.h"
 
 struct AnsiLook {
   Charset Chars = Charset::Cp437;
@@ -39,9 +39,16 @@ struct ShownTerminal {
   std::optional<TerminalColours> Pen;  // the colours in force; none when unknown
   bool CursorShown = true;
   std::optional<bool> LineDrawing;  // the line-drawing set is on; none when unknown
+  // Rows a scroll brought in where an erase paints no colour: in the
+  // terminal's own background, drawn whole at the next update.
+  bool RowInOwnColours[ScreenRows] = {};
+  int RegionBottom = -1;  // the bottom row of a smaller scrolling region kept; -1: the whole screen's
 
   // Larger than the screen either way (see Rows and Cols).
   bool Larger() const { return Rows > ScreenRows || Cols > ScreenCols; }
+  // The screen's rows that reach the terminal: one fewer where it is one
+  // row short, whose console is then the short screen's view.
+  int DrawnRows() const { return Rows < ScreenRows ? Rows : ScreenRows; }
 };
 
 // The bytes that bring the terminal to the console's screen, cursor and
@@ -53,3 +60,6 @@ std::string CellGlyph(uint8_t byte, Charset chars);
 
 // The bytes that set an attribute's colours from any colours in force.
 std::string PenBytes(uint8_t attr, const AnsiLook& look);
+// The same for text left on the shell's screen, where a black background is
+// the terminal's own (which may be light).
+std::string PenBytesOnOwnBackground(uint8_t attr, const AnsiLook& look);

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "console/cell_changes.h"
+#include "console/bbs/cell_changes.h"
 #include "console/cp437.h"
 
 namespace {
@@ -150,6 +150,30 @@ TEST_F(BbsScreenTest, TextThatMovesUpARowGoesUpWithTheScreen) {
     for (int col = 0; col < ScreenCols; ++col) EXPECT_TRUE(LooksSame(Shown.Screen[row][col], fresh.Screen[row][col]));
 }
 
+// One row short, the console is the short screen's view: nothing reaches
+// row 25, which the terminal does not have, and the browser's Down goes up
+// with the terminal's 24 rows.
+TEST_F(BbsScreenTest, ATerminalOneRowShortGetsItsRowsOnly) {
+  ShownTerminal shortOne;
+  shortOne.Rows = 24;
+  const auto page = [this](int top) {
+    for (int row = 0; row < 23; ++row)
+      Put(row, 0, "line " + std::to_string(top + row) + std::string(60, static_cast<char>('a' + (top + row) % 26)),
+          0x70);
+    Put(23, 0, "Line " + std::to_string(top) + std::string(74, ' '), 0x4E);
+  };
+  page(1);
+  Put(24, 0, "never drawn", 0x07);
+  const std::string first = ScreenUpdate(*Console, shortOne, Look);
+  EXPECT_EQ(first.find("\x1b[25"), std::string::npos) << Printed(first);
+  EXPECT_EQ(first.find("never"), std::string::npos) << Printed(first);
+  page(2);
+  const std::string down = ScreenUpdate(*Console, shortOne, Look);
+  // A line feed on the terminal's bottom row, row 24.
+  EXPECT_EQ(down.rfind("\x1b[24H\n", 0), 0u) << Printed(down);
+  EXPECT_EQ(down.find("\x1b[25"), std::string::npos) << Printed(down);
+}
+
 TEST_F(BbsScreenTest, CursorMovesTakeTheShortestForm) {
   struct Case {
     std::vector<std::pair<int, int>> cells;  // row, column, from the top-left
@@ -157,9 +181,11 @@ TEST_F(BbsScreenTest, CursorMovesTakeTheShortestForm) {
     std::string expected;
   };
   const Case cases[] = {
-      {{{0, 0}, {0, 3}}, {0, 0}, "AbcA\r"},                    // a short gap is written again
-      {{{0, 0}, {0, 5}}, {0, 4}, "A\x1b[4CA\b\b"},             // a longer one is skipped
-      {{{2, 10}, {3, 10}}, {4, 11}, "\x1b[3;11HA\n\bA\n"},     // line feeds down a column
+      {{{0, 0}, {0, 3}}, {0, 0}, "AbcA\r"},         // a short gap is written again
+      {{{0, 0}, {0, 5}}, {0, 4}, "A\x1b[4CA\b\b"},  // a longer one is skipped
+      // Down a column by cursor-down, not by a line feed, which a bridge may make CR LF.
+      {{{2, 10}, {3, 10}}, {4, 11}, "\x1b[3;11HA\x1b[B\bA\x1b[B"},
+      {{{2, 10}, {3, 0}}, {4, 0}, "\x1b[3;11HA\r\nA\r\n"},     // to the row below's start: CR LF
       {{{0, 79}, {1, 0}}, {0, 0}, "\x1b[79CA\x1b[2HA\x1b[H"},  // after the last column the cursor is not known
       {{{0, 40}}, {0, 1}, "\x1b[40CA\r\x1b[C"},
   };

@@ -16,6 +16,7 @@ TerminalStrings MakeAnsiBbs() {
   };
   strings.Foreground = [](int colour) { return Csi(colour < 8 ? 30 + colour : 90 + colour - 8, 'm'); };
   strings.Background = [](int colour) { return Csi(40 + colour, 'm'); };
+  strings.BlinkAsBlink = "\x1b[?33l";
   return strings;
 }
 

@@ -1,6 +1,5 @@
 #include "console/terminal/terminal_facts.h"
 
-#include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <termios.h>
@@ -9,7 +8,7 @@
 #include <clocale>
 #include <cstdlib>
 // After curses.h, whose names it needs.
-#include <term.h>
+#include "term/terminal_description.h"
 
 namespace {
 std::optional<std::string> Variable(const char* name) {
@@ -37,12 +36,8 @@ TerminalFacts TerminalFactsHere() {
   const std::optional<std::string> noColour = Variable("NO_COLOR");
   facts.NoColour = noColour && !noColour->empty();
   facts.EraseChar = EraseCharacter();
-  int error = 0;
-  if (facts.Term && !facts.Term->empty() && setupterm(facts.Term->c_str(), -1, &error) == OK) {
-    facts.Described = true;
-    const char* cup = tigetstr("cup");
-    facts.CursorAddressing = cup != nullptr && cup != reinterpret_cast<const char*>(-1) && *cup != '\0';
-    del_curterm(set_curterm(nullptr));
-  }
+  const TerminalDescription description = DescriptionOf(facts.Term ? facts.Term->c_str() : nullptr);
+  facts.Described = description.Described;
+  facts.CursorAddressing = description.CursorAddressing;
   return facts;
 }

@@ -175,9 +175,12 @@ void ReadScreenStrings(TerminalStrings& strings) {
   strings.CursorTo = TwoNumbers("cup");
   strings.Right = [cuf1, cuf](int count) { return Right(cuf1, cuf, count); };
   strings.Region = TwoNumbers("csr");
+  strings.RegionKept = true;
   strings.CarriageReturn = PaddedCapability("cr");
   strings.Left = PaddedCapability("cub1");
   strings.Down = PaddedCapability("cud1");
+  strings.NextLine =
+      strings.CarriageReturn.empty() || strings.Down.empty() ? "" : strings.CarriageReturn + strings.Down;
   strings.ScrollUp = PaddedCapability("ind");
   strings.EraseLine = PaddedCapability("el");
   strings.EraseBelow = PaddedCapability("ed");
@@ -186,6 +189,7 @@ void ReadScreenStrings(TerminalStrings& strings) {
   strings.HideCursor = PaddedCapability("civis");
   strings.ShowCursor = PaddedCapability("cnorm");
   if (strings.ShowCursor.empty()) strings.HideCursor.clear();
+  strings.HiddenCursorStays = !strings.HideCursor.empty();
   strings.NoWrap = PaddedCapability("rmam");
   strings.Wrap = PaddedCapability("smam");
   strings.LastCellScrolls = Flag("am") && !Flag("xenl") && strings.NoWrap.empty();
@@ -209,8 +213,9 @@ void ReadPens(TerminalStrings& strings, const OutputChoice& choice) {
 
 }  // namespace
 
-bool TerminfoStrings(int ttyFd, const OutputChoice& choice, TerminalStrings& strings) {
-  const char* term = getenv("TERM");
+bool TerminfoStrings(const char* term, int ttyFd, const OutputChoice& choice, TerminalStrings& strings) {
+  // A description read before goes: one stays set up at a time.
+  if (TERMINAL* before = set_curterm(nullptr)) del_curterm(before);
   int error = 0;
   if (term == nullptr || *term == '\0' || setupterm(term, ttyFd, &error) != OK) return false;
   strings = TerminalStrings{};
@@ -221,5 +226,20 @@ bool TerminfoStrings(int ttyFd, const OutputChoice& choice, TerminalStrings& str
   ReadKeys(strings);
   // GNU screen's alternate screen is off unless its user turns it on.
   strings.AltScreenUnsure = getenv("STY") != nullptr;
+  // GNU screen keeps every row scrolled off its top in its scrollback, on
+  // its alternate screen too (as a blank): the browser's rows are drawn
+  // instead of scrolled.
+  if (strings.AltScreenUnsure) strings.ScrollUp.clear();
+  return true;
+}
+
+bool ChosenLook(const OutputChoice& choice, const char* term, int ttyFd, TerminalStrings& described, AnsiLook& look) {
+  look = AnsiLook{choice.Chars, choice.Colour, choice.DelIsBackspace, choice.ScrollRegion, choice.ReaderCursor};
+  if (choice.Output != TerminalOutput::Terminfo) return true;
+  if (!TerminfoStrings(term, ttyFd, choice, described)) return false;
+  look.Strings = &described;
+  // Terminal emulators send DEL for Backspace.
+  look.DelIsBackspace = true;
+  look.ScrollRegion = described.Region != nullptr;
   return true;
 }

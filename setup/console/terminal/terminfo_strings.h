@@ -1,9 +1,15 @@
 #pragma once
 // The terminal's strings from its terminal description (libtinfo), as the
 // screen's output uses them.
+#include "console/bbs/bbs_screen.h"
 #include "console/bbs/terminal_strings.h"
 #include "console/output_choice.h"
 
-// Reads the description TERM names for the terminal at ttyFd, which stays
-// set up for the strings' padding; false where there is none.
-bool TerminfoStrings(int ttyFd, const OutputChoice& choice, TerminalStrings& strings);
+// Reads the description of term for the terminal at ttyFd, which stays set
+// up for the strings' padding; false where there is none.
+bool TerminfoStrings(const char* term, int ttyFd, const OutputChoice& choice, TerminalStrings& strings);
+
+// The output's look for the choice, with the description's strings (kept in
+// described) where the choice is the terminfo output; false where term names
+// no description that will do.
+bool ChosenLook(const OutputChoice& choice, const char* term, int ttyFd, TerminalStrings& described, AnsiLook& look);

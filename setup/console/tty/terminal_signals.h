@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "term/job_control.h"
+
 // Ctrl-C (SIGINT) is Ctrl-Break; SIGTERM, SIGHUP and every other signal
 // whose default would end the program ask for an orderly end; SIGWINCH asks
 // for a redraw; SIGTSTP for the terminal to be given back before stopping,
@@ -40,10 +42,7 @@ SignalWakeUps TakeSignalWakeUps();
 // where it is caught or ignored; returns once continued.
 void StopHere(int signalNumber);
 
-// The process group has a parent in another group of the same session,
-// which job control can continue it from: it is not orphaned, the kernel's
-// condition for stopping it on the stop key.
-bool StopCanBeContinued();
+// StopCanBeContinued, the condition for a stop, is term/job_control.h's.
 
 // What a crash signal puts back before the process dies of it: the bytes
 // that reset the terminal's modes, written to fd, and its settings.

@@ -36,7 +36,6 @@ void WaitForForeground(int ttyFd) {
 // reading (a stalled session, Scroll Lock) may not keep the program from
 // ending: what it does not take within the bound is given up.
 constexpr uint64_t EndingWriteNs = 500'000'000;
-bool GaveUp = false;
 
 bool EndAsked() { return Console.Ending || Console.BreakSeen || Console.EndSignal; }
 
@@ -56,7 +55,7 @@ bool WaitForRoom(int fd, const sigset_t& open, uint64_t& giveUpAt) {
   timespec timeout = {};
   if (ending) {
     const uint64_t now = MonotonicNs();
-    if (now >= giveUpAt) return !(GaveUp = true);
+    if (now >= giveUpAt) return false;
     timeout = {static_cast<time_t>((giveUpAt - now) / 1'000'000'000),
                static_cast<long>((giveUpAt - now) % 1'000'000'000)};
   }
@@ -116,8 +115,6 @@ void WriteAll(int fd, const std::string& bytes) {
   if (flags >= 0) fcntl(fd, F_SETFL, flags);
   sigprocmask(SIG_SETMASK, &open, nullptr);
 }
-
-bool OutputGivenUp() { return GaveUp; }
 
 void SleepThrough(uint64_t ns, const std::function<void(const timespec*)>& wait) {
   const uint64_t deadline = MonotonicNs() + ns;

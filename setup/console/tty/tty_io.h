@@ -30,8 +30,6 @@ uint64_t MonotonicNs();
 // gone, and once a break or an end signal has come, on one that takes
 // nothing within a short bound.
 void WriteAll(int fd, const std::string& bytes);
-// Output was given up on a terminal that took nothing.
-bool OutputGivenUp();
 
 // Sleeps ns through wait, which returns early on a signal (a resize is
 // redrawn there, and the sleep goes on).

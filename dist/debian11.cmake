@@ -1,0 +1,53 @@
+# The archives' builds: Debian's compilers for KIT_MACHINE (x86_64, aarch64
+# or armhf) against the Debian 11 root in KIT_SYSROOT (scripts/sysroot), so
+# that the programs need no newer C and C++ libraries than Debian 11's.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KIT_MACHINE KIT_SYSROOT)
+if(KIT_MACHINE STREQUAL "x86_64")
+  set(triplet x86_64-linux-gnu)
+elseif(KIT_MACHINE STREQUAL "aarch64")
+  set(triplet aarch64-linux-gnu)
+elseif(KIT_MACHINE STREQUAL "armhf")
+  set(triplet arm-linux-gnueabihf)
+else()
+  message(FATAL_ERROR "KIT_MACHINE is x86_64, aarch64 or armhf, not '${KIT_MACHINE}'")
+endif()
+if(NOT IS_DIRECTORY "${KIT_SYSROOT}/usr/lib/${triplet}")
+  message(FATAL_ERROR "KIT_SYSROOT is no Debian 11 root for ${KIT_MACHINE}: '${KIT_SYSROOT}' (scripts/sysroot makes one)")
+endif()
+set(CMAKE_SYSTEM_PROCESSOR ${KIT_MACHINE})
+set(CMAKE_C_COMPILER ${triplet}-gcc)
+set(CMAKE_CXX_COMPILER ${triplet}-g++)
+set(CMAKE_SYSROOT ${KIT_SYSROOT})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(ENV{PKG_CONFIG_LIBDIR} "${KIT_SYSROOT}/usr/lib/${triplet}/pkgconfig:${KIT_SYSROOT}/usr/share/pkgconfig")
+set(ENV{PKG_CONFIG_SYSROOT_DIR} ${KIT_SYSROOT})
+
+# A cross compiler searches the C library that Debian installs beside it
+# (/usr/TRIPLET) before the root's: the headers go in the compiler's own
+# order without that directory, and the root's libraries are found first.
+function(kit_includes compiler language out)
+  find_program(kit_${language} ${compiler} REQUIRED)
+  execute_process(COMMAND ${kit_${language}} --sysroot=${KIT_SYSROOT} -x${language} -E -v /dev/null
+                  OUTPUT_QUIET ERROR_VARIABLE probe COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX REPLACE ".*#include <...> search starts here:\n(.*)\nEnd of search list.*" "\\1" probe "${probe}")
+  string(REGEX REPLACE "[ \n]+" ";" probe "${probe}")
+  file(REAL_PATH "/usr/${triplet}/include" beside)
+  set(includes "-nostdinc")
+  foreach(dir ${probe})
+    file(REAL_PATH "${dir}" real)
+    if(NOT real STREQUAL beside)
+      string(APPEND includes " -isystem ${dir}")
+    endif()
+  endforeach()
+  set(${out} "${includes}" PARENT_SCOPE)
+endfunction()
+kit_includes(${CMAKE_C_COMPILER} c c_includes)
+kit_includes(${CMAKE_CXX_COMPILER} c++ cxx_includes)
+# Nothing of the root's place on this machine goes into the programs.
+set(CMAKE_C_FLAGS_INIT "${c_includes} -ffile-prefix-map=${KIT_SYSROOT}/=/")
+set(CMAKE_CXX_FLAGS_INIT "${cxx_includes} -ffile-prefix-map=${KIT_SYSROOT}/=/")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-B${KIT_SYSROOT}/usr/lib/${triplet}/ -B${KIT_SYSROOT}/lib/${triplet}/")

@@ -1,0 +1,395 @@
+// check, the install command and the screen's (I) judge a board alike,
+// and every entry that install writes is one that the host game, reading
+// its list as DOS does, finds. One row a board with one fault.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "commands/command_test_helpers.h"
+#include "commands/commands.h"
+#include "config/module_names.h"
+#include "dos/drive_map.h"
+#include "lord/dos_names.h"
+
+namespace {
+
+using namespace command_test_helpers;
+
+// The board's files, without the backups that every change keeps.
+std::map<std::string, std::string> BoardFiles(const ProgramRun& run) {
+  std::map<std::string, std::string> files = FilesBelow(run, run.WorkDir());
+  std::erase_if(files, [](const auto& file) { return file.first.starts_with("BACKUP/"); });
+  return files;
+}
+
+// The host game's reading of its list: a carriage return ends a line (a
+// line feed right after it is skipped), a line feed alone stays in the
+// line, character 26 ends the file.
+std::vector<std::string> LinesAsDosReadsThem(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool open = false;
+  for (size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
+    if (bytes[i] != '\r') {
+      line += bytes[i];
+      open = true;
+      continue;
+    }
+    lines.push_back(line);
+    line.clear();
+    open = false;
+    if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+  }
+  if (open) lines.push_back(line);
+  return lines;
+}
+
+// The stand-in for the host game: the command line before the module's
+// name, as it would start it; nothing when the list names no such entry.
+std::optional<std::string> GameFindsEntry(const std::string& list) {
+  const std::vector<std::string> lines = LinesAsDosReadsThem(list);
+  for (size_t i = 1; i < lines.size(); ++i)
+    if (lines[i] == DisplayName) return lines[i - 1];
+  return std::nullopt;
+}
+
+const std::string Other = "C:\\OTHER\\GAME.EXE *\r\n`4Other\r\n";
+const std::string Bank = "1000\r\n10\r\n10\r\n5\r\n10\r\n10\r\n";
+
+struct Board {
+  const char* Name;
+  std::string LordDir, ModuleDir;
+  std::map<std::string, std::string> Files;  // besides TC.Cfg and tcbank.cfg
+  // The finding that check and install give, with <dir>; empty for none.
+  std::string Problem = {};
+  int CheckExit = 0, InstallExit = 0;
+  // Lord's list after the install command; nullopt: as it was.
+  std::optional<std::string> ListAfter = std::nullopt;
+  // The screen keeps the Part's layout, where red-dragon-dir may be any
+  // directory: its list afterwards, when it differs from the command's.
+  std::optional<std::optional<std::string>> ScreenListAfter = std::nullopt;
+  bool Warning = false;  // the problem is a WARNING: install goes on
+};
+
+const Board Boards[] = {
+    {"all in order",
+     "C:\\LORD",
+     "C:\\DOORS\\TC",
+     {{"LORD/3RDPARTY.DAT", Other}, {"LORD/Lognow.txt", ""}, {"DOORS/TC/TC.EXE", ""}},
+     "",
+     0,
+     0,
+     Other + "C:\\DOORS\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n"},
+    {"Lord's directory with its news, without a list yet",
+     "C:\\LORD",
+     "C:\\DOORS\\TC",
+     {{"LORD/Lognow.txt", ""}, {"DOORS/TC/TC.EXE", ""}},
+     "3RDPARTY.DAT not found in Lord's directory: install creates it",
+     0,
+     0,
+     "C:\\DOORS\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n",
+     std::nullopt,
+     true},
+    {"already installed",
+     "C:\\LORD",
+     "C:\\DOORS\\TC",
+     {{"LORD/3RDPARTY.DAT", Other + "C:\\DOORS\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n"}, {"DOORS/TC/TC.EXE", ""}},
+     "",
+     0,
+     0,
+     std::nullopt},
+    {"a module-dir that is no 8.3 name",
+     "C:\\LORD",
+     "C:\\DOORS\\TAMBERLYNCITADEL",
+     {{"LORD/3RDPARTY.DAT", Other}, {"DOORS/TAMBERLYNCITADEL/TC.EXE", ""}},
+     "module-dir C:\\DOORS\\TAMBERLYNCITADEL\\: \"TAMBERLYNCITADEL\" is no DOS name (at most 8 characters, a dot and "
+     "3, without spaces or \"*+,./:;<=>?[\\]|): rename the directory to an 8.3 name such as TAMBERLY, and "
+     "module-dir with it",
+     1,
+     BadValueExitCode,
+     std::nullopt},
+    {"a module-dir with a space",
+     "C:\\LORD",
+     "C:\\DOORS\\MY TC",
+     {{"LORD/3RDPARTY.DAT", Other}, {"DOORS/MY TC/TC.EXE", ""}},
+     "module-dir C:\\DOORS\\MY TC\\: \"MY TC\" is no DOS name (at most 8 characters, a dot and 3, without spaces or "
+     "\"*+,./:;<=>?[\\]|): rename the directory to an 8.3 name such as MYTC, and module-dir with it",
+     1,
+     BadValueExitCode,
+     std::nullopt},
+    {"an empty module-dir beside another Lord directory",
+     "C:\\LORD",
+     "",
+     {{"LORD/3RDPARTY.DAT", Other}, {"TC.EXE", ""}},
+     "module-dir is empty: Lord would start TC.EXE in its own directory; set module-dir to the module's DOS "
+     "directory, e.g. igmsetup set 'module-dir=C:\\DOORS\\TC'",
+     1,
+     BadValueExitCode,
+     std::nullopt},
+    {"a Linux path as module-dir",
+     "C:\\LORD",
+     "<dir>/DOORS/TC",
+     {{"LORD/3RDPARTY.DAT", Other}, {"DOORS/TC/TC.EXE", ""}},
+     "module-dir <dir>/DOORS/TC is a Linux path: the host game runs in a DOS emulator and starts the entry by its "
+     "DOS path; set module-dir to C:\\DOORS\\TC\\ before install",
+     0,
+     0,
+     Other + "<dir>/DOORS/TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n",
+     std::nullopt,
+     true},
+    {"a Linux path as red-dragon-dir",
+     "<dir>/LORD",
+     "C:\\DOORS\\TC",
+     {{"LORD/3RDPARTY.DAT", Other}, {"DOORS/TC/TC.EXE", ""}},
+     "red-dragon-dir <dir>/LORD is a Linux path: TC.EXE in its DOS emulator reads Lord's files through it; set "
+     "red-dragon-dir to C:\\LORD\\ before install",
+     0,
+     0,
+     Other + "C:\\DOORS\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n",
+     std::nullopt,
+     true},
+    {"a red-dragon-dir that is no 8.3 name",
+     "C:\\GAMES\\LORDGAME1",
+     "C:\\DOORS\\TC",
+     {{"GAMES/LORDGAME1/3RDPARTY.DAT", Other}, {"DOORS/TC/TC.EXE", ""}},
+     "red-dragon-dir C:\\GAMES\\LORDGAME1\\: \"LORDGAME1\" is no DOS name (at most 8 characters, a dot and 3, without "
+     "spaces or \"*+,./:;<=>?[\\]|): rename the directory to an 8.3 name such as LORDGAME, and red-dragon-dir with "
+     "it",
+     1,
+     BadValueExitCode,
+     std::nullopt},
+    {"TC.EXE missing",
+     "C:\\LORD",
+     "C:\\DOORS\\TC",
+     {{"LORD/3RDPARTY.DAT", Other}, {"DOORS/TC/README", ""}},
+     "TC.EXE is not in the module directory <dir>/DOORS/TC/: it is no part of this kit but of the module's DOS "
+     "distribution; put it there",
+     1,
+     MissingFileExitCode,
+     std::nullopt},
+    {"the module's directory missing",
+     "C:\\LORD",
+     "C:\\DOORS\\TC",
+     {{"LORD/3RDPARTY.DAT", Other}},
+     "module-dir C:\\DOORS\\TC\\ is not a directory (<dir>/DOORS/TC/)",
+     1,
+     MissingFileExitCode,
+     std::nullopt},
+    {"the module's drive not mapped",
+     "C:\\LORD",
+     "D:\\TC",
+     {{"LORD/3RDPARTY.DAT", Other}},
+     "module-dir D:\\TC\\ cannot be reached. Drive D: is not mapped to a directory: set IGMSETUP_DRIVES=D=/path",
+     1,
+     MissingFileExitCode,
+     std::nullopt},
+    {"a control character in module-dir",
+     "C:\\LORD",
+     "C:\\DOORS\\TC\x1b",
+     {{"LORD/3RDPARTY.DAT", Other}, {"DOORS/TC/TC.EXE", ""}},
+     "module-dir holds the control character \\x1b",
+     1,
+     BadValueExitCode,
+     std::nullopt},
+    {"a list with Linux line ends",
+     "C:\\LORD",
+     "C:\\DOORS\\TC",
+     {{"LORD/3RDPARTY.DAT", "C:\\OTHER\\GAME.EXE *\n`4Other\n"}, {"DOORS/TC/TC.EXE", ""}},
+     "3RDPARTY.DAT has Linux line ends (a line feed without a carriage return): Lord reads such lines as one, and "
+     "no module in it starts; install writes it back with DOS line ends",
+     0,
+     0,
+     Other + "C:\\DOORS\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n",
+     std::nullopt,
+     true},
+    {"a list with mixed line ends",
+     "C:\\LORD",
+     "C:\\DOORS\\TC",
+     {{"LORD/3RDPARTY.DAT", "C:\\OTHER\\GAME.EXE *\r\n`4Other\n"}, {"DOORS/TC/TC.EXE", ""}},
+     "3RDPARTY.DAT has Linux line ends (a line feed without a carriage return): Lord reads such lines as one, and "
+     "no module in it starts; install writes it back with DOS line ends",
+     0,
+     0,
+     Other + "C:\\DOORS\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n",
+     std::nullopt,
+     true},
+    {"red-dragon-dir empty, as the kit comes",
+     "",
+     "C:\\DOORS\\TC",
+     {{"DOORS/TC/TC.EXE", ""}},
+     "red-dragon-dir is empty: set it to Lord's directory, e.g. igmsetup set 'red-dragon-dir=C:\\LORD'",
+     1,
+     MissingFileExitCode,
+     std::nullopt},
+    {"red-dragon-dir not Lord's, or Lord's without its files yet",
+     "C:\\LORD",
+     "C:\\DOORS\\TC",
+     {{"LORD/README", ""}, {"DOORS/TC/TC.EXE", ""}},
+     "C:\\LORD\\ holds no 3RDPARTY.DAT yet: if it is Lord's directory, run igmsetup install --new-list",
+     1,
+     MissingFileExitCode,
+     std::nullopt},
+    {"the entry under another module-dir",
+     "C:\\LORD",
+     "C:\\DOORS\\TC",
+     {{"LORD/3RDPARTY.DAT", Other + "C:\\OLD\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n"}, {"DOORS/TC/TC.EXE", ""}},
+     "3RDPARTY.DAT holds the module as \"C:\\OLD\\TC.EXE *\", not as \"C:\\DOORS\\TC\\TC.EXE *\"",
+     1,
+     InstalledElsewhereExitCode,
+     std::nullopt},
+};
+
+// The screen keeps the Part where these boards are concerned: it makes the
+// list wherever red-dragon-dir points, and takes the module's name under
+// another directory for its entry.
+std::optional<std::string> ScreenList(const Board& board) {
+  const std::string name = board.Name;
+  if (name.starts_with("red-dragon-dir empty")) return "C:\\DOORS\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n";
+  if (name.starts_with("red-dragon-dir not Lord's")) return "C:\\DOORS\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n";
+  return std::nullopt;
+}
+bool ScreenKeepsPart(const Board& board) {
+  const std::string name = board.Name;
+  return name.starts_with("red-dragon-dir ") || name == "the entry under another module-dir";
+}
+
+// The list's path in the fixture, where Lord's directory is.
+std::string ListPath(const Board& board) {
+  if (board.LordDir.empty()) return "3rdparty.dat";
+  for (const auto& [path, bytes] : board.Files)
+    if (path.ends_with("/3RDPARTY.DAT")) return path;
+  return "LORD/3rdparty.dat";
+}
+
+class GameAgrees : public ::testing::Test {
+ protected:
+  void TearDown() override { SetDriveMap(""); }
+
+  void Prepare(ProgramRun& run, const Board& board) {
+    const std::string dir = run.WorkDir().string();
+    ASSERT_EQ(SetDriveMap("C=" + dir, "IGMSETUP_DRIVES"), "");
+    run.WriteFile("TC.Cfg", ConfigFile(Substituted(board.LordDir, dir), Substituted(board.ModuleDir, dir)));
+    run.WriteFile("tcbank.cfg", Bank);
+    for (const auto& [path, bytes] : board.Files) run.WriteFile(path, bytes);
+  }
+
+  // Every file as it was, but the list (and the news, when installed).
+  void ExpectFiles(const ProgramRun& run, const Board& board, const std::map<std::string, std::string>& before,
+                   const std::optional<std::string>& list, bool installed) {
+    const std::string dir = run.WorkDir().string();
+    std::map<std::string, std::string> expected = before;
+    const std::string listPath = ListPath(board);
+    if (list) expected[listPath] = Substituted(*list, dir);
+    const std::string news = listPath.substr(0, listPath.rfind('/') + 1) + "Lognow.txt";
+    if (installed && expected.contains(news)) expected[news] += News;
+    EXPECT_EQ(BoardFiles(run), expected);
+    if (!installed) return;
+    // The host game finds the entry, as the program that it starts.
+    const std::optional<std::string> entry = GameFindsEntry(expected[listPath]);
+    ASSERT_TRUE(entry.has_value()) << expected[listPath];
+    std::string moduleDir = Substituted(board.ModuleDir, dir);
+    if (!moduleDir.empty() && !moduleDir.ends_with('\\')) moduleDir += '\\';
+    EXPECT_EQ(*entry, moduleDir + ModuleCommand);
+    if (!board.ModuleDir.starts_with('<')) {
+      EXPECT_EQ(DosNameProblem("module-dir", board.ModuleDir), "");
+    }
+  }
+};
+
+TEST_F(GameAgrees, CheckInstallAndTheScreenOnEveryBoard) {
+  for (const Board& board : Boards) {
+    SCOPED_TRACE(board.Name);
+    const bool refused = board.InstallExit != 0;
+    // The rule: check passes exactly where install does.
+    EXPECT_EQ(board.CheckExit != 0, refused);
+    std::string problem;
+    {
+      ProgramRun run;
+      Prepare(run, board);
+      const std::string dir = run.WorkDir().string();
+      problem = Substituted(board.Problem, dir);
+      const auto before = BoardFiles(run);
+
+      const CommandResult check = RunIn(run, CommandId::Check);
+      EXPECT_EQ(check.ExitCode, board.CheckExit) << check.Out;
+      if (!problem.empty()) {
+        EXPECT_NE(check.Out.find("\n" + std::string(board.Warning ? "WARNING: " : "ERROR: ") + problem),
+                  std::string::npos)
+            << check.Out;
+      }
+      EXPECT_EQ(check.Out.find("ERROR: ") != std::string::npos, board.CheckExit != 0) << check.Out;
+      EXPECT_EQ(BoardFiles(run), before) << "check changed a file";
+
+      const CommandResult install = RunIn(run, CommandId::Install);
+      EXPECT_EQ(install.ExitCode, board.InstallExit) << install.Err;
+      const bool ruleFinding = !board.Problem.starts_with("3RDPARTY.DAT");
+      if (!problem.empty() && ruleFinding) {
+        EXPECT_NE(install.Err.find("igmsetup: " + std::string(board.Warning ? "warning: " : "") + problem),
+                  std::string::npos)
+            << install.Err;
+      }
+      if (refused) {
+        EXPECT_EQ(install.Out, "");
+      }
+      ExpectFiles(run, board, before, board.ListAfter, !refused && board.ListAfter.has_value());
+    }
+    {
+      ProgramRun run;
+      Prepare(run, board);
+      problem = Substituted(board.Problem, run.WorkDir().string());
+      const auto before = BoardFiles(run);
+      run.Screen.Type("I");
+      EXPECT_EQ(run.Run(), ScriptExhausted);
+      // The rows under the menu as one text, as wrapped lines run on.
+      std::string text;
+      for (int row = 12; row <= 22; ++row) text += run.Screen.RowText(row);
+      const bool keepsPart = ScreenKeepsPart(board);
+      const std::optional<std::string> list = keepsPart ? ScreenList(board) : board.ListAfter;
+      const bool installed = text.find("successfully installed") != std::string::npos;
+      EXPECT_EQ(installed, keepsPart ? list.has_value() : !refused && board.ListAfter.has_value()) << text;
+      if (refused && !keepsPart) {
+        EXPECT_NE(text.find(problem), std::string::npos) << text;
+        EXPECT_NE(text.find("   Please check your paths carefully and try again."), std::string::npos) << text;
+      }
+      ExpectFiles(run, board, before, list, installed);
+    }
+  }
+}
+
+// A Lord directory that holds neither its list nor its news yet: check and
+// install tell of --new-list, which makes the list there.
+TEST_F(GameAgrees, NewListInAFreshLordDirectory) {
+  ProgramRun run;
+  const Board board = {"fresh", "C:\\LORD", "C:\\DOORS\\TC", {{"LORD/START.BAT", ""}, {"DOORS/TC/TC.EXE", ""}}};
+  Prepare(run, board);
+  const auto before = BoardFiles(run);
+  const CommandResult install = RunIn(run, CommandId::Install, {"--new-list"});
+  EXPECT_EQ(install.ExitCode, 0) << install.Err;
+  EXPECT_EQ(install.Out,
+            "Examining 3RDPARTY.DAT file....File not found.  Creating it.\n"
+            "Tamberlyncitadel has been successfully installed.\n"
+            "Lognow.txt not found in Lord's directory: no news written (install never creates it)\n");
+  auto expected = before;
+  expected["LORD/3rdparty.dat"] = "C:\\DOORS\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n";
+  EXPECT_EQ(BoardFiles(run), expected);
+  EXPECT_EQ(GameFindsEntry(expected["LORD/3rdparty.dat"]), "C:\\DOORS\\TC\\TC.EXE *");
+  const CommandResult check = RunIn(run, CommandId::Check);
+  EXPECT_EQ(check.ExitCode, 0) << check.Out;
+  // --new-list makes no list where there is no directory.
+  ProgramRun missing;
+  Prepare(missing, {"", "C:\\NOLORD", "C:\\DOORS\\TC", {{"DOORS/TC/TC.EXE", ""}}});
+  const CommandResult refused = RunIn(missing, CommandId::Install, {"--new-list"});
+  EXPECT_EQ(refused.ExitCode, MissingFileExitCode);
+  EXPECT_EQ(refused.Err, "igmsetup: red-dragon-dir C:\\NOLORD\\ is not a directory (" + missing.WorkDir().string() +
+                             "/NOLORD/)\nigmsetup: nothing changed\n");
+}
+
+TEST(DosGameStandIn, ReadsTheListAsDosDoes) {
+  EXPECT_EQ(LinesAsDosReadsThem("A\r\nB\nC\rD\x1a"
+                                "E\r\n"),
+            (std::vector<std::string>{"A", "B\nC", "D"}));
+  EXPECT_EQ(GameFindsEntry("X\n`0Tamberlyncitadel!\n"), std::nullopt) << "one line to DOS";
+  EXPECT_EQ(GameFindsEntry("X\r\n`0Tamberlyncitadel!"), "X");
+}
+
+}  // namespace
