@@ -33,8 +33,8 @@ std::string OwnExecutable() {
 // Text that cannot be written (a full disk, a closed pipe) is a failure,
 // not a silent success.
 int WriteAndEnd(const std::string& out, const std::string& err, int exitCode) {
-  std::fwrite(err.data(), 1, err.size(), stderr);
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  static_cast<void>(std::fwrite(err.data(), 1, err.size(), stderr));
+  static_cast<void>(std::fwrite(out.data(), 1, out.size(), stdout));
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::perror("igmsetup: standard output");
     return exitCode != 0 ? exitCode : 1;
@@ -45,12 +45,12 @@ int WriteAndEnd(const std::string& out, const std::string& err, int exitCode) {
 // the message for a malformed one.
 bool SetDriveMaps(const CommandLine& line) {
   if (const std::string error = SetDriveMapFromEnvironment(); !error.empty()) {
-    std::fprintf(stderr, "igmsetup: IGMSETUP_DRIVES: %s\n", VisibleText(error).c_str());
+    static_cast<void>(std::fprintf(stderr, "igmsetup: IGMSETUP_DRIVES: %s\n", VisibleText(error).c_str()));
     return false;
   }
   if (line.Drives) {
     if (const std::string error = SetDriveMap(*line.Drives, "--drives"); !error.empty()) {
-      std::fprintf(stderr, "igmsetup: --drives: %s\n", VisibleText(error).c_str());
+      static_cast<void>(std::fprintf(stderr, "igmsetup: --drives: %s\n", VisibleText(error).c_str()));
       return false;
     }
   }
@@ -63,7 +63,8 @@ bool SetDriveMaps(const CommandLine& line) {
 std::string ProgramFileFor(const CommandLine& line) {
   if (!line.Directory) return OwnExecutable();
   if (chdir(line.Directory->c_str()) != 0) {
-    std::fprintf(stderr, "igmsetup: -C %s: %s\n", VisibleText(*line.Directory).c_str(), std::strerror(errno));
+    static_cast<void>(
+        std::fprintf(stderr, "igmsetup: -C %s: %s\n", VisibleText(*line.Directory).c_str(), std::strerror(errno)));
     return {};
   }
   char here[PATH_MAX];
@@ -80,7 +81,7 @@ OutputChoice ChooseOutputHere(const CommandLine& line) {
 
 int RunScreen(const OutputChoice& choice, const std::string& programFile, int backupsKept) {
   if (choice.Output == TerminalOutput::Refused) {
-    std::fprintf(stderr, "igmsetup: %s\n", choice.Refusal.c_str());
+    static_cast<void>(std::fprintf(stderr, "igmsetup: %s\n", choice.Refusal.c_str()));
     return 1;
   }
   AnsiLook look;
@@ -100,7 +101,7 @@ int RunScreen(const OutputChoice& choice, const std::string& programFile, int ba
 int main(int argc, char** argv) {
   // Root runs nothing that another user could have put in its place.
   if (const std::string refusal = ProgramFileRefusal(OwnExecutable()); !refusal.empty()) {
-    std::fprintf(stderr, "igmsetup: %s\n", refusal.c_str());
+    static_cast<void>(std::fprintf(stderr, "igmsetup: %s\n", refusal.c_str()));
     return RootRefusedExitCode;
   }
   // Decided before the terminal display exists: it takes the terminal.
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
   // Before any file is read, the DOSBox configuration and the terminal's
   // description too.
   if (const std::string refusal = TakeRunIdentity(DirectoryOf(programFile)); !refusal.empty()) {
-    std::fprintf(stderr, "igmsetup: %s\n", refusal.c_str());
+    static_cast<void>(std::fprintf(stderr, "igmsetup: %s\n", refusal.c_str()));
     return RootRefusedExitCode;
   }
   if (!SetDriveMaps(line)) return UsageExitCode;

@@ -109,14 +109,14 @@ void BandCells(const std::vector<uint32_t>& blocks, bool quadrants, TerminalColo
     const uint32_t* top = &blocks[static_cast<size_t>(y * BlocksPerCell * blocksWide)];
     const uint32_t* bottom = top + blocksWide;
     for (int x = 0; x < cells.Cols; ++x) {
-      const uint32_t quadrants[4] = {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]};
+      const uint32_t lights[4] = {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]};
       // The lit blocks of a cell share one colour.
       int lit = 0;
       uint32_t colour = 0;
       for (int q = 0; q < 4; ++q) {
-        if ((quadrants[q] & 0xFFFFFF) == 0) continue;
+        if ((lights[q] & 0xFFFFFF) == 0) continue;
         lit |= 1 << q;
-        colour = quadrants[q];
+        colour = lights[q];
       }
       char32_t glyph = Shows(colour) ? glyphs[lit] : U' ';
       TerminalCell& cell = cells.Cells[static_cast<size_t>(y * cells.Cols + x)];

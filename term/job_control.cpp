@@ -77,6 +77,6 @@ void StopBy(int signalNumber) {
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
   sigaction(signalNumber, &byDefault, &ours);
-  raise(signalNumber);
+  static_cast<void>(raise(signalNumber));
   sigaction(signalNumber, &ours, nullptr);
 }

@@ -187,9 +187,9 @@ def main():
     marker, down = figures["bytes per marker move"], figures["browser: bytes per Down"]
     direct = figures["direct: bytes per marker move"]
     if marker and down and direct:
-        print(f"  goals: a marker move at most 20 bytes ({statistics.median(marker):.0f},"
+        print(f"  goals: a marker move at most 8 bytes ({statistics.median(marker):.0f},"
               f" {statistics.median(marker) / statistics.median(direct):.2f}x the direct output's),"
-              f" the browser's Down at most 130 ({statistics.median(down):.0f})")
+              f" the browser's Down at most 100 ({statistics.median(down):.0f})")
 
 
 if __name__ == "__main__":

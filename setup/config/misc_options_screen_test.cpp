@@ -221,7 +221,7 @@ TEST(MiscOptionsScreen, FairyShopQuestionTakesOnlyYOrN) {
       .Type("U")
       .Then([&] {
         const std::string question = " Do you wish to disable the Vaveduz-O-Vo Shop? <Y>es/<N>o: ";
-        EXPECT_EQ(run.Screen.TextAt(1, 25, question.size()), question);
+        EXPECT_EQ(run.Screen.TextAt(1, 25, static_cast<int>(question.size())), question);
       })
       .Type("x0Q")
       .Key(Enter)

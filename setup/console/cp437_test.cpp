@@ -43,7 +43,8 @@ TEST(Cp437Test, PrintableRangeMatchesTheSystemsIbm437) {
   ASSERT_EQ(SystemIbm437('A'), U'A') << "no IBM437 conversion in the C library";
   for (int byte = 0x20; byte < 0xFF; ++byte)
     if (byte != 0x7F) {
-      EXPECT_EQ(static_cast<uint32_t>(Cp437Glyphs[byte]), static_cast<uint32_t>(SystemIbm437(byte)))
+      EXPECT_EQ(static_cast<uint32_t>(Cp437Glyphs[byte]),
+                static_cast<uint32_t>(SystemIbm437(static_cast<uint8_t>(byte))))
           << std::hex << byte;
     }
 }

@@ -54,7 +54,8 @@ void MemoryDisplay::Show(const ConsoleState& console) {
 }
 
 void MemoryDisplay::ShowAsItIs(const ConsoleState& console) {
-  std::copy(&console.Screen[0][0], &console.Screen[0][0] + ScreenRows * ScreenCols, &Shown.Screen[0][0]);
+  std::copy(&console.Screen[0][0], &console.Screen[0][0] + std::ptrdiff_t{ScreenRows} * ScreenCols,
+            &Shown.Screen[0][0]);
   Shown.CursorX = console.CursorX;
   Shown.CursorY = console.CursorY;
   Shown.CursorStart = console.CursorStart;

@@ -64,10 +64,9 @@ OutputChoice ChooseOutput(const TerminalFacts& facts) {
   } else if (const std::optional<std::string> unfit =
                  TerminalUnfit(facts.Term, facts.Described, facts.CursorAddressing)) {
     return Refuse(*unfit + std::string(DirectHint));
-  } else if (IsBbsTerminal(term) || NamesOneOf(WrapUnsureTerminals, term) || !facts.Described) {
-    output = TerminalOutput::Direct;
-  } else if (ChooseCharset(facts, output) == Charset::Cp437) {
-    // Only the direct output writes code page 437 bytes.
+  } else if (IsBbsTerminal(term) || NamesOneOf(WrapUnsureTerminals, term) || !facts.Described ||
+             // Only the direct output writes code page 437 bytes.
+             ChooseCharset(facts, output) == Charset::Cp437) {
     output = TerminalOutput::Direct;
   }
   OutputChoice choice;

@@ -110,12 +110,12 @@ TEST_F(DriveMapTest, PathsThroughTheMap) {
   // C as typed; D with a trailing slash; E a directory that does not
   // exist; G typed in another case than the directory on disk.
   ASSERT_EQ(SetDriveMap("C=" + root + "/c;d=" + root + "/doors/;E=" + root + "/missing;G=" + root + "/C"), "");
-  struct Case {
+  struct PathCase {
     std::string DosPath;
     std::optional<std::string> LinuxPath;
     char Unmapped;
   };
-  const Case cases[] = {
+  const PathCase cases[] = {
       {"C:\\LORD\\3RDPARTY.DAT", root + "/c/Lord/3rdParty.Dat", 0},
       {"c:/lord/3rdparty.dat", root + "/c/Lord/3rdParty.Dat", 0},
       {"C:TC.CFG", root + "/c/Tc.Cfg", 0},
@@ -134,7 +134,7 @@ TEST_F(DriveMapTest, PathsThroughTheMap) {
       {"f:tc.cfg", std::nullopt, 'F'},
       {root + "/c/LORD", root + "/c/Lord", 0},
   };
-  for (const Case& c : cases) {
+  for (const PathCase& c : cases) {
     SCOPED_TRACE(c.DosPath);
     EXPECT_EQ(ResolveDosPath(c.DosPath), c.LinuxPath);
     EXPECT_EQ(UnmappedDriveOfFailure(), c.Unmapped);

@@ -903,6 +903,28 @@ class TerminalOutputsTest(unittest.TestCase):
                 run.terminal.wait_for(lambda: run.terminal.screen.cursor.hidden)
 
 
+# The tests in parts that run side by side, each a test of its own; a test
+# whose name has none of the words is in "outputs", so that none is left out.
+PARTS = {"keys": ["keys", "escape", "arrow", "backspace", "cursor_option"],
+         "jobs": ["stop", "background", "signal", "sigterm", "crash", "file_size", "ctrl_c"],
+         "sizes": ["small", "request", "larger", "narrow", "80_x_24", "wide"]}
+
+
+def part_of(name):
+    return next((part for part, words in PARTS.items() if any(word in name for word in words)), "outputs")
+
+
+def tests_of(part):
+    names = []
+    for case in (TerminalEndToEndTest, TerminalOutputsTest):
+        names += [f"{case.__name__}.{name}" for name in unittest.TestLoader().getTestCaseNames(case)
+                  if part_of(name) == part]
+    return names
+
+
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
+    if len(sys.argv) > 1 and sys.argv[1] in [*PARTS, "outputs"]:
+        unittest.main(defaultTest=tests_of(sys.argv.pop(1)))
+    else:
+        unittest.main()

@@ -120,7 +120,7 @@ TEST_F(BbsDisplayTest, ACrashGivesTheTerminalBack) {
     const rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     BbsDisplay display(AnsiLook{}, Slave);
-    raise(SIGABRT);
+    static_cast<void>(raise(SIGABRT));
     _exit(0);
   }
   int status = 0;

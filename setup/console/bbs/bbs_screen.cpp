@@ -307,7 +307,7 @@ bool Updater::UsesLineDrawing() const { return Look.Chars == Charset::Ascii && !
 char Updater::LineDrawingOf(uint8_t byte) const {
   if (!UsesLineDrawing()) return 0;
   const char letter = NarrowGlyphOf(byte).LineDrawing;
-  return letter > 0 ? Strings.LineDrawing[static_cast<size_t>(letter)] : '\0';
+  return letter > 0 ? Strings.LineDrawing[static_cast<unsigned char>(letter)] : '\0';
 }
 
 void Updater::PutGlyph(uint8_t byte) {

@@ -136,9 +136,7 @@ void FirstByte(KeyDecoder& decoder, uint8_t b, std::vector<KeyPress>& keys) {
   if (keys.size() > before) return;
   // A NUL would read as the Ctrl-Break entry.
   if (b == 0) return;
-  if (IsControl(b) || b < 0x80) {
-    keys.push_back(KeyPress{b, 0});
-  } else if (decoder.Typed == Charset::Cp437) {
+  if (IsControl(b) || b < 0x80 || decoder.Typed == Charset::Cp437) {
     keys.push_back(KeyPress{b, 0});
   } else if (decoder.Typed == Charset::Utf8 && Utf8Length(b) > 0) {
     decoder.Pending.assign(1, static_cast<char>(b));

@@ -31,7 +31,7 @@ TerminalFacts TerminalFactsHere() {
   TerminalFacts facts;
   facts.Term = Variable("TERM");
   facts.MmCharset = Variable("MM_CHARSET");
-  setlocale(LC_CTYPE, "");
+  static_cast<void>(setlocale(LC_CTYPE, ""));
   facts.LocaleCharset = nl_langinfo(CODESET);
   const std::optional<std::string> noColour = Variable("NO_COLOR");
   facts.NoColour = noColour && !noColour->empty();

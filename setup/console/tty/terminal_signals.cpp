@@ -67,7 +67,7 @@ void OnCrash(int signalNumber) {
     if (CrashSettingsKept) tcsetattr(CrashFd, TCSANOW, &CrashSettings);
   }
   // The handler was reset on entry: this ends the process the default way.
-  raise(signalNumber);
+  static_cast<void>(raise(signalNumber));
 }
 
 void Install(int signalNumber, void (*handler)(int), int flags) {
