@@ -381,14 +381,16 @@ TEST(NumberedBackups, FailedBackupChangesNothing) {
           break;
         }
         const std::string code(fault.Code);
-        if (code == "10")
+        if (code == "10") {
           EXPECT_TRUE(result.ExitCode == 100 || result.ExitCode == 101) << result.ExitCode;
-        else
+        } else {
           EXPECT_EQ(result.ExitCode, std::stoi(code));
-        if (*replacement.Location)
+        }
+        if (*replacement.Location) {
           EXPECT_TRUE(result.Err.starts_with("Runtime error " + std::string(fault.Code)) &&
                       result.Err.find(" at " + std::string(replacement.Location) + ".\n") != std::string::npos)
               << result.Err;
+        }
         std::map<std::string, Kept> now = Files(run), expected = before;
         if (std::string_view(replacement.Name) == "uninstall") expected["lord/3rdparty.dat"].Bytes = Other + Entry;
         EXPECT_EQ(now, expected);
@@ -526,11 +528,12 @@ TEST(DeliveredSettings, MadeWhereMissingAndNeverReplaced) {
     run.WriteFile("TC.Dfl", delivered);
     run.WriteFile("TCBANK.Dfl", deliveredBank);
     const CommandResult looked = RunIn(run, look);
-    if (look == CommandId::Check)
+    if (look == CommandId::Check) {
       EXPECT_NE(looked.Out.find("ERROR: TC.Cfg not found in " + run.ProgramDir().string() +
                                 "/: every setting is empty; igmsetup show (or the screen) makes it from TC.Dfl\n"),
                 std::string::npos)
           << looked.Out;
+    }
     RunWith(run, CommandId::Set, {"horse-cost=1"}, {true, false, DefaultBackupsKept});
     EXPECT_FALSE(fs::exists(run.WorkDir() / "TC.Cfg"));
     EXPECT_FALSE(fs::exists(run.WorkDir() / "tcbank.cfg"));
