@@ -33,9 +33,12 @@ std::string OwnExecutable() {
 // Text that cannot be written (a full disk, a closed pipe) is a failure,
 // not a silent success.
 int WriteAndEnd(const std::string& out, const std::string& err, int exitCode) {
-  static_cast<void>(std::fwrite(err.data(), 1, err.size(), stderr));
+  // Standard output first, as the lines came: a log of both streams shows
+  // the steps before the error that ended them.
   static_cast<void>(std::fwrite(out.data(), 1, out.size(), stdout));
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+  const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  static_cast<void>(std::fwrite(err.data(), 1, err.size(), stderr));
+  if (!written) {
     std::perror("igmsetup: standard output");
     return exitCode != 0 ? exitCode : 1;
   }
@@ -117,6 +120,14 @@ int main(int argc, char** argv) {
   }
   if (!SetDriveMaps(line)) return UsageExitCode;
   OutputChoice choice = ChooseOutputHere(line);
+  // Without a controlling terminal (su -c) the screen works on standard
+  // input and output where they are one terminal; otherwise it says why,
+  // and check tells it.
+  if (choice.Output != TerminalOutput::Refused && (isatty(0) || isatty(1)))
+    if (std::string why = NoTerminalReason(); !why.empty()) {
+      choice.Output = TerminalOutput::Refused;
+      choice.Refusal = std::move(why);
+    }
   choice.ReaderCursor = line.Cursor;
   // A script must not hang on another run; the sysop at the screen sees the
   // note and can break.

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -180,9 +181,20 @@ bool CheckBankConfig(Report& report) {
   return true;
 }
 
+// A drive letter in a directory setting, or 0.
+char DriveLetterIn(const std::string& value) {
+  return value.size() >= 2 && value[1] == ':' && std::isalpha(static_cast<unsigned char>(value[0])) ? value[0] : 0;
+}
+
 void CheckDriveMap(Report& report) {
   const std::string map = DriveMapText();
-  if (map.empty())
+  const char lord = DriveLetterIn(ModuleConfig.RedDragonDir), module = DriveLetterIn(ModuleConfig.ModuleDir);
+  if (map.empty() && (lord != 0 || module != 0))
+    report.Add({Warning, std::string("no DOS drive mapped, and TC.Cfg's directories use drive ") +
+                             UpCaseChar(lord != 0 ? lord : module) +
+                             ": map it with IGMSETUP_DRIVES or --drives (--drives=@dosbox.conf reads the emulator's "
+                             "mount lines)"});
+  else if (map.empty())
     report.Add({Ok, "no DOS drive mapped (IGMSETUP_DRIVES or --drives maps them)"});
   else
     report.Add({Ok, "drive map " + map + ", from " + DriveMapOrigin()});

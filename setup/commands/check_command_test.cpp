@@ -111,9 +111,11 @@ TEST(CheckCommand, Findings) {
        CheckFailedExitCode},
       {"a drive that is not mapped",
        {{"TC.Cfg", CheckConfig("Q:\\LORD\\", "mod")}, {"tcbank.cfg", Bank}, {"mod/TC.EXE", ""}},
-       {"OK: TC.Cfg found in <dir>/, 22 lines", bankOk, noDrives,
-        "ERROR: red-dragon-dir Q:\\LORD\\ cannot be reached. Drive Q: is not mapped to a directory: set "
-        "IGMSETUP_DRIVES=Q=/path",
+       {"OK: TC.Cfg found in <dir>/, 22 lines", bankOk,
+        "WARNING: no DOS drive mapped, and TC.Cfg's directories use drive Q: map it with IGMSETUP_DRIVES or --drives "
+        "(--drives=@dosbox.conf reads the emulator's mount lines)",
+        "ERROR: red-dragon-dir Q:\\LORD\\ cannot be reached. Drive Q: is not mapped: set IGMSETUP_DRIVES=Q=/path "
+        "or --drives=@dosbox.conf",
         "OK: module-dir mod is <dir>/mod/", "OK: TC.EXE found in the module directory", moduleAccess},
        CheckFailedExitCode},
       {"no TC.Cfg, no tcbank.cfg",

@@ -179,7 +179,8 @@ const Board Boards[] = {
      "C:\\LORD",
      "D:\\TC",
      {{"LORD/3RDPARTY.DAT", Other}},
-     "module-dir D:\\TC\\ cannot be reached. Drive D: is not mapped to a directory: set IGMSETUP_DRIVES=D=/path",
+     "module-dir D:\\TC\\ cannot be reached. Drive D: is not mapped: set IGMSETUP_DRIVES=D=/path or "
+     "--drives=@dosbox.conf",
      1,
      MissingFileExitCode,
      std::nullopt},

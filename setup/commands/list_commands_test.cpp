@@ -179,8 +179,8 @@ TEST(ListCommands, InstallRefusedWithoutLordsDirectory) {
       {"a directory that is not there", "nolord",
        "igmsetup: red-dragon-dir nolord\\ is not a directory (<dir>/nolord/)\n"},
       {"a drive that is not mapped", "Q:\\LORD",
-       "igmsetup: red-dragon-dir Q:\\LORD\\ cannot be reached. Drive Q: is not mapped to a directory: set "
-       "IGMSETUP_DRIVES=Q=/path\n"},
+       "igmsetup: red-dragon-dir Q:\\LORD\\ cannot be reached. Drive Q: is not mapped: set IGMSETUP_DRIVES=Q=/path "
+       "or --drives=@dosbox.conf\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -36,7 +36,16 @@ Finding TerminalFinding(const OutputChoice* screen) {
                     : ", output " + std::string(TerminalOutputName(screen->Output)) + ", characters " +
                           std::string(CharsetName(screen->Chars));
   }
-  const bool usable = termSet && isatty(0) && isatty(1) && fits && !refused;
-  if (!usable && !refused) text += ": the screen needs a terminal of at least 80 x 25";
+  // Output into a pipe (check | less) is this run's, not the screen's: the
+  // screen writes to the terminal itself.
+  const bool usable = termSet && fits && !refused && isatty(0);
+  if (!usable && !refused) {
+    if (!termSet)
+      text += ": TERM is not set";
+    else if (!fits)
+      text += ": the screen needs a terminal of at least 80 x 25";
+    else
+      text += ": the screen reads its keys from the terminal";
+  }
   return {usable ? FindingLevel::Ok : FindingLevel::Warning, text};
 }

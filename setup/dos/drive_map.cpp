@@ -78,5 +78,6 @@ std::optional<std::string> DriveDirectory(char drive) {
 
 std::string UnmappedDriveHint(char drive) {
   const char letter = char('A' + DriveIndex(drive));
-  return std::string("Drive ") + letter + ": is not mapped to a directory: set IGMSETUP_DRIVES=" + letter + "=/path";
+  return std::string("Drive ") + letter + ": is not mapped: set IGMSETUP_DRIVES=" + letter +
+         "=/path or --drives=@dosbox.conf";
 }

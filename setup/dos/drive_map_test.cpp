@@ -149,7 +149,7 @@ TEST_F(DriveMapTest, AWrongTextKeepsTheMap) {
   EXPECT_NE(SetDriveMap("D=/srv/d;C"), "");
   EXPECT_EQ(DriveDirectory('c'), "/srv/c");
   EXPECT_EQ(DriveDirectory('D'), std::nullopt);
-  EXPECT_EQ(UnmappedDriveHint('d'), "Drive D: is not mapped to a directory: set IGMSETUP_DRIVES=D=/path");
+  EXPECT_EQ(UnmappedDriveHint('d'), "Drive D: is not mapped: set IGMSETUP_DRIVES=D=/path or --drives=@dosbox.conf");
 }
 
 }  // namespace

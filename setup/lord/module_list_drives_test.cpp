@@ -59,7 +59,7 @@ TEST_F(ModuleListDrives, InstallAndRemoveThroughTheMap) {
 // command shows in its place, is followed by the way to map the drive. A
 // drive mapped to a missing directory is only a wrong path.
 TEST_F(ModuleListDrives, UnmappedDriveIsNamed) {
-  const std::string HintC = "Drive C: is not mapped to a directory: set IGMSETUP_DRIVES=C=/path";
+  const std::string HintC = "Drive C: is not mapped: set IGMSETUP_DRIVES=C=/path or --drives=@dosbox.conf";
   struct Case {
     const char* Name;
     char Command;
@@ -83,8 +83,8 @@ TEST_F(ModuleListDrives, UnmappedDriveIsNamed) {
        ScriptExhausted,
        // The problem's line runs past column 80 and wraps.
        {{12, Examining + "d:\\tc\\TC.EXE not found."},
-        {13, "   module-dir d:\\tc\\ cannot be reached. Drive D: is not mapped to a directory: s"},
-        {14, "et IGMSETUP_DRIVES=D=/path"},
+        {13, "   module-dir d:\\tc\\ cannot be reached. Drive D: is not mapped: set IGMSETUP_DRI"},
+        {14, "VES=D=/path or --drives=@dosbox.conf"},
         {15, ""},
         {16, "   Please check your paths carefully and try again."},
         {17, ""},

@@ -162,14 +162,17 @@ class Terminal:
     def stty(self):
         return subprocess.run(["stty", "-g"], stdin=self.slave, capture_output=True, text=True, check=True).stdout.strip()
 
-    def start(self, argv, cwd, file_size_limit=None):
+    def start(self, argv, cwd, file_size_limit=None, controlling=True, stdout=None):
+        """controlling=False: a session of its own without a controlling
+        terminal, as su -c starts its command; stdout: another file for it."""
         def take_terminal():
-            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+            if controlling:
+                fcntl.ioctl(0, termios.TIOCSCTTY, 0)
             if file_size_limit is not None:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
 
         self.started = time.monotonic()
-        self.process = subprocess.Popen(argv, cwd=cwd, stdin=self.slave, stdout=self.slave, stderr=self.slave,
+        self.process = subprocess.Popen(argv, cwd=cwd, stdin=self.slave, stdout=stdout or self.slave, stderr=self.slave,
                                         env=self.env, start_new_session=True, preexec_fn=take_terminal)
 
     def _read(self, timeout):

@@ -40,7 +40,7 @@ class Run:
     """The program started from a scratch copy, so that it writes nothing into the tree."""
 
     def __init__(self, term="xterm-256color", lang="C.UTF-8", lines=25, env=None, args=(), files=None,
-                 file_size_limit=None, alt_screen=True):
+                 file_size_limit=None, alt_screen=True, controlling=True, stdout=None):
         self.directory = tempfile.TemporaryDirectory()
         shutil.copy(PROGRAM, self.directory.name)
         for name, content in (files or {}).items():
@@ -50,7 +50,8 @@ class Run:
         self.terminal.env.update(env or {})
         self.term = term
         self.settings_before = self.terminal.stty()
-        self.terminal.start(["./" + os.path.basename(PROGRAM), *args], self.directory.name, file_size_limit)
+        self.terminal.start(["./" + os.path.basename(PROGRAM), *args], self.directory.name, file_size_limit,
+                            controlling, stdout)
 
     def wait_for_menu(self):
         self.terminal.wait_for(lambda: "mortal:" in self.terminal.text(4, 12, 25) and self.marker_row() == 4)
@@ -173,6 +174,22 @@ class TerminalEndToEndTest(unittest.TestCase):
                 self.assertEqual(run.terminal.text(2, 4, 2), "^C")
                 self.assertEqual(run.terminal.text(4, 4, 15), "(C)onfiguration")
                 self.assertEqual(run.terminal.stty(), run.settings_before)
+
+    def test_without_a_controlling_terminal_as_under_su_c(self):
+        # Standard input and output on the terminal: the screen works there.
+        run = self.run_program(controlling=False)
+        run.wait_for_menu()
+        self.quit_with_closing_line(run)
+        # Standard output elsewhere: the refusal says why and what to do.
+        with tempfile.TemporaryFile() as elsewhere:
+            run = self.run_program(controlling=False, stdout=elsewhere)
+            self.assertEqual(run.terminal.wait_exit(), 1)
+            self.assertIn(b"igmsetup: has no controlling terminal, as under su -c: use su - USER, su --pty or "
+                          b"sudo -u USER", bytes(run.terminal.output))
+            # check, run the same way, tells the same.
+            check = subprocess.run([os.path.join(run.directory.name, os.path.basename(PROGRAM)), "check"],
+                                   stdin=run.terminal.slave, capture_output=True, start_new_session=True)
+            self.assertIn(b"refused: has no controlling terminal, as under su -c", check.stdout)
 
     def test_sigterm_ends_in_order(self):
         run = self.run_program()

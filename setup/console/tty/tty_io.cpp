@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +13,34 @@
 #include "console/tty/terminal_signals.h"
 #include "term/end_signals.h"
 
-int OpenTerminal() { return open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY); }
+namespace {
+
+// Standard input and output on one terminal, as a run without a
+// controlling terminal still has them.
+bool OneTerminalOnStandardInAndOut() {
+  struct stat in, out;
+  return isatty(0) && isatty(1) && fstat(0, &in) == 0 && fstat(1, &out) == 0 && in.st_rdev == out.st_rdev;
+}
+
+}  // namespace
+
+int OpenTerminal() {
+  const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0 || !OneTerminalOnStandardInAndOut()) return fd;
+  return fcntl(0, F_DUPFD_CLOEXEC, 3);
+}
+
+std::string NoTerminalReason() {
+  const int fd = OpenTerminal();
+  if (fd >= 0) {
+    close(fd);
+    return {};
+  }
+  if (isatty(0) || isatty(1))
+    return "has no controlling terminal, as under su -c: use su - USER, su --pty or sudo -u USER (or give it "
+           "standard input and output on one terminal)";
+  return "needs a terminal to run in";
+}
 
 namespace {
 
@@ -70,7 +98,8 @@ bool WaitForRoom(int fd, const sigset_t& open, uint64_t& giveUpAt) {
 termios FoundModes(int ttyFd) {
   if (ttyFd >= 0) WaitForForeground(ttyFd);
   termios found = {};
-  if (ttyFd < 0 || tcgetattr(ttyFd, &found) != 0) FailToStart("needs a terminal to run in");
+  if (ttyFd < 0) FailToStart(NoTerminalReason());
+  if (tcgetattr(ttyFd, &found) != 0) FailToStart("needs a terminal to run in");
   return found;
 }
 

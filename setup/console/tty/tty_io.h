@@ -10,8 +10,12 @@
 #include "console/tty/terminal_signals.h"
 
 // The controlling terminal, open both ways (/dev/tty, so redirecting the
-// output changes nothing); -1 without one.
+// output changes nothing); without one (su -c starts its command so),
+// standard input and output where they are one terminal; -1 otherwise.
 int OpenTerminal();
+// Why OpenTerminal finds no terminal, as the refusal says it; empty when it
+// finds one.
+std::string NoTerminalReason();
 // The modes of the terminal at ttyFd as found, once the program is in its
 // foreground; without one the process ends.
 termios FoundModes(int ttyFd);
