@@ -4,19 +4,21 @@
 // while any of it does.
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 struct OutputQueue {
   std::string Bytes;
   size_t Sent = 0;
 
   size_t Unsent() const { return Bytes.size() - Sent; }
-  std::string_view Rest() const { return std::string_view(Bytes).substr(Sent); }
   void Clear() {
     Bytes.clear();
     Sent = 0;
   }
 };
 
-// Writes to fd (non-blocking) what it takes now; false when it is gone.
-bool SendQueued(OutputQueue& queue, int fd);
+struct LinkPace;
+
+// Writes to fd (non-blocking) what it takes now, telling the link's pace
+// what was taken and whether the kernel's queue was full; false when the
+// terminal is gone.
+bool SendQueued(OutputQueue& queue, int fd, LinkPace& pace);

@@ -245,6 +245,54 @@ TEST(TeaserProgram, EndingKeyStaysForTheNextProgram) {
   EXPECT_EQ(left[0], 'q');
 }
 
+// Behind a link that passes 2,000 bytes a second, as a relay of a modem
+// line does, a key ends the teaser at once, and what the link still had
+// to pass goes with it: the modes and the screen are given back within
+// the terminal's own buffer's time, not after seconds of stale frames.
+TEST(TeaserProgram, KeyAnsweredAtOnceBehindASlowLink) {
+  PtyTeaser teaser;
+  ASSERT_GT(teaser.Child, 0);
+  constexpr double Rate = 2000;
+  double credit = 0;
+  auto last = steady_clock::now();
+  // Takes what the link passes until `done` holds; false at the deadline.
+  auto relayUntil = [&](auto done, steady_clock::duration limit) {
+    for (auto deadline = steady_clock::now() + limit; steady_clock::now() < deadline;) {
+      if (done()) return true;
+      const auto now = steady_clock::now();
+      credit = std::min(credit + Rate * duration<double>(now - last).count(), 64.0);
+      last = now;
+      char chunk[64];
+      pollfd p{teaser.Master, POLLIN, 0};
+      if (credit >= 1 && poll(&p, 1, 5) > 0) {
+        const ssize_t got = read(teaser.Master, chunk, static_cast<size_t>(credit));
+        if (got > 0) {
+          teaser.Output.append(chunk, static_cast<size_t>(got));
+          credit -= static_cast<double>(got);
+        }
+      } else {
+        usleep(5'000);
+      }
+    }
+    return false;
+  };
+  // The first picture, when the link is many seconds behind: the teaser has
+  // not measured it yet.
+  ASSERT_TRUE(relayUntil([&] { return HasLitCell(teaser.Output); }, 30s)) << "no picture";
+  const size_t keyAt = teaser.Output.size();
+  ASSERT_EQ(write(teaser.Master, "q", 1), 1);
+  int status = -1;
+  const bool ended = relayUntil([&] { return waitpid(teaser.Child, &status, WNOHANG) == teaser.Child; }, 1s);
+  ASSERT_TRUE(ended) << "still running a second after the key";
+  teaser.Child = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(SttySettings(teaser.SlavePath), teaser.SettingsBefore);
+  // The terminal's own buffer of 4 KB still passes, two seconds' worth.
+  EXPECT_TRUE(relayUntil([&] { return teaser.Output.find("\x1b[?1049l", keyAt) != std::string::npos; }, 4s))
+      << "the screen not given back";
+  EXPECT_TRUE(teaser.Output.ends_with("\x1b[0m\x1b[?25h\x1b[?1049l")) << "frames after the give-back";
+}
+
 // Every signal whose default would end the teaser ends it after the terminal
 // is given back, and then as that signal's default does.
 TEST(TeaserProgram, EndingSignalsGiveTheTerminalBackFirst) {

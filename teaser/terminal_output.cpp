@@ -15,6 +15,7 @@
 #include "band_cells.h"
 #include "band_pixels.h"
 #include "frame_loop.h"
+#include "link_pace.h"
 #include "output_queue.h"
 #include "terminal_cells.h"
 #include "terminal_layout.h"
@@ -80,21 +81,33 @@ class TerminalPresenter : public Presenter {
 
   void Present(const TeaserState& teaser, bool whole) override {
     NeedsWhole = NeedsWhole || whole;
-    if (Unsent() > 0) {
-      Owed = true;  // the terminal is behind: this frame is skipped
+    const auto now = steady_clock::now();
+    if (Unsent() > 0 || LinkStart(now) > now) {
+      Owed = true;  // the terminal or the link is behind: this frame is skipped
       return;
     }
     if (NeedsWhole) LayOut();
     NeedsWhole = false;
     DrawBand(teaser);
+    LastFrameBytes = Queue.Bytes.size();
     Failed = !Send();
   }
 
   WaitEnd WaitUntil(steady_clock::time_point until) override {
     for (;;) {
       if (Failed) return WaitEnd::End;
+      // A skipped frame is shown as soon as the link has room for it.
+      auto wake = until;
+      if (const auto now = steady_clock::now(); Owed && Unsent() == 0) {
+        const auto start = LinkStart(now);
+        if (start <= now) {
+          Owed = false;
+          return WaitEnd::ShowAgain;
+        }
+        wake = std::min(wake, start);
+      }
       pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {SignalFd(), POLLIN, 0}, {FrameFd(), POLLOUT, 0}};
-      auto left = std::max(until - steady_clock::now(), steady_clock::duration::zero());
+      auto left = std::max(wake - steady_clock::now(), steady_clock::duration::zero());
       auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
       timespec timeout{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
       int ready = ppoll(fds, Unsent() > 0 ? 3 : 2, &timeout, nullptr);
@@ -105,7 +118,7 @@ class TerminalPresenter : public Presenter {
           case SessionEvent::End:
             return WaitEnd::End;
           case SessionEvent::Stopped:
-            StopUntilContinued(Rest());
+            StopUntilContinued();
             Queue.Clear();
             return WaitEnd::PictureLost;
           case SessionEvent::Redraw:
@@ -115,22 +128,17 @@ class TerminalPresenter : public Presenter {
         }
       }
       if (fds[0].revents) return WaitEnd::End;  // a key, left unread, or the input's end
-      if (fds[2].revents) {
-        Failed = !Send();
-        if (Unsent() == 0 && Owed) {
-          Owed = false;
-          return WaitEnd::ShowAgain;
-        }
-      }
-      if (ready == 0) return WaitEnd::FrameDue;
+      if (fds[2].revents) Failed = !Send();
+      if (ready == 0 && steady_clock::now() >= until) return WaitEnd::FrameDue;
     }
   }
 
-  std::string_view Rest() const { return Queue.Rest(); }
-
  private:
   size_t Unsent() const { return Queue.Unsent(); }
-  bool Send() { return SendQueued(Queue, FrameFd()); }
+  bool Send() { return SendQueued(Queue, FrameFd(), Pace); }
+  steady_clock::time_point LinkStart(steady_clock::time_point now) {
+    return NextFrameStart(Pace, static_cast<double>(LastFrameBytes), now);
+  }
 
   bool Sharp() const { return Caps.Graphics == TerminalGraphics::Sixel || Caps.Graphics == TerminalGraphics::Kitty; }
   // Code page 437 has no quarter blocks.
@@ -237,6 +245,8 @@ class TerminalPresenter : public Presenter {
   std::array<uint32_t, 256> Palette = ArgbPalette();
   std::vector<uint32_t> Blocks, Pixels;
   OutputQueue Queue;
+  LinkPace Pace;
+  size_t LastFrameBytes = 0;
   bool NeedsWhole = true, Owed = false, Failed = false;
 };
 
@@ -286,7 +296,7 @@ bool RunTeaserTerminal(TeaserState& teaser, const TeaserOptions& options, int te
   {
     TerminalPresenter presenter(caps, info);
     RunFrameLoop(teaser, presenter);
-    GiveTerminalBack(presenter.Rest());
+    GiveTerminalBack();
   }
   EndAsTheSignalAsked();
   return true;

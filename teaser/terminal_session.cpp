@@ -94,15 +94,20 @@ void NoteSignal(int signal) {
   errno = saved;
 }
 
-// The modes as found, also from the background, where SIGTTOU would
+// A change to the terminal, also from the background, where SIGTTOU would
 // otherwise stop the give-back or have it tried again for ever.
-void PutModesBack() {
+template <typename Change>
+void WithoutTtou(Change change) {
   sigset_t ttou, before;
   sigemptyset(&ttou);
   sigaddset(&ttou, SIGTTOU);
   sigprocmask(SIG_BLOCK, &ttou, &before);
-  tcsetattr(STDIN_FILENO, TCSANOW, &session.Modes);
+  change();
   sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+void PutModesBack() {
+  WithoutTtou([] { tcsetattr(STDIN_FILENO, TCSANOW, &session.Modes); });
 }
 
 // Only calls that are safe in a handler: the process is already broken.
@@ -185,9 +190,9 @@ bool TakeTerminal() {
   return true;
 }
 
-void GiveTerminalBack(std::string_view rest) {
+void GiveTerminalBack() {
   if (!session.Taken) return;
-  WriteAll(rest);
+  WithoutTtou([] { tcflush(STDOUT_FILENO, TCOFLUSH); });
   WriteAll(GiveBackSequence);
   PutModesBack();
   session.Taken = 0;
@@ -216,8 +221,8 @@ SessionEvent TakeSignals() {
   return end ? SessionEvent::End : stopped ? SessionEvent::Stopped : redraw ? SessionEvent::Redraw : SessionEvent::None;
 }
 
-void StopUntilContinued(std::string_view rest) {
-  GiveTerminalBack(rest);
+void StopUntilContinued() {
+  GiveTerminalBack();
   StopBy(SIGTSTP);
   // The shell may have changed the modes while the teaser was stopped.
   tcgetattr(STDIN_FILENO, &session.Modes);

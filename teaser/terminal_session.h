@@ -2,7 +2,6 @@
 // The terminal taken for the picture and given back on every end: keys one
 // by one, unechoed and unread; the alternate screen; the cursor hidden.
 // Signals only write their number into a pipe that the wait watches.
-#include <string_view>
 
 #include "term/job_control.h"
 
@@ -14,8 +13,10 @@ bool TerminalThere();
 // Catches the signals and takes the terminal; false when standard input or
 // output is not a terminal.
 bool TakeTerminal();
-// Writes what is left of a frame and puts back the modes, screen and cursor.
-void GiveTerminalBack(std::string_view rest);
+// Puts back the modes, screen and cursor. What the kernel still holds of the
+// frames, which a slow link has not taken yet, is stale and discarded
+// first, so that the screen is given back at once.
+void GiveTerminalBack();
 
 // Readable when a signal has come.
 int SignalFd();
@@ -25,7 +26,7 @@ SessionEvent TakeSignals();
 // once continued. Only where a shell can continue the teaser: elsewhere (a
 // door's terminal, a tmux pane, ssh host teaser) a stop would hang the
 // session for good, and the kernel itself drops the stop key there.
-void StopUntilContinued(std::string_view rest);
+void StopUntilContinued();
 // StopCanBeContinued is term/job_control.h's.
 // The teaser is in the background of its controlling terminal, where no
 // shell can bring it to the foreground (orphaned).

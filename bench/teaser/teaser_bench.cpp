@@ -6,12 +6,18 @@
 // glyph floor: the changed cells' glyphs alone); and the processor time that
 // the window output takes beside a bare SDL program that shows the band's
 // rows. Without a DISPLAY it starts its own Xvfb. Figures are medians of
-// five runs, as other work on the machine disturbs single ones.
+// five runs, as other work on the machine disturbs single ones. Then the
+// teaser behind a throttled link (a pseudo-terminal whose reader takes N
+// bytes a second, 10 bits a byte, as a modem line does): how many frames
+// the picture is behind, the time from a key to the program's end and to
+// the terminal given back (its modes and screen restored, as the link's
+// reader sees them).
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -21,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -33,6 +40,7 @@
 #include "terminal_cells.h"
 #include "terminal_layout.h"
 #include "vga_palette.h"
+#include "write_log.h"
 
 namespace {
 
@@ -211,10 +219,14 @@ size_t ChafaFrames(const std::string& output) {
 // One run in a pseudo-terminal of the given size that is read as fast as it
 // is written. The teaser writes each frame at once, so its frames are its
 // writes; chafa's are counted in its output.
-TerminalFigures TerminalRun(std::vector<const char*> argv, bool chafa, int cols, int rows) {
-  int master, slave;
+// Starts the program in a pseudo-terminal of its own of the given size,
+// without a display, with the variables `extra` set; the child, with the
+// terminal's other side in master, or -1.
+pid_t StartInTerminal(std::vector<const char*> argv, int cols, int rows, int& master,
+                      const std::vector<std::pair<const char*, std::string>>& extra = {}) {
+  int slave;
   winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return {};
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return -1;
   argv.push_back(nullptr);
   pid_t child = fork();
   if (child == 0) {
@@ -225,10 +237,18 @@ TerminalFigures TerminalRun(std::vector<const char*> argv, bool chafa, int cols,
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "COLORTERM"}) unsetenv(name);
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
+    for (const auto& [name, value] : extra) setenv(name, value.c_str(), 1);
     execvp(argv[0], const_cast<char* const*>(argv.data()));
     _exit(127);
   }
   close(slave);
+  return child;
+}
+
+TerminalFigures TerminalRun(std::vector<const char*> argv, bool chafa, int cols, int rows) {
+  int master;
+  const pid_t child = StartInTerminal(argv, cols, rows, master);
+  if (child < 0) return {};
   std::string output;
   size_t windowStart = 0;
   double processorBefore = 0;
@@ -422,15 +442,195 @@ void BenchTerminal(const char* teaserProgram) {
   for (const TerminalCase& c : cases) BenchTerminalCase(c, teaserProgram);
 }
 
+// ---- Behind a throttled link ----
+
+// The teaser's frames in its output, from its log of writes: a write that
+// asks for what is left of the last frame goes on with it, any other
+// starts a frame.
+struct FrameSpan {
+  int64_t StartNs = 0;  // when its first write returned
+  uint64_t End = 0;     // its end's offset in the output
+};
+
+std::vector<FrameSpan> FramesOf(const std::vector<WriteRecord>& log) {
+  std::vector<FrameSpan> frames;
+  uint64_t offset = 0;
+  int64_t left = 0;
+  for (const WriteRecord& w : log) {
+    if (left <= 0 || w.Asked != left) {
+      frames.push_back({w.Ns, offset + static_cast<uint64_t>(w.Asked)});
+      left = w.Asked;
+    }
+    if (w.Result > 0) {
+      offset += static_cast<uint64_t>(w.Result);
+      left -= w.Result;
+    }
+  }
+  return frames;
+}
+
+std::vector<WriteRecord> ReadWriteLog(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<WriteRecord> log;
+  for (WriteRecord record; in.read(reinterpret_cast<char*>(&record), sizeof record);) log.push_back(record);
+  return log;
+}
+
+int64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+struct LinkFigures {
+  double FramesPerSecond = 0, BytesPerFrame = 0, BehindMedian = 0, BehindMost = 0;
+  double KeyToEnd = -1, GiveBack = -1;  // seconds; -1: not within the bench's wait
+};
+
+// The link's reader: takes at most `rate` bytes a second (0: all there is),
+// without banking what an idle link could have taken.
+struct ThrottledReader {
+  int Master = -1;
+  double Rate = 0;
+  double Credit = 0;
+  int64_t LastNs = MonotonicNs();
+  uint64_t Read = 0;
+  std::string Output;
+
+  void Step() {
+    char chunk[65536];
+    size_t most = sizeof chunk;
+    if (Rate > 0) {
+      const int64_t now = MonotonicNs();
+      Credit = std::min(Credit + Rate * static_cast<double>(now - LastNs) / 1e9, std::max(16.0, Rate / 100));
+      LastNs = now;
+      most = static_cast<size_t>(Credit);
+    }
+    pollfd p{Master, POLLIN, 0};
+    if (most > 0 && poll(&p, 1, 0) > 0) {
+      const ssize_t got = read(Master, chunk, most);
+      if (got > 0) {
+        Output.append(chunk, static_cast<size_t>(got));
+        Read += static_cast<uint64_t>(got);
+        if (Rate > 0) Credit -= static_cast<double>(got);
+      }
+    }
+    std::this_thread::sleep_for(2ms);
+  }
+};
+
+// A new pseudo-terminal's line modes, which the teaser turns off and back on.
+constexpr tcflag_t KeyModes = ICANON | ECHO;
+
+// One run of the teaser behind a link of `rate` bytes a second: the warm-up
+// takes two full pseudo-terminals' worth at that rate (the teaser measures
+// the link with the first), the stretch measured is ten seconds, then a key.
+LinkFigures LinkRun(const char* program, int cols, int rows, double rate) {
+  const std::filesystem::path logPath =
+      std::filesystem::temp_directory_path() / ("teaser_bench_writes_" + std::to_string(getpid()));
+  int master;
+  const pid_t child = StartInTerminal({program, "--colors=256"}, cols, rows, master,
+                                      {{"LD_PRELOAD", WRITE_LOG_LIBRARY}, {"TEASER_WRITE_LOG", logPath.string()}});
+  if (child < 0) return {};
+  ThrottledReader reader;
+  reader.Master = master;
+  reader.Rate = rate;
+  const double warmUp = 3 + (rate > 0 ? 36'000 / rate : 0), measured = 10;
+  const int64_t start = MonotonicNs(), from = start + static_cast<int64_t>(warmUp * 1e9),
+                to = from + static_cast<int64_t>(measured * 1e9);
+  std::vector<std::pair<int64_t, uint64_t>> samples;  // when, bytes read by then
+  while (MonotonicNs() < to) {
+    reader.Step();
+    if (MonotonicNs() >= from) samples.push_back({MonotonicNs(), reader.Read});
+  }
+  LinkFigures figures;
+  const size_t keyAt = reader.Output.size();
+  const int64_t keyNs = MonotonicNs();
+  [[maybe_unused]] ssize_t sent = write(master, "x", 1);
+  bool ended = false;
+  for (int64_t giveUp = keyNs + 60'000'000'000; MonotonicNs() < giveUp && (!ended || figures.GiveBack < 0);) {
+    reader.Step();
+    const double since = static_cast<double>(MonotonicNs() - keyNs) / 1e9;
+    int status;
+    if (!ended && waitpid(child, &status, WNOHANG) == child) {
+      ended = true;
+      figures.KeyToEnd = since;
+    }
+    termios now{};
+    tcgetattr(master, &now);
+    if (figures.GiveBack < 0 && reader.Output.find("\x1b[?1049l", keyAt) != std::string::npos &&
+        (now.c_lflag & KeyModes) == KeyModes)
+      figures.GiveBack = since;
+  }
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  close(master);
+
+  const std::vector<FrameSpan> frames = FramesOf(ReadWriteLog(logPath));
+  std::filesystem::remove(logPath);
+  std::vector<double> behind;
+  size_t started = 0, done = 0;
+  for (const auto& [ns, read] : samples) {
+    while (started < frames.size() && frames[started].StartNs <= ns) ++started;
+    while (done < frames.size() && frames[done].End <= read) ++done;
+    behind.push_back(static_cast<double>(started > done ? started - done : 0));
+  }
+  // The frames that reached the screen in the stretch, and their bytes.
+  size_t first = 0, last = 0;
+  while (first < frames.size() && frames[first].End <= samples.front().second) ++first;
+  while (last < frames.size() && frames[last].End <= samples.back().second) ++last;
+  if (!behind.empty()) {
+    figures.BehindMedian = Median(behind);
+    figures.BehindMost = *std::max_element(behind.begin(), behind.end());
+  }
+  if (last > first) {
+    figures.FramesPerSecond = static_cast<double>(last - first) / measured;
+    const uint64_t before = first > 0 ? frames[first - 1].End : 0;
+    figures.BytesPerFrame = static_cast<double>(frames[last - 1].End - before) / static_cast<double>(last - first);
+  }
+  return figures;
+}
+
+void BenchLinks(const char* program) {
+  struct Link {
+    const char* Name;
+    double Rate;  // bytes a second; 0: unthrottled
+  };
+  const Link links[] = {{"9.6 kbit/s", 960}, {"33.6 kbit/s", 3360}, {"115.2 kbit/s", 11520}, {"unthrottled", 0}};
+  std::printf(
+      "terminal behind a throttled link (a pseudo-terminal read at N bytes a second, 10 bits a byte), 256 colours,\n"
+      "one run each: behind, the frames written that have not all reached the screen (goal: at most 2); key to\n"
+      "end and give-back (modes and screen restored), from the key (goal: at most 0.3 s + one frame's time)\n");
+  std::printf("  %-7s %-13s %8s %9s %8s %13s %10s %10s %8s\n", "size", "link", "frames/s", "bytes/fr", "frame s",
+              "behind med/max", "key-end s", "giveback s", "goal s");
+  for (const auto& [cols, rows] : {std::pair{80, 25}, std::pair{200, 60}}) {
+    for (const Link& link : links) {
+      const LinkFigures f = LinkRun(program, cols, rows, link.Rate);
+      const double frameSeconds = link.Rate > 0 ? f.BytesPerFrame / link.Rate : 0, goal = 0.3 + frameSeconds;
+      const bool met =
+          f.BehindMost <= 2 && f.KeyToEnd >= 0 && f.KeyToEnd <= goal && f.GiveBack >= 0 && f.GiveBack <= goal;
+      std::printf("  %3dx%-3d %-13s %8.1f %9.0f %8.3f %6.1f / %4.0f %10.2f %10.2f %8.2f%s\n", cols, rows, link.Name,
+                  f.FramesPerSecond, f.BytesPerFrame, frameSeconds, f.BehindMedian, f.BehindMost, f.KeyToEnd,
+                  f.GiveBack, goal, met ? "" : "  (not met)");
+      std::fflush(stdout);
+    }
+  }
+}
+
 }  // namespace
 
-// "terminal" or "window" as the argument runs only that part; a second one
-// names another teaser program for the terminal runs (an older build).
+// "terminal", "link" or "window" as the argument runs only that part; a
+// second one names another teaser program for the terminal and link runs
+// (an older build).
 int main(int argc, char* argv[]) {
   std::string only = argc > 1 ? argv[1] : "";
+  const char* program = argc > 2 ? argv[2] : TEASER_PROGRAM;
   if (only.empty()) BenchFrameCore();
-  if (only.empty() || only == "terminal") BenchTerminal(argc > 2 ? argv[2] : TEASER_PROGRAM);
-  if (only == "terminal") return 0;
+  if (only.empty() || only == "terminal") BenchTerminal(program);
+  if (only.empty() || only == "link") BenchLinks(program);
+  if (only == "terminal" || only == "link") return 0;
   pid_t xvfb = 0;
   if (!std::getenv("DISPLAY")) xvfb = StartXvfb();
   std::printf("display %s\n", std::getenv("DISPLAY"));
