@@ -13,6 +13,13 @@ std::span<const int> FaultSignals() { return Faults; }
 int FirstRealTimeSignal() { return SIGRTMIN; }
 int LastRealTimeSignal() { return SIGRTMAX; }
 
+sigset_t EndingSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  ForEachEndingSignal([&set](int each) { sigaddset(&set, each); });
+  return set;
+}
+
 bool IsEndingSignal(int signalNumber) {
   bool found = false;
   ForEachEndingSignal([&](int each) { found = found || each == signalNumber; });

@@ -2,6 +2,8 @@
 // The signals whose default would end the program and that both programs
 // catch to end in order, the terminal given back first; and the faults,
 // after which the terminal is put back before the process dies of them.
+#include <signal.h>
+
 #include <span>
 
 // Every ending signal once: SIGHUP, SIGINT, SIGTERM, the user's and the
@@ -12,6 +14,9 @@ template <typename Each>
 void ForEachEndingSignal(Each each);
 
 bool IsEndingSignal(int signalNumber);
+
+// The ending signals as a set, for a mask.
+sigset_t EndingSignalSet();
 
 // SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS and SIGTRAP.
 std::span<const int> FaultSignals();

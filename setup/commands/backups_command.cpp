@@ -36,7 +36,7 @@ int RunBackupsCommand(PlainLines& output) {
     InOutCheck(list.Error, "ListBackups");
     for (const BackupEntry& entry : list.Entries) {
       if (!any) {
-        output.Line("Backups in " + dir + ", number 1 the newest:");
+        output.Line("Backups in " + dir + ": 0 is the file as igmsetup last wrote it, 1 the newest before it:");
         output.Line("FILE          N   MADE                     BYTES  RUN        ENTRY");
       }
       any = true;

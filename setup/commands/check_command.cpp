@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -358,12 +359,33 @@ void CheckLockSharing(Report& report, const WorkDirectory& dir) {
                            "other's changes; let every node reach the board through one machine's locks"});
 }
 
-// Every directory and file that the program writes, against the owner of
-// Lord's directory, the board's; with the chown that mends each.
-void CheckOwners(Report& report, const std::vector<WorkDirectory>& dirs) {
+// The user the host game runs as: by name, or the owner of Lord's
+// directory; nothing for a name the system does not know.
+struct GameUser {
+  uid_t Uid;
+  gid_t Gid;
+  std::string Whose;  // as the findings say it
+};
+
+std::optional<GameUser> FindGameUser(Report& report, const std::string& name, const struct stat& lord) {
+  if (name.empty()) return GameUser{lord.st_uid, lord.st_gid, "Lord's directory"};
+  const passwd* user = getpwnam(name.c_str());
+  if (user == nullptr) {
+    report.Add({Error, "--game-user=" + name + ": no such user"});
+    return std::nullopt;
+  }
+  return GameUser{user->pw_uid, user->pw_gid, "the game's user"};
+}
+
+// Every directory and file that the program and the game write, against
+// the user the game runs as (the owner of Lord's directory unless
+// --game-user names another); with the chown that mends each.
+void CheckOwners(Report& report, const std::vector<WorkDirectory>& dirs, const std::string& gameUser) {
   const std::optional<Found> lord = StatDirectory(dirs.front().Path);
   if (!lord) return;
-  const std::string board = OwnerName(lord->Info.st_uid, lord->Info.st_gid);
+  const std::optional<GameUser> game = FindGameUser(report, gameUser, lord->Info);
+  if (!game) return;
+  const std::string board = OwnerName(game->Uid, game->Gid);
   bool differ = false;
   std::vector<std::pair<dev_t, ino_t>> seen;  // one file or directory reached twice
   auto compare = [&](const std::optional<Found>& found) {
@@ -371,23 +393,28 @@ void CheckOwners(Report& report, const std::vector<WorkDirectory>& dirs) {
     const std::pair key(found->Info.st_dev, found->Info.st_ino);
     if (std::find(seen.begin(), seen.end(), key) != seen.end()) return;
     seen.push_back(key);
-    if (found->Info.st_uid == lord->Info.st_uid && found->Info.st_gid == lord->Info.st_gid) return;
+    if (found->Info.st_uid == game->Uid && found->Info.st_gid == game->Gid) return;
     differ = true;
     const bool directory = S_ISDIR(found->Info.st_mode);
-    report.Add({Warning, found->Path + " belongs to " + OwnerName(found->Info.st_uid, found->Info.st_gid) +
-                             ", Lord's directory to " + board + ": chown " + (directory ? "-R " : "") + board + " " +
+    report.Add({Warning, found->Path + " belongs to " + OwnerName(found->Info.st_uid, found->Info.st_gid) + ", " +
+                             game->Whose + " to " + board + ": chown " + (directory ? "-R " : "") + board + " " +
                              ShellWord(found->Path)});
   };
   for (const WorkDirectory& dir : dirs) {
     compare(StatDirectory(dir.Path));
     for (const DosFileName& file : dir.Files) compare(Stat(file));
   }
-  if (!differ) report.Add({Ok, "the files belong to " + board + ", as Lord's directory does"});
+  if (!differ)
+    report.Add({Ok, "the files belong to " + board + ", as " + game->Whose + (gameUser.empty() ? " does" : " is")});
+  else if (gameUser.empty())
+    report.Add({Warning,
+                "where the game runs as another user than Lord's directory's owner, name it: igmsetup "
+                "--game-user=NAME check"});
 }
 
 }  // namespace
 
-int RunCheckCommand(PlainLines& output, const OutputChoice* screen) {
+int RunCheckCommand(PlainLines& output, const OutputChoice* screen, const std::string& gameUser) {
   Report report{output};
   const bool moduleConfig = CheckModuleConfig(report);
   const bool bankConfig = CheckBankConfig(report);
@@ -417,7 +444,7 @@ int RunCheckCommand(PlainLines& output, const OutputChoice* screen) {
     CheckAccess(report, dir);
     CheckLockSharing(report, dir);
   }
-  if (dirs.size() == 2) CheckOwners(report, dirs);
+  if (dirs.size() == 2) CheckOwners(report, dirs, gameUser);
   for (const Finding& finding : BackupFindings()) report.Add(finding);
   report.Add(TerminalFinding(screen));
   return report.SawError ? CheckFailedExitCode : 0;

@@ -402,6 +402,43 @@ TEST(CheckCommand, OwnersUnlikeLordsWithTheChown) {
       << out;
 }
 
+// The game's user named: the files that differ from it, with the chown
+// that gives them to it, Lord's directory too. (Root works only in its own
+// directories, so the board here is root's and the game's user another.)
+TEST(CheckCommand, OwnersAgainstTheGamesUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "the board is root's";
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "no user nobody";
+  ProgramRun run;
+  run.WriteFile("TC.Cfg", CheckConfig("lord", "mod"));
+  run.WriteFile("mod/TC.EXE", "");
+  run.WriteFile("lord/3rdparty.dat", "");
+  const std::string dir = run.WorkDir().string();
+  auto check = [&](const std::string& gameUser) {
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(run.WorkDir());
+    const CommandResult result =
+        RunCommand(CommandId::Check, {}, (run.ProgramDir() / "igmsetup").string(), nullptr, {.GameUser = gameUser});
+    std::filesystem::current_path(before);
+    return result.Out;
+  };
+  const std::string board = OwnerName(nobody->pw_uid, nobody->pw_gid), root = OwnerName(0, 0);
+  const std::string named = check("nobody");
+  for (const std::string& path : {dir + "/lord/", dir + "/"})
+    EXPECT_NE(named.find("\nWARNING: " + path + " belongs to " + root + ", the game's user to " + board +
+                         ": chown -R " + board + " " + path + "\n"),
+              std::string::npos)
+        << named;
+  EXPECT_NE(named.find("\nWARNING: " + dir + "/lord/3rdparty.dat belongs to " + root + ", the game's user to " + board +
+                       ": chown " + board + " " + dir + "/lord/3rdparty.dat\n"),
+            std::string::npos)
+      << named;
+  // By default the owner of Lord's directory.
+  EXPECT_NE(check("").find("\nOK: the files belong to " + root + ", as Lord's directory does\n"), std::string::npos);
+  EXPECT_NE(check("no-such-user-here").find("\nERROR: --game-user=no-such-user-here: no such user\n"),
+            std::string::npos);
+}
+
 TEST(CheckCommand, ShellWords) {
   EXPECT_EQ(ShellWord("/srv/bbs/doors/tc/TC.Cfg"), "/srv/bbs/doors/tc/TC.Cfg");
   EXPECT_EQ(ShellWord("/srv/my bbs/"), "'/srv/my bbs/'");

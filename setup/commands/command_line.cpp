@@ -12,7 +12,20 @@ namespace {
 
 constexpr std::string_view ProgramName = "igmsetup";
 
-enum class OptionId { Help, Version, Directory, Terminal, Charset, Drives, Wait, Cursor, Backups, DryRun, Force };
+enum class OptionId {
+  Help,
+  Version,
+  Directory,
+  Terminal,
+  Charset,
+  Drives,
+  Wait,
+  Cursor,
+  Backups,
+  DryRun,
+  Force,
+  GameUser
+};
 
 struct OptionEntry {
   OptionId Id;
@@ -34,6 +47,7 @@ constexpr OptionEntry Options[] = {
     {OptionId::Backups, "--backups", "", "backups kept of each file replaced (default 5, 0: none)", "N"},
     {OptionId::DryRun, "--dry-run", "-n", "install, uninstall, set: tell what would change, do nothing"},
     {OptionId::Force, "--force", "", "restore: also drop the lines that other modules added"},
+    {OptionId::GameUser, "--game-user", "", "check: the user the host game runs as (default: Lord's)", "NAME"},
 };
 
 // A number as --wait and --backups take it: digits alone, up to most.
@@ -316,6 +330,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::str
         break;
       case OptionId::Force:
         line.Force = true;
+        break;
+      case OptionId::GameUser:
+        if (value.empty()) return UsageError("option '" + name + "' needs a user's name");
+        line.GameUser = value;
         break;
     }
   }

@@ -33,6 +33,7 @@ struct CommandLine {
   std::optional<std::string> Drives;       // --drives=
   std::optional<int> WaitSeconds;          // --wait=
   bool Cursor = false;                     // --cursor
+  std::optional<std::string> GameUser;     // --game-user=
   std::optional<int> BackupsKept;          // --backups=
   bool DryRun = false;                     // --dry-run: install, uninstall and set
   bool Force = false;                      // --force: restore

@@ -42,6 +42,17 @@ TEST(CommandLine, OptionsBeforeACommandStayWithIt) {
   EXPECT_FALSE(ParseCommandLine({"install"}).Drives.has_value());
 }
 
+// -C takes the next argument, whatever it looks like; --directory= its value.
+TEST(CommandLine, DirectoryForTheRun) {
+  const CommandLine shortForm = ParseCommandLine({"-C", "/srv/bbs/doors/tc", "install"});
+  EXPECT_EQ(shortForm.Directory, "/srv/bbs/doors/tc");
+  EXPECT_EQ(shortForm.Action, CommandAction::RunCommand);
+  EXPECT_EQ(shortForm.Command, CommandId::Install);
+  EXPECT_EQ(ParseCommandLine({"-C", "-odd dir"}).Directory, "-odd dir");
+  EXPECT_EQ(ParseCommandLine({"--directory=tc", "check"}).Directory, "tc");
+  EXPECT_FALSE(ParseCommandLine({"check"}).Directory.has_value());
+}
+
 TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
   const std::string help = ParseCommandLine({"--help"}).Out;
   const std::string version = "igmsetup (Tamberlyncitadel) " PROJECT_VERSION "\n";
@@ -114,6 +125,8 @@ TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorWithExit64) {
     std::string err;
   } cases[] = {
       {{"--bogus"}, "igmsetup: unknown option '--bogus'; try 'igmsetup --help'\n"},
+      {{"-C"}, "igmsetup: option '-C' needs a directory; try 'igmsetup --help'\n"},
+      {{"--directory="}, "igmsetup: option '--directory' needs a directory; try 'igmsetup --help'\n"},
       {{"-x"}, "igmsetup: unknown option '-x'; try 'igmsetup --help'\n"},
       {{"-hV"}, "igmsetup: unknown option '-hV'; try 'igmsetup --help'\n"},
       {{"--hel"}, "igmsetup: unknown option '--hel'; try 'igmsetup --help'\n"},

@@ -157,8 +157,9 @@ void MiscOptionsScreen() {
   for (;;) {
     const uint8_t key = ReadMenuKey();
     const char choice = UpCaseChar(static_cast<char>(key));
-    if (choice >= 'A' && choice <= 'T') {
-      EditItem(*FindItem(choice));
+    const Item* item = choice >= 'A' && choice <= 'T' ? FindItem(choice) : nullptr;
+    if (item != nullptr) {
+      EditItem(*item);
     } else if (choice == 'U') {
       AskFairyShop();
     } else if (choice == 'Z') {

@@ -98,6 +98,8 @@ std::string ApplyMount(const std::vector<std::string>& words, const std::string&
     dir = home + dir.substr(1);
   }
   if (!dir.starts_with('/')) return "names a directory that does not start at /";
+  // A NUL would cut the directory short where it is opened.
+  if (dir.find('\0') != std::string::npos) return "names a directory with a NUL byte in it";
   // DOSBox keeps a drive's first mount; a second one only fails.
   if (map[index].empty()) map[index] = dir;
   return {};

@@ -63,7 +63,10 @@ class EndsTest(unittest.TestCase):
                         t.send(b"\x03")
                     else:
                         t.process.send_signal(signal.SIGTERM)
-                    self.assertIn(self.ended_within(t, 1.0), (255, 128 + signal.SIGTERM))
+                    # A break or SIGTERM that comes after the handlers were
+                    # put back, at the very end, ends it by its default.
+                    self.assertIn(self.ended_within(t, 1.0),
+                                  (255, 128 + signal.SIGTERM, -signal.SIGINT, -signal.SIGTERM))
 
     def test_sigterm_on_a_terminal_that_stopped_reading(self):
         runs = [(IGMSETUP, [output], 128 + signal.SIGTERM) for output in OUTPUTS]
@@ -83,11 +86,11 @@ class EndsTest(unittest.TestCase):
                 self.assertEqual(self.ended_within(t, 2.0), status)
 
     def test_sigterm_just_after_start_ends_it(self):
-        for output in OUTPUTS:
+        for program, args in [(IGMSETUP, [output]) for output in OUTPUTS] + [(TEASER, [])]:
             for stalled in (False, True):
                 for _ in range(5):
-                    with self.subTest(output=output, stalled=stalled):
-                        t = self.start(IGMSETUP, [output], before=self.stall if stalled else None)
+                    with self.subTest(program=os.path.basename(program), args=args, stalled=stalled):
+                        t = self.start(program, args, before=self.stall if stalled else None)
                         time.sleep(0.001)
                         t.process.send_signal(signal.SIGTERM)
                         self.assertIn(self.ended_within(t, 2.0), (128 + signal.SIGTERM, -signal.SIGTERM))

@@ -105,6 +105,9 @@ void InstallSignalHandlers() {
   ForEachEndSignal([](int signalNumber) { Install(signalNumber, OnSignal, 0); });
   ForEachCrashSignal([](int signalNumber) { Install(signalNumber, OnCrash, SA_RESETHAND | SA_NODEFER); });
   Install(SIGXFSZ, SIG_IGN, 0);
+  // Held back since the terminal was last given back, if it was.
+  const sigset_t held = EndingSignalSet();
+  sigprocmask(SIG_UNBLOCK, &held, nullptr);
 }
 
 void RemoveSignalHandlers() {

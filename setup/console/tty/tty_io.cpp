@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/tty/terminal_signals.h"
+#include "term/end_signals.h"
 
 namespace {
 
@@ -116,6 +117,10 @@ void GiveTerminalBack(int ttyFd, const termios& found, const std::string& farewe
   WriteAll(ttyFd, farewell);
   // Waiting for the output to drain would wait for ever on a stalled terminal.
   tcsetattr(ttyFd, EndAsked() ? TCSANOW : TCSADRAIN, &found);
+  // The program is ending already, with the terminal given back: a signal
+  // from here on would only end it by its default instead of its exit code.
+  const sigset_t late = EndingSignalSet();
+  sigprocmask(SIG_BLOCK, &late, nullptr);
   RemoveSignalHandlers();
 }
 
