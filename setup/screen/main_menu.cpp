@@ -1,5 +1,7 @@
 #include "screen/main_menu.h"
 
+#include <sys/stat.h>
+
 #include "config/bank_config.h"
 #include "config/misc_options_screen.h"
 #include "console/console.h"
@@ -12,6 +14,7 @@
 #include "frame/menu_key.h"
 #include "frame/menu_marker.h"
 #include "frame/pause_ticks.h"
+#include "frame/program_dir.h"
 #include "frame/read_field.h"
 #include "frame/text_helpers.h"
 #include "lord/module_list.h"
@@ -128,6 +131,15 @@ void RunCommand(char letter) {
   }
 }
 
+// Started from another directory, the screens read the program's files
+// and save in the current directory (and start-up makes an empty
+// tcbank.cfg there): the last row says so, where a sysop sees it first.
+bool StartedElsewhere() {
+  struct stat here, program;
+  return stat(".", &here) == 0 && stat(ProgramDir().c_str(), &program) == 0 &&
+         (here.st_dev != program.st_dev || here.st_ino != program.st_ino);
+}
+
 }  // namespace
 
 void DrawMainMenu() {
@@ -138,6 +150,8 @@ void DrawMainMenu() {
     WriteAt(3, FirstEntryRow + i, Entries[i].Text);
     if (i == 0 && !Frame.ConfigSaved) WriteColored(" `5<= DO FIRST!");
   }
+  if (StartedElsewhere())
+    WriteAt(1, 25, "`2 Note: TC.Cfg and tcbank.cfg are saved in this directory, not the program's");
   WriteAt(3, 12, "`2 Make your choice, mortal: `5");
   DrawMarker(Frame.MenuRow);
 }

@@ -44,6 +44,23 @@ TEST(MainMenu, LayoutCellByCell) {
 }
 
 // A screen reader's cursor follows the marker and leaves with it.
+// Started from another directory the menu's last row says where the
+// settings are saved; from the program's own, the row stays empty.
+TEST(MainMenu, NoteWhereSavesGoWhenStartedElsewhere) {
+  const std::string note = " Note: TC.Cfg and tcbank.cfg are saved in this directory, not the program's";
+  for (const bool elsewhere : {false, true}) {
+    SCOPED_TRACE(elsewhere);
+    ProgramRun run;
+    if (elsewhere) run.StartFrom("elsewhere");
+    run.Screen.Then([&] {
+      std::string expected = elsewhere ? note : "";
+      expected.resize(80, ' ');
+      EXPECT_EQ(run.Screen.RowText(25), expected);
+    });
+    EXPECT_EQ(run.Run(), ScriptExhausted);
+  }
+}
+
 TEST(MainMenu, ReaderCursorFollowsTheMarker) {
   ProgramRun run;
   const auto expectCursor = [](int row, int col) {
