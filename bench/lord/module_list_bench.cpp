@@ -41,7 +41,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int Rounds = 15;
+// Small lists take milliseconds, where a process's start varies most: more
+// rounds for them.
+int RoundsFor(long lines) { return lines >= 10'000'000 ? 15 : lines >= 1'000'000 ? 31 : 61; }
 
 std::string OtherModules(long lines) {
   std::string list;
@@ -181,7 +183,7 @@ void Measure(const Bench& bench, long lines) {
 
   Figures floor, rename, byHand, install, already, uninstall, grep, sed;
   bool listsRight = true;
-  for (int round = 0; round < Rounds; ++round) {
+  for (int round = 0; round < RoundsFor(lines); ++round) {
     Run cp;
     Spawn(cp, {"cp", list.string(), copy.string()});
     Spawn(cp, {"sync", copy.string()});
@@ -249,13 +251,14 @@ int main(int argc, char** argv) {
   WriteBytes(bench.Dir / "prog/TC.Cfg", config);
   fs::current_path(bench.Dir / "prog");
   std::printf(
-      "in %s, whole processes, median of %d rounds, times in ms (each size's second row: processor\n"
+      "in %s, whole processes, median of %d rounds (%d and %d below 10,000,000 lines), times in ms (each size's second "
+      "row: processor\n"
       "time, user + system); x: to cp+sync (goal: install and uninstall at most 1.3x, already at most\n"
       "0.35x); mv: the copy renamed over the list, which frees the old list as every replacement does\n"
       "(cp+sync does not; on a disk mounted with online discard the freeing waits for the discard);\n"
       "+mv: to cp+sync+mv, the same replacement by hand; already: install when the entry is there; u/:\n"
       "uninstall to grep or sed\n",
-      bench.Dir.c_str(), Rounds);
+      bench.Dir.c_str(), RoundsFor(10'000'000), RoundsFor(1'000'000), RoundsFor(10'000));
   std::printf("file system: %s\n", FileSystemOf(bench.Dir).c_str());
   std::printf("%9s %8s %9s %7s %9s %5s %5s %9s %5s %9s %5s %5s %9s %5s %9s %5s %7s\n", "lines", "MB", "cp+sync", "mv",
               "install", "x", "+mv", "already", "x", "uninstall", "x", "+mv", "grep -vxF", "u/", "sed -i", "u/",

@@ -1,5 +1,6 @@
 #include "lord/module_list.h"
 
+#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
@@ -315,12 +316,21 @@ bool ListHasLinuxLineEnds(const std::string& lordDir, std::string_view location)
   if (!present) return false;
   TextReader list;
   InOutCheck(OpenTextForReading(list, path), location);
-  std::string_view piece;
-  bool lineEnded, found = false;
+  // A line feed but that of a CR LF, up to an end mark: the reader's buffer
+  // is looked through a read at a time, without going line by line.
+  bool found = false;
+  char before = 0;
   while (!found && !TextEof(list)) {
-    InOutCheck(ReadLinePiece(list, piece, lineEnded), location);
-    found = piece.find('\n') != std::string_view::npos;
+    const char* data = list.Buffer.data() + list.Pos;
+    const size_t length = list.End - list.Pos;
+    found = data[0] == '\n' && before != '\r';
+    unsigned lone = 0;
+    for (size_t i = 1; i < length; ++i) lone |= static_cast<unsigned>(data[i] == '\n') & (data[i - 1] != '\r');
+    found = found || lone != 0;
+    before = data[length - 1];
+    list.Pos = list.End;
   }
+  InOutCheck(list.Error, location);
   InOutCheck(CloseText(list), location);
   return found;
 }
@@ -398,6 +408,20 @@ const MiscOptionItem* DirectoryWithControlChar() {
   return nullptr;
 }
 
+namespace {
+
+// As much of a line as ReadTextLine holds.
+constexpr size_t HeldLine = 255;
+
+// The last of whole lines, without its line end.
+std::string_view LastLineOf(std::string_view lines) {
+  lines.remove_suffix(lines.ends_with("\r\n") ? 2 : 1);
+  const size_t end = lines.find_last_of("\r\n");
+  return end == std::string_view::npos ? lines : lines.substr(end + 1);
+}
+
+}  // namespace
+
 ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& moduleDir) {
   return FindModuleEntriesIn(WithBackslash(lordDir) + ListName, moduleDir);
 }
@@ -408,9 +432,19 @@ ModuleEntries FindModuleEntriesIn(const DosFileName& list, const std::string& mo
   TextReader reader;
   reader.LineFeedEndsLine = true;
   std::string line, before;
+  const size_t lengths[] = {matchLine.size(), std::strlen(DisplayName)};
+  LineRun run;
   found.Error = OpenTextForReading(reader, list);
   while (found.Error == 0 && !TextEof(reader)) {
-    if ((found.Error = ReadTextLine(reader, line)) != 0) break;
+    // Only a line of the entry's or the name's length counts: the lines
+    // that lie whole in the buffer go by without a call each, but the last.
+    const bool stopped = ScanBufferedLines(reader, lengths, false, run);
+    if (!run.Passed.empty()) before.assign(LastLineOf(run.Passed).substr(0, HeldLine));
+    if (stopped) {
+      line.assign(run.Line.substr(0, HeldLine));
+    } else if (TextEof(reader) || (found.Error = ReadTextLine(reader, line)) != 0) {
+      break;
+    }
     const bool entry = IsEntryLine(line, matchLine);
     found.Entries += entry;
     if (line == DisplayName) {

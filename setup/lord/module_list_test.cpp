@@ -467,6 +467,26 @@ TEST(RemoveModule, KeptRunsAndRewrittenLinesAcrossReads) {
   EXPECT_TRUE(run.ReadFile("lord/3rdparty.dat") == kept);
 }
 
+// What the list holds of the module, over many reads and every line end:
+// this directory's entries, the name lines, and the line before each name
+// that is not this directory's entry, whatever its length.
+TEST(ModuleList, EntriesFoundOverManyReads) {
+  ProgramRun run;
+  std::string list;
+  for (int i = 0; i < 8000; ++i) {
+    if (i == 3000) list += "mod\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n";
+    if (i == 5000) list += "C:\\ELSEWHERE\\TC.EXE *\n`0Tamberlyncitadel!\n";
+    if (i == 7000) list += "MOD\\tc.exe *\r`0Tamberlyncitadel!\r\n";
+    list += "C:\\IGM" + std::to_string(i) + "\\GAME.EXE *" + (i % 3 == 0 ? "\n" : "\r\n");
+  }
+  run.WriteFile("lord/3rdparty.dat", list);
+  const ModuleEntries found = FindModuleEntries((run.WorkDir() / "lord").string(), "mod");
+  EXPECT_EQ(found.Error, 0);
+  EXPECT_EQ(found.Entries, 2u);
+  EXPECT_EQ(found.Names, 3u);
+  EXPECT_EQ(found.OtherEntries, std::vector<std::string>{"C:\\ELSEWHERE\\TC.EXE *"});
+}
+
 TEST(ModuleList, ALeftoverTemporaryLinkLeadsNoWriteElsewhere) {
   for (char command : {'I', 'U'}) {
     ProgramRun run;
