@@ -18,7 +18,7 @@ struct CommandOptions {
   bool DryRun = false;
   bool Force = false;
   int BackupsKept = DefaultBackupsKept;
-  std::string GameUser;  // empty: the owner of Lord's directory
+  std::string GameUser = {};  // empty: the owner of Lord's directory
 };
 
 // executablePath is the running program's own file, as for the screen.
