@@ -135,9 +135,9 @@ int main(int argc, char** argv) {
   LockWait = {command ? line.WaitSeconds.value_or(DefaultCommandWaitSeconds) : line.WaitSeconds, command};
   if (command) {
     InstallCommandSignalHandlers();
-    const CommandResult result = RunCommand(line.Command, line.Arguments, programFile, &choice,
-                                            {line.DryRun, line.Force, line.BackupsKept.value_or(DefaultBackupsKept)},
-                                            line.GameUser.value_or(""));
+    const CommandResult result = RunCommand(
+        line.Command, line.Arguments, programFile, &choice,
+        {line.DryRun, line.Force, line.BackupsKept.value_or(DefaultBackupsKept), line.GameUser.value_or("")});
     // Nothing is left to clean up: the output is written as any program's.
     RemoveSignalHandlers();
     return WriteAndEnd(result.Out, result.Err, result.ExitCode);

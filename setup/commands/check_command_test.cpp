@@ -418,7 +418,7 @@ TEST(CheckCommand, OwnersAgainstTheGamesUser) {
     const auto before = std::filesystem::current_path();
     std::filesystem::current_path(run.WorkDir());
     const CommandResult result =
-        RunCommand(CommandId::Check, {}, (run.ProgramDir() / "igmsetup").string(), nullptr, {}, gameUser);
+        RunCommand(CommandId::Check, {}, (run.ProgramDir() / "igmsetup").string(), nullptr, {.GameUser = gameUser});
     std::filesystem::current_path(before);
     return result.Out;
   };

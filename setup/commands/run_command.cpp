@@ -19,7 +19,7 @@
 namespace {
 
 int Dispatch(CommandId command, const std::vector<std::string>& arguments, PlainLines& output,
-             const OutputChoice* screen, const CommandOptions& options, const std::string& gameUser) {
+             const OutputChoice* screen, const CommandOptions& options) {
   switch (command) {
     case CommandId::Install:
       return RunInstallCommand(arguments, output);
@@ -30,7 +30,7 @@ int Dispatch(CommandId command, const std::vector<std::string>& arguments, Plain
     case CommandId::Set:
       return RunSetCommand(arguments, output);
     case CommandId::Check:
-      return RunCheckCommand(output, screen, gameUser);
+      return RunCheckCommand(output, screen, options.GameUser);
     case CommandId::Backups:
       return RunBackupsCommand(output);
     case CommandId::Restore:
@@ -74,8 +74,7 @@ class InProgramDir {
 }  // namespace
 
 CommandResult RunCommand(CommandId command, const std::vector<std::string>& arguments,
-                         const std::string& executablePath, const OutputChoice* screen, const CommandOptions& options,
-                         const std::string& gameUser) {
+                         const std::string& executablePath, const OutputChoice* screen, const CommandOptions& options) {
   ResetProgramState(executablePath);
   Backups.Keep = options.BackupsKept;
   Backups.Run = CommandName(command);
@@ -90,7 +89,7 @@ CommandResult RunCommand(CommandId command, const std::vector<std::string>& argu
   const int endCode = RunWithExitSteps([&] {
     ConsoleStart(display);
     if (MakesSettings(command, options)) CreateMissingSettings(ProgramDir());
-    exitCode = Dispatch(command, arguments, output, screen, options, gameUser);
+    exitCode = Dispatch(command, arguments, output, screen, options);
     CheckBreak();  // an end signal that came after the last check
   });
   if (options.DryRun && endCode == 0 && exitCode == 0)

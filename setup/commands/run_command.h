@@ -18,12 +18,11 @@ struct CommandOptions {
   bool DryRun = false;
   bool Force = false;
   int BackupsKept = DefaultBackupsKept;
+  std::string GameUser = {};  // empty: the owner of Lord's directory
 };
 
 // executablePath is the running program's own file, as for the screen.
-// screen is the terminal output the screen would use here, and gameUser
-// the user the host game runs as (empty: the owner of Lord's directory),
-// for check.
+// screen is the terminal output the screen would use here, for check.
 CommandResult RunCommand(CommandId command, const std::vector<std::string>& arguments,
                          const std::string& executablePath, const OutputChoice* screen = nullptr,
-                         const CommandOptions& options = {}, const std::string& gameUser = {});
+                         const CommandOptions& options = {});
