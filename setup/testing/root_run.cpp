@@ -23,6 +23,9 @@ CommandResult RunStartedByRoot(const std::string& moduleDir, const std::function
   const pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
+    // The board's user may not enter the tests' own directory (a checkout
+    // under /root): the body starts from one everybody may.
+    if (chdir("/") != 0) _exit(1);
     const std::string refusal = TakeRunIdentity(moduleDir);
     const CommandResult result = refusal.empty() ? body() : CommandResult{"", refusal + "\n", RootRefusedExitCode};
     // The exit code in the pipe too: a process's own holds only 8 bits.

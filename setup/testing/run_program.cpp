@@ -46,6 +46,9 @@ std::string ProgramRun::ReadFile(const std::filesystem::path& path) const {
 int ProgramRun::Run() {
   std::filesystem::current_path(WorkDirectory);
   ExitCode = RunIgmsetup(Screen, (ProgramDir() / "igmsetup").string());
-  std::filesystem::current_path(PreviousDir);
+  // Run as the board's user (in a child that ends next), the tests' own
+  // directory may be closed to it.
+  std::error_code unreachable;
+  std::filesystem::current_path(PreviousDir, unreachable);
   return ExitCode;
 }
