@@ -105,9 +105,22 @@ int CopyWhole(int from, const struct stat& original, const std::string& temp) {
   const int to = StepOpen(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
   if (to < 0) return DosErrorOfOpen(errno, temp, IoDirection::Writing);
   int error = 0;
-  char chunk[64 * 1024];
+  // In the kernel while it can; what it cannot take (another file system,
+  // an old kernel, a failure whose side must be told) goes by reads and
+  // writes from where it stopped.
   ssize_t n = 0;
-  while ((n = read(from, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
+  while (error == 0) {
+    if (FaultDue(FileOp::Backup)) {
+      error = DosErrorFromErrno(errno, IoDirection::Writing);
+      NoteFailedFile(temp, errno);
+      break;
+    }
+    n = copy_file_range(from, nullptr, to, nullptr, size_t{1} << 30, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+  }
+  char chunk[64 * 1024];
+  while (error == 0 && ((n = read(from, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR)))
     if (n > 0 && !StepWrite(to, chunk, static_cast<size_t>(n))) {
       error = DosErrorFromErrno(errno, IoDirection::Writing);
       NoteFailedFile(temp, errno);
