@@ -188,7 +188,8 @@ class TerminalEndToEndTest(unittest.TestCase):
                           b"sudo -u USER", bytes(run.terminal.output))
             # check, run the same way, tells the same.
             check = subprocess.run([os.path.join(run.directory.name, os.path.basename(PROGRAM)), "check"],
-                                   stdin=run.terminal.slave, capture_output=True, start_new_session=True)
+                                   stdin=run.terminal.slave, capture_output=True, start_new_session=True,
+                                   env=run.terminal.env)
             self.assertIn(b"refused: has no controlling terminal, as under su -c", check.stdout)
 
     def test_sigterm_ends_in_order(self):
