@@ -15,15 +15,10 @@
 #include "config/bank_config.h"
 #include "config/module_config.h"
 #include "dos/text_reader.h"
+#include "testing/fuzz_require.h"
 #include "testing/scanned_lines.h"
 
 namespace {
-
-void Require(bool condition, const char* what) {
-  if (condition) return;
-  std::fprintf(stderr, "violated: %s\n", what);
-  std::abort();
-}
 
 // The line rules, straight from their wording, over bytes in memory: a
 // carriage return ends a line, a line feed right after it is skipped, and

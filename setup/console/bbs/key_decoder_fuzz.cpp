@@ -2,21 +2,14 @@
 // never the Ctrl-Break entry (both codes 0), and the same keys however a
 // slow line splits them.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include "console/bbs/key_decoder.h"
 #include "console/pc_keys.h"
+#include "testing/fuzz_require.h"
 
 namespace {
-
-void Require(bool condition, const char* what) {
-  if (condition) return;
-  static_cast<void>(std::fprintf(stderr, "violated: %s\n", what));
-  std::abort();
-}
 
 // The decoder as the first byte sets it up: how characters arrive, DEL's
 // meaning, and a key of the terminal description's own.
