@@ -100,6 +100,21 @@ def machine_root(system, arch):
     return root
 
 
+def dos_board(board, unpack, mounted_as, autoexec=""):
+    """A board holding demo's Lord and the kit unpacked by unpack into
+    DOORS/TC beside the module's TC.EXE, and a DOSBox configuration that
+    mounts the board, seen at mounted_as, as drive C:. The module's
+    directory."""
+    module = os.path.join(board, "DOORS", "TC")
+    os.makedirs(module)
+    subprocess.run(unpack, cwd=module, check=True)
+    shutil.copytree(os.path.join(SOURCE, "demo", "LORD"), os.path.join(board, "LORD"))
+    shutil.copy(os.path.join(SOURCE, "demo", "TC.EXE"), module)
+    with open(os.path.join(board, "dosbox.conf"), "w") as f:
+        f.write('[autoexec]\nmount c "%s" -t dir\n%s' % (mounted_as, autoexec))
+    return module
+
+
 def in_root(root, directory, argv):
     """argv run in root, in its directory there, with the machine's /proc and
     /dev, mounted for this run alone."""
@@ -265,13 +280,7 @@ class KitArchivesTest(ScratchTest):
         board = tempfile.mkdtemp(dir=os.path.join(root, "srv"))
         self.addCleanup(shutil.rmtree, board)
         inside = "/srv/" + os.path.basename(board)
-        module = os.path.join(board, "DOORS", "TC")
-        os.makedirs(module)
-        subprocess.run(["tar", "-xzf", self.archive(tar_gz)], cwd=module, check=True)
-        shutil.copytree(os.path.join(SOURCE, "demo", "LORD"), os.path.join(board, "LORD"))
-        shutil.copy(os.path.join(SOURCE, "demo", "TC.EXE"), module)
-        with open(os.path.join(board, "dosbox.conf"), "w") as f:
-            f.write('[autoexec]\nmount c "%s" -t dir\n' % inside)
+        module = dos_board(board, ["tar", "-xzf", self.archive(tar_gz)], inside)
         drives = "--drives=@%s/dosbox.conf" % inside
         lord = os.path.join(board, "LORD", "3RDPARTY.DAT")
         listed = read(lord)
@@ -392,13 +401,7 @@ class KitArchivesTest(ScratchTest):
         configuration mounts as drive C:, its directories set as DOS paths:
         check finds nothing to warn of, before and after the install."""
         board = self.scratch()
-        module = os.path.join(board, "DOORS", "TC")
-        os.makedirs(module)
-        subprocess.run(["unzip", "-q", self.archive(SHORT_NAME)], cwd=module, check=True)
-        shutil.copytree(os.path.join(SOURCE, "demo", "LORD"), os.path.join(board, "LORD"))
-        shutil.copy(os.path.join(SOURCE, "demo", "TC.EXE"), module)
-        with open(os.path.join(board, "dosbox.conf"), "w") as f:
-            f.write('[autoexec]\nmount c "%s" -t dir\nc:\ncd \\DOORS\\TC\n' % board)
+        module = dos_board(board, ["unzip", "-q", self.archive(SHORT_NAME)], board, "c:\ncd \\DOORS\\TC\n")
 
         def igmsetup(*arguments):
             # As a script runs it: from elsewhere, with no terminal.
