@@ -280,7 +280,7 @@ class KitArchivesTest(ScratchTest):
         board = tempfile.mkdtemp(dir=os.path.join(root, "srv"))
         self.addCleanup(shutil.rmtree, board)
         inside = "/srv/" + os.path.basename(board)
-        module = dos_board(board, ["tar", "-xzf", self.archive(tar_gz)], inside)
+        dos_board(board, ["tar", "-xzf", self.archive(tar_gz)], inside)
         drives = "--drives=@%s/dosbox.conf" % inside
         lord = os.path.join(board, "LORD", "3RDPARTY.DAT")
         listed = read(lord)
