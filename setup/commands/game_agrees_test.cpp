@@ -134,7 +134,7 @@ const Board Boards[] = {
      "DOS path; set module-dir to C:\\DOORS\\TC\\ before install",
      0,
      0,
-     Other + "<dir>/DOORS/TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n",
+     Other + "<dir>/DOORS/TC/TC.EXE *\r\n`0Tamberlyncitadel!\r\n",
      std::nullopt,
      true},
     {"a Linux path as red-dragon-dir",
@@ -289,7 +289,7 @@ class GameAgrees : public ::testing::Test {
     const std::optional<std::string> entry = GameFindsEntry(expected[listPath]);
     ASSERT_TRUE(entry.has_value()) << expected[listPath];
     std::string moduleDir = Substituted(board.ModuleDir, dir);
-    if (!moduleDir.empty() && !moduleDir.ends_with('\\')) moduleDir += '\\';
+    if (!moduleDir.empty() && !moduleDir.ends_with('\\')) moduleDir += moduleDir.starts_with('/') ? '/' : '\\';
     EXPECT_EQ(*entry, moduleDir + ModuleCommand);
     if (!board.ModuleDir.starts_with('<')) {
       EXPECT_EQ(DosNameProblem("module-dir", board.ModuleDir), "");

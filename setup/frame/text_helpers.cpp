@@ -30,7 +30,10 @@ std::string UpCaseString(std::string_view text) {
 }
 
 std::string WithBackslash(std::string dir) {
-  if (!dir.empty() && dir.back() != '\\') dir += '\\';
+  // A Linux path is joined with its own separator: a backslash is part of
+  // a name there.
+  if (dir.empty() || dir.back() == '\\' || dir.back() == '/') return dir;
+  dir += dir.front() == '/' ? '/' : '\\';
   return dir;
 }
 

@@ -301,7 +301,16 @@ bool MendLineEnds() {
 
 }  // namespace
 
-bool IsEntryLine(std::string_view line, std::string_view matchLine) { return SameIgnoringCase(line, matchLine); }
+bool IsEntryLine(std::string_view line, std::string_view matchLine) {
+  // DOS takes either slash between a path's parts, and an entry written
+  // before Linux paths were joined with "/" has a backslash there.
+  if (line.size() != matchLine.size()) return false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const bool separators = (line[i] == '/' || line[i] == '\\') && (matchLine[i] == '/' || matchLine[i] == '\\');
+    if (!separators && !SameIgnoringCase(line.substr(i, 1), matchLine.substr(i, 1))) return false;
+  }
+  return true;
+}
 
 void FatalError(std::string_view message) {
   StartErrorMessage();
