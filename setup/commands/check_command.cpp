@@ -257,13 +257,17 @@ void CheckProgram(Report& report, const std::string& moduleDir, const std::vecto
 
 std::string Times(size_t n) { return n == 1 ? "once" : std::to_string(n) + " times"; }
 
-// lordRefused: install refuses red-dragon-dir, and says why.
-void CheckModuleList(Report& report, const std::string& lordDir, const std::string& moduleDir, bool lordRefused) {
+// lordRefused: install refuses red-dragon-dir, and says why; newList: the
+// install is install --new-list.
+void CheckModuleList(Report& report, const std::string& lordDir, const std::string& moduleDir, bool lordRefused,
+                     bool newList) {
   const std::string path = lordDir + ListName;
   const std::optional<bool> there = LookedUp(report, path, "3RDPARTY.DAT in Lord's directory");
   if (!there) return;
   if (!*there) {
-    if (!lordRefused) report.Add({Warning, "3RDPARTY.DAT not found in Lord's directory: install creates it"});
+    if (!lordRefused)
+      report.Add({Warning, std::string("3RDPARTY.DAT not found in Lord's directory: install ") +
+                               (newList ? "--new-list " : "") + "creates it"});
     return;
   }
   const ModuleEntries found = FindModuleEntries(lordDir, moduleDir);
@@ -414,13 +418,13 @@ void CheckOwners(Report& report, const std::vector<WorkDirectory>& dirs, const s
 
 }  // namespace
 
-int RunCheckCommand(PlainLines& output, const OutputChoice* screen, const std::string& gameUser) {
+int RunCheckCommand(PlainLines& output, bool newList, const OutputChoice* screen, const std::string& gameUser) {
   Report report{output};
   const bool moduleConfig = CheckModuleConfig(report);
   const bool bankConfig = CheckBankConfig(report);
   for (const Finding& finding : ValueFindings(moduleConfig, bankConfig)) report.Add(finding);
   CheckDriveMap(report);
-  const std::vector<EntryFinding> entry = EntryFindings({.LordsDirectory = true});
+  const std::vector<EntryFinding> entry = EntryFindings({.LordsDirectory = true, .NewList = newList});
   const std::optional<std::string> lordDir =
       CheckDirectory(report, "red-dragon-dir", ModuleConfig.RedDragonDir, entry, EntrySubject::RedDragonDir);
   const std::optional<std::string> moduleDir =
@@ -434,7 +438,7 @@ int RunCheckCommand(PlainLines& output, const OutputChoice* screen, const std::s
     const bool lordRefused = std::any_of(entry.begin(), entry.end(), [](const EntryFinding& finding) {
       return finding.Subject == EntrySubject::RedDragonDir && Refuses(finding);
     });
-    CheckModuleList(report, *lordDir, moduleDir.value_or(WithBackslash(ModuleConfig.ModuleDir)), lordRefused);
+    CheckModuleList(report, *lordDir, moduleDir.value_or(WithBackslash(ModuleConfig.ModuleDir)), lordRefused, newList);
     CheckNews(report, *lordDir);
     if (const std::optional<Found> lord = Stat(*lordDir + "."))
       dirs.push_back({"Lord's directory", lord->Path, {*lordDir + ListName, *lordDir + NewsName}});

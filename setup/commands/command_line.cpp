@@ -79,7 +79,8 @@ constexpr CommandEntry Commands[] = {
     {CommandId::Uninstall, "uninstall", "", 0, 0, "take the module's entry out again, as (U)ninstall"},
     {CommandId::Show, "show", "[NAME]...", 0, Any, "print the settings (or the named ones) as NAME=VALUE"},
     {CommandId::Set, "set", "NAME=VALUE...", 1, Any, "change settings as the screens do; all or none"},
-    {CommandId::Check, "check", "", 0, 0, "diagnose the set-up: one OK, WARNING or ERROR line each"},
+    {CommandId::Check, "check", "[--new-list]", 0, 1, "diagnose the set-up: a line a finding; --new-list as install",
+     "--new-list"},
     {CommandId::Backups, "backups", "", 0, 0, "list the backups of TC.Cfg, tcbank.cfg and 3RDPARTY.DAT"},
     {CommandId::Restore, "restore", "FILE [N]", 1, 2, "put backup N (1, the newest, by default) of FILE back"},
 };

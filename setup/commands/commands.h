@@ -42,9 +42,10 @@ int RunInstallCommand(const std::vector<std::string>& arguments, PlainLines& out
 int RunUninstallCommand(PlainLines& output);
 int RunShowCommand(const std::vector<std::string>& names, PlainLines& output);
 int RunSetCommand(const std::vector<std::string>& pairs, PlainLines& output);
-// gameUser: the user the host game runs as, by name; empty: the owner of
-// Lord's directory.
-int RunCheckCommand(PlainLines& output, const OutputChoice* screen = nullptr, const std::string& gameUser = {});
+// newList: the install to come is install --new-list. gameUser: the user
+// the host game runs as, by name; empty: as the rights rule takes it.
+int RunCheckCommand(PlainLines& output, bool newList = false, const OutputChoice* screen = nullptr,
+                    const std::string& gameUser = {});
 int RunBackupsCommand(PlainLines& output);
 // force: also when the list would lose lines that are not the module's.
 int RunRestoreCommand(const std::vector<std::string>& arguments, bool force, PlainLines& output);

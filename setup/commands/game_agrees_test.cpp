@@ -364,6 +364,20 @@ TEST_F(GameAgrees, NewListInAFreshLordDirectory) {
   const Board board = {"fresh", "C:\\LORD", "C:\\DOORS\\TC", {{"LORD/START.BAT", ""}, {"DOORS/TC/TC.EXE", ""}}};
   Prepare(run, board);
   const auto before = BoardFiles(run);
+  // check predicts install, with the option and without.
+  const CommandResult plain = RunIn(run, CommandId::Check);
+  EXPECT_EQ(plain.ExitCode, CheckFailedExitCode);
+  EXPECT_NE(plain.Out.find("\nERROR: C:\\LORD\\ holds no 3RDPARTY.DAT yet: if it is Lord's directory, run igmsetup "
+                           "install --new-list\n"),
+            std::string::npos)
+      << plain.Out;
+  const CommandResult predicted = RunIn(run, CommandId::Check, {"--new-list"});
+  EXPECT_EQ(predicted.ExitCode, 0) << predicted.Out;
+  EXPECT_NE(
+      predicted.Out.find("\nWARNING: 3RDPARTY.DAT not found in Lord's directory: install --new-list creates it\n"),
+      std::string::npos)
+      << predicted.Out;
+  EXPECT_EQ(BoardFiles(run), before);
   const CommandResult install = RunIn(run, CommandId::Install, {"--new-list"});
   EXPECT_EQ(install.ExitCode, 0) << install.Err;
   EXPECT_EQ(install.Out,
@@ -380,9 +394,13 @@ TEST_F(GameAgrees, NewListInAFreshLordDirectory) {
   ProgramRun missing;
   Prepare(missing, {"", "C:\\NOLORD", "C:\\DOORS\\TC", {{"DOORS/TC/TC.EXE", ""}}});
   const CommandResult refused = RunIn(missing, CommandId::Install, {"--new-list"});
+  const std::string problem =
+      "red-dragon-dir C:\\NOLORD\\ is not a directory (" + missing.WorkDir().string() + "/NOLORD/)";
   EXPECT_EQ(refused.ExitCode, MissingFileExitCode);
-  EXPECT_EQ(refused.Err, "igmsetup: red-dragon-dir C:\\NOLORD\\ is not a directory (" + missing.WorkDir().string() +
-                             "/NOLORD/)\nigmsetup: nothing changed\n");
+  EXPECT_EQ(refused.Err, "igmsetup: " + problem + "\nigmsetup: nothing changed\n");
+  const CommandResult checked = RunIn(missing, CommandId::Check, {"--new-list"});
+  EXPECT_EQ(checked.ExitCode, CheckFailedExitCode);
+  EXPECT_NE(checked.Out.find("\nERROR: " + problem + "\n"), std::string::npos) << checked.Out;
 }
 
 TEST(DosGameStandIn, ReadsTheListAsDosDoes) {

@@ -30,7 +30,7 @@ int Dispatch(CommandId command, const std::vector<std::string>& arguments, Plain
     case CommandId::Set:
       return RunSetCommand(arguments, output);
     case CommandId::Check:
-      return RunCheckCommand(output, screen, options.GameUser);
+      return RunCheckCommand(output, !arguments.empty(), screen, options.GameUser);
     case CommandId::Backups:
       return RunBackupsCommand(output);
     case CommandId::Restore:
