@@ -47,7 +47,7 @@ constexpr OptionEntry Options[] = {
     {OptionId::Backups, "--backups", "", "backups kept of each file replaced (default 5, 0: none)", "N"},
     {OptionId::DryRun, "--dry-run", "-n", "install, uninstall, set: tell what would change, do nothing"},
     {OptionId::Force, "--force", "", "restore: also drop the lines that other modules added"},
-    {OptionId::GameUser, "--game-user", "", "check: the user the host game runs as (default: Lord's)", "NAME"},
+    {OptionId::GameUser, "--game-user", "", "the user the host game runs as (default: Lord's owner)", "NAME"},
 };
 
 // A number as --wait and --backups take it: digits alone, up to most.

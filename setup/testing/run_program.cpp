@@ -9,6 +9,7 @@
 #include "config/module_config.h"
 #include "console/console.h"
 #include "dos/numbered_backups.h"
+#include "lord/game_rights.h"
 #include "screen/program.h"
 
 ProgramRun::ProgramRun() {
@@ -27,6 +28,7 @@ ProgramRun::~ProgramRun() {
   ModuleConfigFile = ModuleConfigFileState{};
   BankConfigFile = ConfigFileState{};
   Backups = BackupRecord{};
+  GameUserName.clear();
   std::filesystem::current_path(PreviousDir);
   std::error_code ignored;
   std::filesystem::remove_all(Root, ignored);
