@@ -10,9 +10,9 @@
 #include <random>
 #include <string>
 
-#include "console/bbs/bbs_screen.h"
-#include "console/bbs/pc_colours.h"
 #include "console/cp437.h"
+#include "console/output/pc_colours.h"
+#include "console/output/terminal_screen.h"
 #include "console/terminal/terminal_facts.h"
 #include "console/terminal/terminfo_strings.h"
 #include "testing/walk_screens.h"
