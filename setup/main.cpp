@@ -11,7 +11,7 @@
 #include "commands/commands.h"
 #include "commands/run_command.h"
 #include "commands/settings.h"
-#include "console/bbs/bbs_display.h"
+#include "console/output/terminal_display.h"
 #include "console/terminal/terminal_facts.h"
 #include "console/terminal/terminfo_strings.h"
 #include "console/tty/terminal_signals.h"
@@ -97,7 +97,7 @@ int RunScreen(const OutputChoice& choice, const std::string& programFile, int ba
   if (!usable) {
     FailToStart("cannot use this terminal (TERM=" + std::string(term ? term : "") + ")");
   }
-  BbsDisplay display(look);
+  TerminalDisplay display(look);
   return RunIgmsetup(display, programFile, backupsKept);
 }
 }  // namespace
