@@ -60,7 +60,7 @@ Crash CrashOnATerminal(bool armed) {
     termios raw = found;
     cfmakeraw(&raw);
     tcsetattr(slave, TCSANOW, &raw);
-    raise(SIGABRT);
+    static_cast<void>(raise(SIGABRT));
     _exit(0);
   }
   int status = 0;

@@ -33,10 +33,12 @@ TEST(SignalPipeTest, ASignalIsNotedAndItsNumberWaitsInThePipeInOrder) {
   Noted.clear();
   EXPECT_FALSE(Readable(fd));
   errno = 0;
-  raise(SIGUSR2);
-  raise(SIGUSR1);
-  raise(realTime);
-  EXPECT_EQ(errno, 0);
+  int failed = raise(SIGUSR2);
+  failed |= raise(SIGUSR1);
+  failed |= raise(realTime);
+  const int errnoAfter = errno;
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(errnoAfter, 0);
   EXPECT_TRUE(Readable(fd));
   EXPECT_EQ(TakeSignalsFromPipe(), (std::vector<int>{SIGUSR2, SIGUSR1, realTime}));
   EXPECT_EQ(Noted, (std::vector<int>{SIGUSR1, realTime}));
