@@ -225,38 +225,118 @@ void TakeCommandFlags(CommandLine& line) {
   });
 }
 
+const CommandEntry* FindCommand(std::string_view name) {
+  for (const CommandEntry& command : Commands)
+    if (name == command.Name) return &command;
+  return nullptr;
+}
+
+// Why --dry-run or --force does not go with the command, or nothing.
+std::string FlagsRefused(const CommandLine& line, CommandId command) {
+  const bool changes = command == CommandId::Install || command == CommandId::Uninstall || command == CommandId::Set;
+  if (line.DryRun && !changes) return "--dry-run is for install, uninstall and set";
+  if (line.Force && command != CommandId::Restore) return "--force is for restore";
+  return {};
+}
+
+std::string TooManyArguments(const CommandEntry& command) {
+  return std::string(command.Name) + (!command.Option.empty()     ? " takes only " + std::string(command.Option)
+                                      : command.MaxArguments == 0 ? " takes no arguments"
+                                                                  : " takes " + std::string(command.Arguments));
+}
+
+std::string OptionAfterCommand(const std::string& name, const std::string& argument, const CommandEntry& command) {
+  return "option '" + name + "' goes before the command: igmsetup " + argument + " " + std::string(command.Name);
+}
+
+// Why the arguments after the command do not fit it, or nothing.
+std::string ArgumentsRefused(const CommandEntry& command, const std::vector<std::string>& arguments) {
+  if (arguments.size() < command.MinArguments)
+    return std::string(command.Name) + " needs " + std::string(command.Arguments);
+  for (const std::string& argument : arguments) {
+    if (!command.Option.empty() && argument == command.Option) continue;
+    const std::string name = argument.substr(0, argument.find('='));
+    if (FindOption(name) != nullptr) return OptionAfterCommand(name, argument, command);
+    if (!command.Option.empty()) return std::string(command.Name) + " takes only " + std::string(command.Option);
+  }
+  if (arguments.size() > command.MaxArguments) return TooManyArguments(command);
+  return {};
+}
+
 // The command named at position i, with every argument after it as its
 // own; line holds the options before it.
 CommandLine CommandAt(CommandLine line, const std::vector<std::string>& arguments, size_t i) {
-  for (const CommandEntry& command : Commands) {
-    if (arguments[i] != command.Name) continue;
-    line.Action = CommandAction::RunCommand;
-    line.Command = command.Id;
-    line.Arguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
-    TakeCommandFlags(line);
-    const bool changes =
-        command.Id == CommandId::Install || command.Id == CommandId::Uninstall || command.Id == CommandId::Set;
-    if (line.DryRun && !changes) return UsageError("--dry-run is for install, uninstall and set");
-    if (line.Force && command.Id != CommandId::Restore) return UsageError("--force is for restore");
-    if (line.Arguments.size() < command.MinArguments)
-      return UsageError(std::string(command.Name) + " needs " + std::string(command.Arguments));
-    for (const std::string& argument : line.Arguments) {
-      if (!command.Option.empty() && argument == command.Option) continue;
-      const std::string name = argument.substr(0, argument.find('='));
-      if (FindOption(name) != nullptr)
-        return UsageError("option '" + name + "' goes before the command: igmsetup " + argument + " " +
-                          std::string(command.Name));
-      if (!command.Option.empty())
-        return UsageError(std::string(command.Name) + " takes only " + std::string(command.Option));
-    }
-    if (line.Arguments.size() > command.MaxArguments)
-      return UsageError(std::string(command.Name) +
-                        (!command.Option.empty()     ? " takes only " + std::string(command.Option)
-                         : command.MaxArguments == 0 ? " takes no arguments"
-                                                     : " takes " + std::string(command.Arguments)));
-    return line;
+  const CommandEntry* command = FindCommand(arguments[i]);
+  if (command == nullptr) return UsageError("unknown command '" + arguments[i] + "'");
+  line.Action = CommandAction::RunCommand;
+  line.Command = command->Id;
+  line.Arguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
+  TakeCommandFlags(line);
+  std::string refused = FlagsRefused(line, command->Id);
+  if (refused.empty()) refused = ArgumentsRefused(*command, line.Arguments);
+  if (!refused.empty()) return UsageError(refused);
+  return line;
+}
+
+std::string BadValue(const std::string& name, const OptionEntry& option) {
+  return "option '" + name + "' takes one of " + std::string(option.Values);
+}
+
+// Takes an option's value into line (Help and Version are the caller's);
+// says why not where the value does not do.
+std::string TakeOption(CommandLine& line, const OptionEntry& option, const std::string& name, const std::string& value,
+                       bool valueGiven) {
+  switch (option.Id) {
+    case OptionId::Help:
+    case OptionId::Version:
+      break;
+    case OptionId::Terminal:
+      if (!(line.Terminal = TerminalOutputNamed(value))) return BadValue(name, option);
+      break;
+    case OptionId::Charset:
+      if (!(line.Chars = CharsetNamed(value))) return BadValue(name, option);
+      break;
+    case OptionId::Directory:
+      if (value.empty()) return "option '" + name + "' needs a directory";
+      line.Directory = value;
+      break;
+    case OptionId::Cursor:
+      line.Cursor = true;
+      break;
+    case OptionId::Drives:
+      if (!valueGiven) return "option '" + name + "' needs a map, e.g. --drives=C=/srv/bbs/c or --drives=@dosbox.conf";
+      line.Drives = value;
+      break;
+    case OptionId::Wait:
+      if (!(line.WaitSeconds = NumberNamed(value, 24 * 60 * 60)))
+        return "option '" + name + "' takes a number of seconds, at most 86400";
+      break;
+    case OptionId::Backups:
+      if (!(line.BackupsKept = NumberNamed(value, MostBackupsKept)))
+        return "option '" + name + "' takes a number of backups, 0 to " + std::to_string(MostBackupsKept);
+      break;
+    case OptionId::DryRun:
+      line.DryRun = true;
+      break;
+    case OptionId::Force:
+      line.Force = true;
+      break;
+    case OptionId::GameUser:
+      if (value.empty()) return "option '" + name + "' needs a user's name";
+      line.GameUser = value;
+      break;
   }
-  return UsageError("unknown command '" + arguments[i] + "'");
+  return {};
+}
+
+// The value after the '=' at equals, or none; "-C DIR" takes the next
+// argument (none where there is none).
+std::optional<std::string> OptionValue(const OptionEntry& option, const std::vector<std::string>& arguments, size_t& i,
+                                       size_t equals) {
+  if (equals != std::string::npos) return arguments[i].substr(equals + 1);
+  if (option.Id != OptionId::Directory) return "";
+  if (i + 1 == arguments.size()) return std::nullopt;
+  return arguments[++i];
 }
 
 }  // namespace
@@ -287,55 +367,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::str
     if (option == nullptr) return UsageError("unknown option '" + name + "'");
     if (option->Values.empty() && equals != std::string::npos)
       return UsageError("option '" + name + "' takes no value");
-    std::string value = equals == std::string::npos ? "" : argument.substr(equals + 1);
-    // "-C DIR": the short option's value is the next argument.
-    if (option->Id == OptionId::Directory && equals == std::string::npos) {
-      if (i + 1 == arguments.size()) return UsageError("option '" + name + "' needs a directory");
-      value = arguments[++i];
-    }
-    const std::string badValue = "option '" + name + "' takes one of " + std::string(option->Values);
-    switch (option->Id) {
-      case OptionId::Help:
-        return PrintAndEnd(HelpText(settingsHelp));
-      case OptionId::Version:
-        return PrintAndEnd(VersionText());
-      case OptionId::Terminal:
-        if (!(line.Terminal = TerminalOutputNamed(value))) return UsageError(badValue);
-        break;
-      case OptionId::Charset:
-        if (!(line.Chars = CharsetNamed(value))) return UsageError(badValue);
-        break;
-      case OptionId::Directory:
-        if (value.empty()) return UsageError("option '" + name + "' needs a directory");
-        line.Directory = value;
-        break;
-      case OptionId::Cursor:
-        line.Cursor = true;
-        break;
-      case OptionId::Drives:
-        if (equals == std::string::npos)
-          return UsageError("option '" + name + "' needs a map, e.g. --drives=C=/srv/bbs/c or --drives=@dosbox.conf");
-        line.Drives = value;
-        break;
-      case OptionId::Wait:
-        if (!(line.WaitSeconds = NumberNamed(value, 24 * 60 * 60)))
-          return UsageError("option '" + name + "' takes a number of seconds, at most 86400");
-        break;
-      case OptionId::Backups:
-        if (!(line.BackupsKept = NumberNamed(value, MostBackupsKept)))
-          return UsageError("option '" + name + "' takes a number of backups, 0 to " + std::to_string(MostBackupsKept));
-        break;
-      case OptionId::DryRun:
-        line.DryRun = true;
-        break;
-      case OptionId::Force:
-        line.Force = true;
-        break;
-      case OptionId::GameUser:
-        if (value.empty()) return UsageError("option '" + name + "' needs a user's name");
-        line.GameUser = value;
-        break;
-    }
+    if (option->Id == OptionId::Help) return PrintAndEnd(HelpText(settingsHelp));
+    if (option->Id == OptionId::Version) return PrintAndEnd(VersionText());
+    const std::optional<std::string> value = OptionValue(*option, arguments, i, equals);
+    if (!value) return UsageError("option '" + name + "' needs a directory");
+    if (const std::string refused = TakeOption(line, *option, name, *value, equals != std::string::npos);
+        !refused.empty())
+      return UsageError(refused);
   }
   if (line.DryRun) return UsageError("--dry-run is for install, uninstall and set");
   if (line.Force) return UsageError("--force is for restore");

@@ -14,6 +14,13 @@ struct Change {
   std::string Value;
 };
 
+std::string ValueRefused(const Setting& setting, const std::string& name, const std::string& typed) {
+  const size_t control = FindControlChar(typed);
+  return "igmsetup: " + name + " refused '" + typed + "': " +
+         (control != std::string::npos ? "it holds the control character " + VisibleText(typed.substr(control, 1))
+                                       : "it takes " + AcceptedValues(setting));
+}
+
 // Every pair checked before any file is touched; a refusal for each bad one.
 std::vector<Change> CheckedChanges(const std::vector<std::string>& pairs, PlainLines& output) {
   std::vector<Change> changes;
@@ -31,12 +38,7 @@ std::vector<Change> CheckedChanges(const std::vector<std::string>& pairs, PlainL
     }
     const std::optional<std::string> value = StoredValue(*setting, std::string_view(pair).substr(equals + 1));
     if (!value) {
-      const std::string typed = pair.substr(equals + 1);
-      const size_t control = FindControlChar(typed);
-      output.ErrorLine("igmsetup: " + name + " refused '" + typed + "': " +
-                       (control != std::string::npos
-                            ? "it holds the control character " + VisibleText(typed.substr(control, 1))
-                            : "it takes " + AcceptedValues(*setting)));
+      output.ErrorLine(ValueRefused(*setting, name, pair.substr(equals + 1)));
       continue;
     }
     changes.push_back({setting, *value});

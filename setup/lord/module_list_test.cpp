@@ -417,7 +417,7 @@ TEST(ModuleList, ListWithLinuxLineEndsThroughInstallAndRemoval) {
 // install, taken out by uninstall, with the lines around it kept and their
 // lone line feeds made CR LF.
 TEST(ModuleList, EntryAroundTheEndOfARead) {
-  constexpr size_t Read = 64 * 1024;
+  constexpr size_t Read = size_t{64} * 1024;
   for (size_t at = Read - Entry.size() - 4; at <= Read + 2; at += 3) {
     SCOPED_TRACE(at);
     std::string before;
@@ -428,7 +428,7 @@ TEST(ModuleList, EntryAroundTheEndOfARead) {
     for (char command : {'I', 'U'}) {
       ProgramRun run;
       run.WriteFile("mod/TC.EXE", "");
-      run.WriteFile("lord/3rdparty.dat", before + Entry + after);
+      run.WriteFile("lord/3rdparty.dat", (before + Entry).append(after));
       PrepareCommand(run, command, "lord", "mod");
       EXPECT_EQ(run.Run(), ScriptExhausted);
       if (command == 'I') {
