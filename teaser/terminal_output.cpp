@@ -17,6 +17,7 @@
 #include "frame_loop.h"
 #include "link_pace.h"
 #include "output_queue.h"
+#include "term/signal_pipe.h"
 #include "terminal_cells.h"
 #include "terminal_layout.h"
 #include "terminal_session.h"
@@ -106,7 +107,7 @@ class TerminalPresenter : public Presenter {
         }
         wake = std::min(wake, start);
       }
-      pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {SignalFd(), POLLIN, 0}, {FrameFd(), POLLOUT, 0}};
+      pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}, {FrameFd(), POLLOUT, 0}};
       auto left = std::max(wake - steady_clock::now(), steady_clock::duration::zero());
       auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
       timespec timeout{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};

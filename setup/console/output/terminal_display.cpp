@@ -15,6 +15,8 @@
 #include "console/tty/local_terminal.h"
 #include "console/tty/terminal_signals.h"
 #include "console/tty/tty_io.h"
+#include "term/crash_restore.h"
+#include "term/write_all.h"
 
 TerminalDisplay::TerminalDisplay(const AnsiLook& look) : Look(look) {
   InstallSignalHandlers();
@@ -51,7 +53,7 @@ void TerminalDisplay::Start() {
   modes.c_cc[VTIME] = 0;
   tcsetattr(TtyFd, TCSANOW, &modes);
   Raw = modes;
-  SetCrashRestore(TtyFd, Leaving(), Found);
+  SetCrashRestore(TtyFd, Leaving(), TtyFd, Found);
   Keys.Typed = Look.Chars;
   Keys.DelIsBackspace = Look.DelIsBackspace;
   Keys.Described = Look.Strings->Keys;
@@ -71,7 +73,7 @@ void TerminalDisplay::TakeSize() {
 
 bool TerminalDisplay::Fits() const { return Rows >= ShortScreenRows && Cols >= ScreenCols; }
 
-void TerminalDisplay::Write(const std::string& bytes) { WriteAll(TtyFd, bytes); }
+void TerminalDisplay::Write(const std::string& bytes) { WriteAll(TtyFd, bytes, EndAsked); }
 
 void TerminalDisplay::Show(const ConsoleState& console) {
   Current = &console;
@@ -107,7 +109,7 @@ void TerminalDisplay::Draw(const ConsoleState& console) {
   const int regionBefore = Shown.RegionBottom;
   Write(ScreenUpdate(AsShown(console), Shown, Look));
   // A crash puts the whole screen's scrolling region back too.
-  if (Shown.RegionBottom != regionBefore) SetCrashRestore(TtyFd, Leaving(), Found);
+  if (Shown.RegionBottom != regionBefore) SetCrashRestore(TtyFd, Leaving(), TtyFd, Found);
 }
 
 // Drawn whole each time: the terminal may have moved its text about when it
