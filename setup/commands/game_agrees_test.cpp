@@ -562,6 +562,10 @@ TEST_F(GameRights, ChownAdviceForTheBoardsUserBesideRootsLord) {
                            ": chown -R " + board + " " + dir + "/LORD/\n"),
             std::string::npos)
       << check.Out;
+  EXPECT_NE(check.Out.find("\nWARNING: where the game runs as another user than the owner of the module's directory, "
+                           "name it: igmsetup --game-user=NAME check\n"),
+            std::string::npos)
+      << check.Out;
   EXPECT_EQ(check.Out.find("chown -R root:root"), std::string::npos) << check.Out;
   EXPECT_EQ(check.Out.find("\nOK: the files belong to"), std::string::npos) << check.Out;
 }
