@@ -21,6 +21,7 @@
 #include "dos/drive_map.h"
 #include "dos/file_owner.h"
 #include "dos/run_identity.h"
+#include "lord/game_rights.h"
 #include "screen/program.h"
 
 namespace {
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
   // note and can break.
   const bool command = line.Action == CommandAction::RunCommand;
   LockWait = {command ? line.WaitSeconds.value_or(DefaultCommandWaitSeconds) : line.WaitSeconds, command};
+  GameUserName = line.GameUser.value_or("");
   if (command) {
     InstallCommandSignalHandlers();
     const CommandResult result = RunCommand(

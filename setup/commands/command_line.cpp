@@ -47,7 +47,7 @@ constexpr OptionEntry Options[] = {
     {OptionId::Backups, "--backups", "", "backups kept of each file replaced (default 5, 0: none)", "N"},
     {OptionId::DryRun, "--dry-run", "-n", "install, uninstall, set: tell what would change, do nothing"},
     {OptionId::Force, "--force", "", "restore: also drop the lines that other modules added"},
-    {OptionId::GameUser, "--game-user", "", "check: the user the host game runs as (default: Lord's)", "NAME"},
+    {OptionId::GameUser, "--game-user", "", "the user the host game runs as (default: Lord's owner)", "NAME"},
 };
 
 // A number as --wait and --backups take it: digits alone, up to most.
@@ -79,7 +79,8 @@ constexpr CommandEntry Commands[] = {
     {CommandId::Uninstall, "uninstall", "", 0, 0, "take the module's entry out again, as (U)ninstall"},
     {CommandId::Show, "show", "[NAME]...", 0, Any, "print the settings (or the named ones) as NAME=VALUE"},
     {CommandId::Set, "set", "NAME=VALUE...", 1, Any, "change settings as the screens do; all or none"},
-    {CommandId::Check, "check", "", 0, 0, "diagnose the set-up: one OK, WARNING or ERROR line each"},
+    {CommandId::Check, "check", "[--new-list]", 0, 1, "diagnose the set-up: a line a finding; --new-list as install",
+     "--new-list"},
     {CommandId::Backups, "backups", "", 0, 0, "list the backups of TC.Cfg, tcbank.cfg and 3RDPARTY.DAT"},
     {CommandId::Restore, "restore", "FILE [N]", 1, 2, "put backup N (1, the newest, by default) of FILE back"},
 };
@@ -98,7 +99,12 @@ constexpr std::string_view Description =
     "in the program's own directory wherever it is started: TC.Cfg, tcbank.cfg\n"
     "and an empty directory setting all mean that directory. install refuses an\n"
     "entry that the host game cannot start, as check finds it; --new-list makes\n"
-    "3RDPARTY.DAT in a Lord directory that has none yet.\n"
+    "3RDPARTY.DAT in a Lord directory that has none yet (check --new-list\n"
+    "judges that install). check, install, uninstall and set judge the files\n"
+    "they leave for the user the host game runs as (--game-user; by default the\n"
+    "owner of Lord's directory, or, where that is root's, the owner of the\n"
+    "module's): a file it could not read refuses the change, one it could read\n"
+    "but not write is a warning.\n"
     "\n"
     "Started as root (sudo), igmsetup first becomes the owner of the module's\n"
     "directory, for good, and works with that user's rights alone; where that\n"
@@ -152,7 +158,10 @@ constexpr std::string_view ExitStatus =
     "       program's own directory cannot be entered\n"
     "  75   another igmsetup kept the directory's lock longer than --wait\n"
     "  77   started as root from a program file that another user can change,\n"
-    "       or as root where the module directory's owner could not be taken\n"
+    "       or as root where the module directory's owner could not be taken;\n"
+    "       install, uninstall and set: the user the host game runs as could not\n"
+    "       read a file or list a directory after the change, or --game-user\n"
+    "       names no user of the system\n"
     "  100  run-time error: disk read error\n"
     "  101  run-time error: disk write error (also a full disk)\n"
     "  103  run-time error: file not open\n"

@@ -29,10 +29,15 @@ class TerminalDisplayTest : public testing::Test {
     Slave = open(ptsname(Master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(Slave, 0);
     ASSERT_EQ(tcgetattr(Slave, &Before), 0);
+    sigprocmask(SIG_SETMASK, nullptr, &Mask);
   }
 
+  // The display's end holds back the ending signals, as a program does that
+  // ends next; the tests' process goes on, and the children it starts later
+  // must get their signals.
   void TearDown() override {
     if (Master >= 0) close(Master);
+    sigprocmask(SIG_SETMASK, &Mask, nullptr);
   }
 
   void Send(std::string_view bytes) {
@@ -58,6 +63,7 @@ class TerminalDisplayTest : public testing::Test {
 
   int Master = -1, Slave = -1;
   termios Before = {};
+  sigset_t Mask = {};
   std::unique_ptr<ConsoleState> Console = std::make_unique<ConsoleState>();
 };
 
