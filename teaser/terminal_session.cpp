@@ -71,7 +71,7 @@ void SetKeyModes() {
 void Take() {
   if (WaitForForeground(STDIN_FILENO, [] { return TakeSignals() == SessionEvent::End; }) != Foreground::Reached) {
     EndAsTheSignalAsked();
-    std::fputs(OrphanedMessage, stderr);
+    static_cast<void>(std::fputs(OrphanedMessage, stderr));
     std::exit(1);
   }
   SetKeyModes();
@@ -149,12 +149,12 @@ bool OrphanedInTheBackground() {
 void EndAsTheSignalAsked() {
   int signal = session.EndSignal;
   if (!signal) return;
-  std::signal(signal, SIG_DFL);
+  static_cast<void>(std::signal(signal, SIG_DFL));
   sigset_t unblock;
   sigemptyset(&unblock);
   sigaddset(&unblock, signal);
   sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(signal);
+  static_cast<void>(raise(signal));
   std::_Exit(128 + signal);
 }
 

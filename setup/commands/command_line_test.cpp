@@ -155,6 +155,17 @@ TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorWithExit64) {
       {{"--drives"},
        "igmsetup: option '--drives' needs a map, e.g. --drives=C=/srv/bbs/c or --drives=@dosbox.conf; try 'igmsetup "
        "--help'\n"},
+      {{"--wait=86401"}, "igmsetup: option '--wait' takes a number of seconds, at most 86400; try 'igmsetup --help'\n"},
+      {{"--wait="}, "igmsetup: option '--wait' takes a number of seconds, at most 86400; try 'igmsetup --help'\n"},
+      {{"--backups=100"}, "igmsetup: option '--backups' takes a number of backups, 0 to 99; try 'igmsetup --help'\n"},
+      {{"--game-user="}, "igmsetup: option '--game-user' needs a user's name; try 'igmsetup --help'\n"},
+      {{"--dry-run"}, "igmsetup: --dry-run is for install, uninstall and set; try 'igmsetup --help'\n"},
+      {{"--force"}, "igmsetup: --force is for restore; try 'igmsetup --help'\n"},
+      // Flags after the command count as before it, and before its arguments.
+      {{"show", "x", "-n"}, "igmsetup: --dry-run is for install, uninstall and set; try 'igmsetup --help'\n"},
+      {{"install", "now", "--force"}, "igmsetup: --force is for restore; try 'igmsetup --help'\n"},
+      {{"restore", "TC.Cfg", "1", "2"}, "igmsetup: restore takes FILE [N]; try 'igmsetup --help'\n"},
+      {{"restore"}, "igmsetup: restore needs FILE [N]; try 'igmsetup --help'\n"},
   };
   for (const auto& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);
