@@ -220,6 +220,35 @@ const Board Boards[] = {
      Other + "C:\\DOORS\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n",
      std::nullopt,
      true},
+    {"an end-of-file mark near the list's end, more lines after it: the append cuts the list there",
+     "C:\\LORD",
+     "C:\\DOORS\\TC",
+     {{"LORD/3RDPARTY.DAT", Other + "\x1a" + "C:\\X\\Y.EXE *\r\n`4Y\r\n"}, {"DOORS/TC/TC.EXE", ""}},
+     "",
+     0,
+     0,
+     Other + "C:\\DOORS\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n"},
+    {"an end-of-file mark far before the end of a list with Linux line ends: written back without what follows it",
+     "C:\\LORD",
+     "C:\\DOORS\\TC",
+     {{"LORD/3RDPARTY.DAT", "C:\\OTHER\\GAME.EXE *\n`4Other\n\x1a" + std::string(200, 'j') + "\r\n"},
+      {"DOORS/TC/TC.EXE", ""}},
+     "3RDPARTY.DAT has Linux line ends (a line feed without a carriage return): Lord reads such lines as one, and "
+     "no module in it starts; install writes it back with DOS line ends",
+     0,
+     0,
+     Other + "C:\\DOORS\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n",
+     std::nullopt,
+     true},
+    {"already installed before an end-of-file mark far before the list's end",
+     "C:\\LORD",
+     "C:\\DOORS\\TC",
+     {{"LORD/3RDPARTY.DAT", "C:\\DOORS\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n\x1a" + std::string(200, 'j')},
+      {"DOORS/TC/TC.EXE", ""}},
+     "",
+     0,
+     0,
+     std::nullopt},
     {"red-dragon-dir empty, as the kit comes",
      "",
      "C:\\DOORS\\TC",
@@ -407,6 +436,47 @@ TEST_F(GameAgrees, NewListInAFreshLordDirectory) {
   const CommandResult checked = RunIn(missing, CommandId::Check, {"--new-list"});
   EXPECT_EQ(checked.ExitCode, CheckFailedExitCode);
   EXPECT_NE(checked.Out.find("\nERROR: " + problem + "\n"), std::string::npos) << checked.Out;
+}
+
+// A list with an end-of-file mark far before its end: Lord stops reading
+// there, and the entry appended after it would be one Lord never reads.
+// check and the install command refuse it alike until the mark is gone.
+TEST_F(GameAgrees, AnEndOfFileMarkFarBeforeTheListsEnd) {
+  const std::string hidden = "\x1a" + std::string(200, 'j') + "\r\n";
+  const std::string entry = "C:\\DOORS\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n";
+  const std::string problem = "C:\\LORD\\3RDPARTY.DAT ends for Lord at the end-of-file mark (character 26) at byte " +
+                              std::to_string(Other.size() + 1) + " of " + std::to_string((Other + hidden).size()) +
+                              ": Lord reads no line after it, and so would not read the entry install adds at the "
+                              "end; delete the mark, or the lines after it, from the list";
+  for (const std::string& after : {hidden, hidden + entry}) {
+    SCOPED_TRACE(after.size());
+    ProgramRun run;
+    Prepare(run, {"", "C:\\LORD", "C:\\DOORS\\TC", {{"LORD/3RDPARTY.DAT", Other + after}, {"DOORS/TC/TC.EXE", ""}}});
+    const auto before = BoardFiles(run);
+    const CommandResult check = RunIn(run, CommandId::Check);
+    EXPECT_EQ(check.ExitCode, CheckFailedExitCode);
+    EXPECT_NE(check.Out.find("\nERROR: " + problem.substr(0, problem.find(" of ")) + " of " +
+                             std::to_string((Other + after).size()) + ":"),
+              std::string::npos)
+        << check.Out;
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"--new-list"}}) {
+      const CommandResult install = RunIn(run, CommandId::Install, arguments);
+      EXPECT_EQ(install.ExitCode, BadValueExitCode);
+      EXPECT_EQ(install.Out, "");
+      EXPECT_NE(install.Err.find("igmsetup: " + problem.substr(0, problem.find(" of "))), std::string::npos)
+          << install.Err;
+      EXPECT_TRUE(install.Err.ends_with("\nigmsetup: nothing changed\n")) << install.Err;
+    }
+    EXPECT_EQ(BoardFiles(run), before);
+  }
+  ProgramRun run;
+  Prepare(run, {"", "C:\\LORD", "C:\\DOORS\\TC", {{"LORD/3RDPARTY.DAT", Other + hidden}, {"DOORS/TC/TC.EXE", ""}}});
+  EXPECT_EQ(RunIn(run, CommandId::Install).Err, "igmsetup: " + problem + "\nigmsetup: nothing changed\n");
+  // The sysop takes the mark out; the entry then comes where Lord reads it.
+  run.WriteFile("LORD/3RDPARTY.DAT", Other + hidden.substr(1));
+  EXPECT_EQ(RunIn(run, CommandId::Check).ExitCode, 0);
+  EXPECT_EQ(RunIn(run, CommandId::Install).ExitCode, 0);
+  EXPECT_EQ(GameFindsEntry(BoardFiles(run)["LORD/3RDPARTY.DAT"]), "C:\\DOORS\\TC\\TC.EXE *");
 }
 
 // Boards whose owners and modes keep the game's user from a file: check

@@ -1,14 +1,20 @@
 #include "lord/entry_rule.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 #include "config/misc_options_screen.h"
 #include "config/module_config.h"
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
 #include "dos/drive_map.h"
+#include "dos/end_of_file.h"
+#include "dos/open_dos_file.h"
 #include "frame/file_exists.h"
 #include "frame/text_helpers.h"
 #include "lord/dos_names.h"
@@ -79,6 +85,56 @@ bool Present(Findings& findings, EntrySubject subject, const char* name, const s
   return dir.UnmappedDrive == 0 && dir.Exists;
 }
 
+// Where Lord's reading of the list ends, read as an append cuts it: the
+// first end-of-file mark, whether a lone line feed comes before it (install
+// then writes the list back, and nothing after the mark survives), the
+// length an append keeps and the file's size.
+struct ListEnd {
+  size_t FirstMark = std::string::npos, Kept = 0, Size = 0;
+  bool LoneLineFeed = false;
+};
+
+std::optional<ListEnd> ReadListEnd(const DosFileName& list) {
+  int fd = -1;
+  if (OpenDosFile(list, O_RDONLY | O_CLOEXEC, IoDirection::Reading, fd) != 0) return std::nullopt;
+  ListEnd end;
+  char buffer[65536];
+  char before = 0;
+  for (ssize_t got; end.FirstMark == std::string::npos && (got = read(fd, buffer, sizeof buffer)) > 0;) {
+    const std::string_view piece(buffer, static_cast<size_t>(got));
+    const size_t mark = piece.find(EndOfFileMark);
+    for (size_t i = 0; i < std::min(mark, piece.size()); before = piece[i++])
+      end.LoneLineFeed = end.LoneLineFeed || (piece[i] == '\n' && before != '\r');
+    if (mark != std::string_view::npos) end.FirstMark = end.Size + mark;
+    end.Size += piece.size();
+  }
+  struct stat info;
+  std::string tail(EndMarkSearchLength, '\0');
+  if (fstat(fd, &info) == 0) {
+    end.Size = static_cast<size_t>(info.st_size);
+    const size_t start = end.Size - std::min(end.Size, EndMarkSearchLength);
+    const ssize_t got = pread(fd, tail.data(), tail.size(), static_cast<off_t>(start));
+    tail.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    end.Kept = LengthKeptByAppend(tail, start);
+  }
+  close(fd);
+  return end;
+}
+
+// Lord reads its list up to the first end-of-file mark, and an append cuts
+// the list only at a mark among its last bytes: an entry added after an
+// earlier mark is one that Lord never reads.
+void EntryAfterEndMark(Findings& findings, const std::string& dir) {
+  const std::optional<ListEnd> end = ReadListEnd(dir + ListName);
+  if (!end || end->FirstMark == std::string::npos || end->LoneLineFeed || end->FirstMark >= end->Kept) return;
+  if (FindModuleEntries(ModuleConfig.RedDragonDir, ModuleConfig.ModuleDir).Entries != 0) return;
+  findings.Add(EntrySubject::RedDragonDir, Value,
+               dir + "3RDPARTY.DAT ends for Lord at the end-of-file mark (character 26) at byte " +
+                   std::to_string(end->FirstMark + 1) + " of " + std::to_string(end->Size) +
+                   ": Lord reads no line after it, and so would not read the entry install adds at the end; delete "
+                   "the mark, or the lines after it, from the list");
+}
+
 void RedDragonDir(Findings& findings, const EntryRules& rules) {
   constexpr auto subject = EntrySubject::RedDragonDir;
   const std::string& value = ModuleConfig.RedDragonDir;
@@ -96,6 +152,8 @@ void RedDragonDir(Findings& findings, const EntryRules& rules) {
   if (!rules.NewList && !findings.Exists(dir + ListName) && !findings.Exists(dir + NewsName))
     findings.Add(subject, Missing,
                  dir + " holds no 3RDPARTY.DAT yet: if it is Lord's directory, run igmsetup install --new-list");
+  else
+    EntryAfterEndMark(findings, dir);
 }
 
 void ModuleDir(Findings& findings) {
