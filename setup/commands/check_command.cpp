@@ -277,10 +277,10 @@ void CheckModuleList(Report& report, const std::string& lordDir, const std::stri
     return;
   }
   if (const std::optional<ElsewhereEntry> entry = InstalledElsewhere())
-    report.Add({Error, InstalledElsewhereText(*entry) + " (its " + ProgramFileName + " is " +
-                           (entry->ProgramFound ? "there" : "missing") +
-                           "): install and uninstall change nothing; set module-dir to the directory it was "
-                           "installed from"});
+    report.Add(
+        {Error, InstalledElsewhereText(*entry) + " (its " + ProgramFileName + " is " +
+                    (entry->ProgramFound ? "there" : "missing") + "): install and uninstall change nothing; " +
+                    (entry->ThisProgram ? ThisProgramFix() : "set module-dir to the directory it was installed from")});
   else if (found.Names > found.Entries)
     report.Add({Warning, "3RDPARTY.DAT names the module " + Times(found.Names) + ", with this module directory " +
                              Times(found.Entries) + ": uninstall removes only those"});

@@ -249,6 +249,24 @@ const Board Boards[] = {
      0,
      0,
      std::nullopt},
+    {"a relative module-dir, which Lord takes from its own directory",
+     "C:\\LORD",
+     ".",
+     {{"LORD/3RDPARTY.DAT", Other}, {"TC.EXE", ""}},
+     "module-dir .\\ is a relative path: Lord starts the entry in its own directory, where it names C:\\LORD\\; set "
+     "module-dir to a full DOS path: igmsetup set 'module-dir=C:\\'",
+     1,
+     BadValueExitCode,
+     std::nullopt},
+    {"a relative module-dir that names the module's directory from Lord's",
+     "C:\\LORD",
+     "..\\DOORS\\TC",
+     {{"LORD/3RDPARTY.DAT", Other}, {"DOORS/TC/TC.EXE", ""}},
+     "module-dir ..\\DOORS\\TC\\ is a relative path: Lord starts the entry in its own directory, where it names "
+     "C:\\DOORS\\TC\\; set module-dir to a full DOS path: igmsetup set 'module-dir=C:\\DOORS\\TC\\'",
+     1,
+     BadValueExitCode,
+     std::nullopt},
     {"red-dragon-dir empty, as the kit comes",
      "",
      "C:\\DOORS\\TC",
@@ -477,6 +495,37 @@ TEST_F(GameAgrees, AnEndOfFileMarkFarBeforeTheListsEnd) {
   EXPECT_EQ(RunIn(run, CommandId::Check).ExitCode, 0);
   EXPECT_EQ(RunIn(run, CommandId::Install).ExitCode, 0);
   EXPECT_EQ(GameFindsEntry(BoardFiles(run)["LORD/3RDPARTY.DAT"]), "C:\\DOORS\\TC\\TC.EXE *");
+}
+
+// An entry that starts module-dir's own TC.EXE, edited by hand (no "*", or
+// more after it): install and uninstall still change nothing, and all
+// three say to mend the line, not to set module-dir to where it already is.
+TEST_F(GameAgrees, AHandEditedEntryOfThisModuleDirectory) {
+  for (const char* line : {"C:\\DOORS\\TC\\TC.EXE", "c:\\doors\\tc\\tc.exe * /NOSOUND"}) {
+    SCOPED_TRACE(line);
+    ProgramRun run;
+    const std::string list = Other + line + "\r\n`0Tamberlyncitadel!\r\n";
+    Prepare(run, {"", "C:\\LORD", "C:\\DOORS\\TC", {{"LORD/3RDPARTY.DAT", list}, {"DOORS/TC/TC.EXE", ""}}});
+    const auto before = BoardFiles(run);
+    const std::string found =
+        "3RDPARTY.DAT holds the module as \"" + std::string(line) + "\", not as \"C:\\DOORS\\TC\\TC.EXE *\"";
+    const std::string fix =
+        "that line starts module-dir's own TC.EXE, written otherwise than install writes it: change it in "
+        "3RDPARTY.DAT to \"C:\\DOORS\\TC\\TC.EXE *\", or delete it and the line after it";
+    const CommandResult check = RunIn(run, CommandId::Check);
+    EXPECT_EQ(check.ExitCode, CheckFailedExitCode);
+    EXPECT_NE(check.Out.find("\nERROR: " + found + " (its TC.EXE is there): install and uninstall change nothing; " +
+                             fix + "\n"),
+              std::string::npos)
+        << check.Out;
+    const CommandResult install = RunIn(run, CommandId::Install);
+    EXPECT_EQ(install.ExitCode, InstalledElsewhereExitCode);
+    EXPECT_EQ(install.Err, "igmsetup: " + found + ": nothing changed\nigmsetup: " + fix + ", then install\n");
+    const CommandResult uninstall = RunIn(run, CommandId::Uninstall);
+    EXPECT_EQ(uninstall.ExitCode, InstalledElsewhereExitCode);
+    EXPECT_EQ(uninstall.Err, "igmsetup: " + found + ": nothing removed\nigmsetup: " + fix + "\n");
+    EXPECT_EQ(BoardFiles(run), before);
+  }
 }
 
 // Boards whose owners and modes keep the game's user from a file: check

@@ -29,9 +29,9 @@ bool RefusedAsInstalledElsewhere(PlainLines& output) {
   const std::optional<ElsewhereEntry> entry = InstalledElsewhere(Location);
   if (!entry) return false;
   output.ErrorLine("igmsetup: " + InstalledElsewhereText(*entry) + ": nothing changed");
-  output.ErrorLine(
-      "igmsetup: uninstall it with module-dir set to the directory it was installed from, or set module-dir to "
-      "that directory");
+  output.ErrorLine(entry->ThisProgram ? "igmsetup: " + ThisProgramFix() + ", then install"
+                                      : "igmsetup: uninstall it with module-dir set to the directory it was installed "
+                                        "from, or set module-dir to that directory");
   return true;
 }
 

@@ -15,11 +15,23 @@ std::optional<ElsewhereEntry> InstalledElsewhere(const char* stopAt) {
   // The line's program as DOS finds it from Lord's directory: its first word.
   const std::string program = NthWord(1, entry.Line, CharSetOf(" "));
   entry.ProgramFound = !program.empty() && program.find('`') == std::string::npos && FileExists(program);
+  entry.ThisProgram = IsEntryLine(program, WithBackslash(ModuleConfig.ModuleDir) + ProgramFileName);
   return entry;
 }
 
+namespace {
+
+std::string OwnLine() { return WithBackslash(ModuleConfig.ModuleDir) + ModuleCommand; }
+
+}  // namespace
+
 std::string InstalledElsewhereText(const ElsewhereEntry& entry) {
   // The list's line is another program's text: shown, never sent as it is.
-  return "3RDPARTY.DAT holds the module as \"" + VisibleText(entry.Line) + "\", not as \"" +
-         WithBackslash(ModuleConfig.ModuleDir) + ModuleCommand + "\"";
+  return "3RDPARTY.DAT holds the module as \"" + VisibleText(entry.Line) + "\", not as \"" + OwnLine() + "\"";
+}
+
+std::string ThisProgramFix() {
+  return "that line starts module-dir's own " + std::string(ProgramFileName) +
+         ", written otherwise than install writes it: change it in 3RDPARTY.DAT to \"" + OwnLine() +
+         "\", or delete it and the line after it";
 }

@@ -8,6 +8,9 @@
 struct ElsewhereEntry {
   std::string Line;           // the list's line before the module's name
   bool ProgramFound = false;  // whether the TC.EXE that line starts is there
+  // The line starts module-dir's own TC.EXE, but otherwise than install
+  // writes it (a hand-edited entry): module-dir is right, the line is not.
+  bool ThisProgram = false;
 };
 
 // Both directories as ModuleConfig holds them; nothing when the list is
@@ -18,3 +21,6 @@ std::optional<ElsewhereEntry> InstalledElsewhere(const char* stopAt = nullptr);
 
 // The list's line and the one install writes, both as they would show.
 std::string InstalledElsewhereText(const ElsewhereEntry& entry);
+
+// For an entry of ThisProgram: how to mend the line by hand.
+std::string ThisProgramFix();

@@ -17,7 +17,9 @@ bool RefusedAsInstalledElsewhere(PlainLines& output) {
   const std::optional<ElsewhereEntry> entry = InstalledElsewhere();
   if (!entry) return false;
   output.ErrorLine("igmsetup: " + InstalledElsewhereText(*entry) + ": nothing removed");
-  output.ErrorLine("igmsetup: set module-dir to the directory it was installed from, then uninstall");
+  output.ErrorLine(entry->ThisProgram
+                       ? "igmsetup: " + ThisProgramFix()
+                       : "igmsetup: set module-dir to the directory it was installed from, then uninstall");
   return true;
 }
 

@@ -36,6 +36,12 @@ bool SameDirectory(const std::string& a, const std::string& b) {
          first.st_ino == second.st_ino;
 }
 
+// A relative path is one from the current directory, and Lord's is
+// Lord's own: there it starts the entry, and TC.EXE reads Lord's files.
+bool Relative(const std::string& value) {
+  return !value.empty() && value[0] != '\\' && value[0] != '/' && !(value.size() > 1 && value[1] == ':');
+}
+
 struct Findings {
   const EntryRules& Rules;
   std::vector<EntryFinding> List;
@@ -72,6 +78,34 @@ void DosForm(Findings& findings, EntrySubject subject, const char* name, const s
     findings.Add(subject, Value, std::move(problem));
 }
 
+// A relative value names, for the DOS programs, a directory from Lord's
+// directory; the program finds it from its own. Where the two differ, the
+// finding names the one Lord's side would use and the full DOS path to
+// set: of the two, the one that holds TC.EXE, or else the one there is.
+// Only on a board of mapped drives, the emulator's: a board without a map
+// may run its game natively.
+void RelativeFromLord(Findings& findings, EntrySubject subject, EntryFault fault, const char* name,
+                      const std::string& value, const char* why) {
+  if (!Relative(value) || DriveMapText().empty()) return;
+  const FoundDirectory lord = FindSettingDirectory(ModuleConfig.RedDragonDir);
+  if (!lord.Exists) return;
+  const std::optional<std::string> resolved = ResolveDosPath(DosFileName(lord.LinuxPath, WithBackslash(value)));
+  const FoundDirectory here = FindSettingDirectory(value);
+  if (!resolved || SameDirectory(*resolved, here.LinuxPath)) return;
+  const std::string fromLord = Absolute(*resolved);
+  // The one that holds the program, or else the one that is there.
+  std::error_code ignored;
+  const bool lordSide = std::filesystem::is_directory(fromLord, ignored);
+  const auto holdsProgram = [&](const std::string& dir) { return findings.Exists(DosFileName(dir, ProgramFileName)); };
+  const bool takeLords = lordSide && (!here.Exists || (!holdsProgram(here.LinuxPath) && holdsProgram(fromLord)));
+  const std::string full = DosPathOf(takeLords ? fromLord : here.Exists ? here.LinuxPath : "");
+  const std::string shown = DosPathOf(fromLord);
+  findings.Add(subject, fault,
+               std::string(name) + " " + WithBackslash(value) + " is a relative path: " + why + ", where it names " +
+                   (shown.empty() ? fromLord : shown) + "; set " + name + " to a full DOS path" +
+                   (full.empty() ? "" : ": igmsetup set '" + std::string(name) + "=" + full + "'"));
+}
+
 // Where the directory is not there: the unmapped drive or the Linux path
 // that is missing. True when it is there. A DOS path is named as install
 // uses it, with its final backslash.
@@ -94,9 +128,12 @@ struct ListEnd {
   bool LoneLineFeed = false;
 };
 
-std::optional<ListEnd> ReadListEnd(const DosFileName& list) {
+std::optional<ListEnd> ReadListEnd(const DosFileName& list, const char* stopAt) {
   int fd = -1;
-  if (OpenDosFile(list, O_RDONLY | O_CLOEXEC, IoDirection::Reading, fd) != 0) return std::nullopt;
+  if (const int error = OpenDosFile(list, O_RDONLY | O_CLOEXEC, IoDirection::Reading, fd)) {
+    if (stopAt != nullptr && error != FileNotFound) InOutCheck(error, stopAt);
+    return std::nullopt;
+  }
   ListEnd end;
   char buffer[65536];
   char before = 0;
@@ -125,7 +162,7 @@ std::optional<ListEnd> ReadListEnd(const DosFileName& list) {
 // the list only at a mark among its last bytes: an entry added after an
 // earlier mark is one that Lord never reads.
 void EntryAfterEndMark(Findings& findings, const std::string& dir) {
-  const std::optional<ListEnd> end = ReadListEnd(dir + ListName);
+  const std::optional<ListEnd> end = ReadListEnd(dir + ListName, findings.Rules.StopAt);
   if (!end || end->FirstMark == std::string::npos || end->LoneLineFeed || end->FirstMark >= end->Kept) return;
   if (FindModuleEntries(ModuleConfig.RedDragonDir, ModuleConfig.ModuleDir).Entries != 0) return;
   findings.Add(EntrySubject::RedDragonDir, Value,
@@ -148,6 +185,7 @@ void RedDragonDir(Findings& findings, const EntryRules& rules) {
   DosForm(findings, subject, "red-dragon-dir", value, "TC.EXE in its DOS emulator reads Lord's files through it");
   if (!rules.LordsDirectory) return;
   if (!Present(findings, subject, "red-dragon-dir", value, FindSettingDirectory(value))) return;
+  RelativeFromLord(findings, subject, Warning, "red-dragon-dir", value, "TC.EXE runs in Lord's directory");
   const std::string dir = WithBackslash(value);
   if (!rules.NewList && !findings.Exists(dir + ListName) && !findings.Exists(dir + NewsName))
     findings.Add(subject, Missing,
@@ -173,6 +211,8 @@ void ModuleDir(Findings& findings) {
   if (ControlChar(findings, subject, "module-dir", value)) return;
   DosForm(findings, subject, "module-dir", value,
           "the host game runs in a DOS emulator and starts the entry by its DOS path");
+  if (FindControlChar(ModuleConfig.RedDragonDir) != std::string::npos) return;
+  RelativeFromLord(findings, subject, Value, "module-dir", value, "Lord starts the entry in its own directory");
 }
 
 void Program(Findings& findings) {
