@@ -43,13 +43,15 @@ void WatchSource(SourceWatch& watch, int fd) {
   watch.Fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
 }
 
+bool SameFileState(const struct stat& then, const struct stat& now) {
+  return now.st_dev == then.st_dev && now.st_ino == then.st_ino && now.st_size == then.st_size &&
+         SameTime(now.st_mtim, then.st_mtim);
+}
+
 bool SourceUnchanged(const SourceWatch& watch, const std::string& path) {
   if (!watch.Read) return true;
   struct stat now;
-  if (stat(path.c_str(), &now) != 0) return false;
-  const struct stat& then = *watch.Read;
-  return now.st_dev == then.st_dev && now.st_ino == then.st_ino && now.st_size == then.st_size &&
-         SameTime(now.st_mtim, then.st_mtim);
+  return stat(path.c_str(), &now) == 0 && SameFileState(*watch.Read, now);
 }
 
 void KeepLateAppends(SourceWatch& watch, const std::string& path) {

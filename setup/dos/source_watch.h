@@ -22,6 +22,10 @@ struct SourceWatch {
   int Fd = -1;                      // the old file, for what comes after the rename
 };
 
+// The same file, of the same size and time of change: what tells that no
+// other program wrote it between the two looks.
+bool SameFileState(const struct stat& then, const struct stat& now);
+
 // The file was read from fd.
 void WatchSource(SourceWatch& watch, int fd);
 // True when nothing is watched, or path is the file as it was read.
