@@ -6,7 +6,8 @@
 // or the copy is given up and the work done again. What the other program
 // appends to the old file in the moment of the rename itself (it opened the
 // old file just before) is appended to the new one: the old file is
-// watched for 20 ms after the rename.
+// watched for 20 ms after the rename, unless no program has it open for
+// writing any more (which a read lease tells).
 #include <sys/stat.h>
 
 #include <optional>
