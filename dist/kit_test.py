@@ -507,7 +507,7 @@ class KitArchivesTest(ScratchTest):
         self.assertEqual(t.text(24, 2, 33), "Thank you for using this product.")
         self.assertEqual(t.stty(), before)
         self.assertEqual(read(os.path.join(board, "LORD", "3RDPARTY.DAT")),
-                         lord_before + module_dir.encode() + b"\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n")
+                         lord_before + module_dir.encode() + b"/TC.EXE *\r\n`0Tamberlyncitadel!\r\n")
         # The screen's bank configuration belongs to the current directory;
         # the module's is made from the delivered one.
         self.assertEqual(read(os.path.join(board, "tcbank.cfg")), b"")

@@ -11,7 +11,7 @@
 #include "commands/commands.h"
 #include "commands/run_command.h"
 #include "commands/settings.h"
-#include "console/bbs/bbs_display.h"
+#include "console/output/terminal_display.h"
 #include "console/terminal/terminal_facts.h"
 #include "console/terminal/terminfo_strings.h"
 #include "console/tty/terminal_signals.h"
@@ -21,6 +21,7 @@
 #include "dos/drive_map.h"
 #include "dos/file_owner.h"
 #include "dos/run_identity.h"
+#include "lord/game_rights.h"
 #include "screen/program.h"
 
 namespace {
@@ -96,7 +97,7 @@ int RunScreen(const OutputChoice& choice, const std::string& programFile, int ba
   if (!usable) {
     FailToStart("cannot use this terminal (TERM=" + std::string(term ? term : "") + ")");
   }
-  BbsDisplay display(look);
+  TerminalDisplay display(look);
   return RunIgmsetup(display, programFile, backupsKept);
 }
 }  // namespace
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
   // note and can break.
   const bool command = line.Action == CommandAction::RunCommand;
   LockWait = {command ? line.WaitSeconds.value_or(DefaultCommandWaitSeconds) : line.WaitSeconds, command};
+  GameUserName = line.GameUser.value_or("");
   if (command) {
     InstallCommandSignalHandlers();
     const CommandResult result = RunCommand(

@@ -106,10 +106,11 @@ void BandCells(const std::vector<uint32_t>& blocks, bool quadrants, TerminalColo
   const char32_t* glyphs = quadrants ? QuadrantGlyphs : HalfBlockGlyphs;
   const int black = BlackOf(colours), blocksWide = cells.Cols * BlocksPerCell;
   for (int y = 0; y < cells.Rows; ++y) {
-    const uint32_t* top = &blocks[static_cast<size_t>(y * BlocksPerCell * blocksWide)];
+    const uint32_t* top = &blocks[static_cast<size_t>(y) * BlocksPerCell * static_cast<size_t>(blocksWide)];
     const uint32_t* bottom = top + blocksWide;
     for (int x = 0; x < cells.Cols; ++x) {
-      const uint32_t lights[4] = {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]};
+      const auto left = static_cast<ptrdiff_t>(2) * x;
+      const uint32_t lights[4] = {top[left], top[left + 1], bottom[left], bottom[left + 1]};
       // The lit blocks of a cell share one colour.
       int lit = 0;
       uint32_t colour = 0;
@@ -119,7 +120,8 @@ void BandCells(const std::vector<uint32_t>& blocks, bool quadrants, TerminalColo
         colour = lights[q];
       }
       char32_t glyph = Shows(colour) ? glyphs[lit] : U' ';
-      TerminalCell& cell = cells.Cells[static_cast<size_t>(y * cells.Cols + x)];
+      TerminalCell& cell =
+          cells.Cells[static_cast<size_t>(y) * static_cast<size_t>(cells.Cols) + static_cast<size_t>(x)];
       if (glyph == U' ') {
         cell = {U' ', black, black};
       } else {

@@ -110,9 +110,10 @@ TEST(BandCells, ShowThePicturesThatChafaShowed) {
           }
           static const char* colourNames[] = {"direct", "256", "16", "8"};
           char expected[128];
-          std::snprintf(expected, sizeof expected, "%d %d %s %s %d %d %016llx", size.Cols, size.Rows,
-                        colourNames[static_cast<int>(colours)], charset == TerminalCharset::Utf8 ? "utf8" : "cp437",
-                        first, first + Group - 1, static_cast<unsigned long long>(h));
+          static_cast<void>(std::snprintf(expected, sizeof expected, "%d %d %s %s %d %d %016llx", size.Cols, size.Rows,
+                                          colourNames[static_cast<int>(colours)],
+                                          charset == TerminalCharset::Utf8 ? "utf8" : "cp437", first, first + Group - 1,
+                                          static_cast<unsigned long long>(h)));
           ASSERT_TRUE(std::getline(golden, line));
           EXPECT_EQ(expected, line);
           ++compared;

@@ -40,11 +40,11 @@ void EvenOutCells(std::vector<uint32_t>& blocks, int width, int height, uint32_t
 void PoolBandPixels(const TeaserState& teaser, const TerminalLayout& layout, const std::array<uint32_t, 256>& palette,
                     std::vector<uint32_t>& blocks) {
   int width = layout.Cols * BlocksPerCell, height = layout.BandRows * BlocksPerCell;
-  blocks.resize(static_cast<size_t>(width * height));
-  std::vector<int> columns(static_cast<size_t>(2 * width));  // each block column's first and end screen column
+  blocks.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  std::vector<int> columns(2 * static_cast<size_t>(width));  // each block column's first and end screen column
   for (int bx = 0; bx < width; ++bx) {
-    Span(bx, layout.ColumnsPerCell / BlocksPerCell, layout.FirstColumn, ScreenWidth, columns[2 * bx],
-         columns[2 * bx + 1]);
+    Span(bx, layout.ColumnsPerCell / BlocksPerCell, layout.FirstColumn, ScreenWidth,
+         columns[2 * static_cast<size_t>(bx)], columns[2 * static_cast<size_t>(bx) + 1]);
   }
   for (int by = 0; by < height; ++by) {
     int y0, y1;
@@ -52,10 +52,11 @@ void PoolBandPixels(const TeaserState& teaser, const TerminalLayout& layout, con
     for (int bx = 0; bx < width; ++bx) {
       uint8_t lit = 0;
       for (int y = y0; y < y1 && !lit; ++y) {
-        const uint8_t* row = &teaser.Screen[y * ScreenWidth];
-        for (int x = columns[2 * bx]; x < columns[2 * bx + 1] && !lit; ++x) lit = row[x];
+        const uint8_t* row = &teaser.Screen[static_cast<size_t>(y) * ScreenWidth];
+        for (int x = columns[2 * static_cast<size_t>(bx)]; x < columns[2 * static_cast<size_t>(bx) + 1] && !lit; ++x)
+          lit = row[x];
       }
-      blocks[by * width + bx] = palette[lit];
+      blocks[static_cast<size_t>(by) * static_cast<size_t>(width) + static_cast<size_t>(bx)] = palette[lit];
     }
   }
   EvenOutCells(blocks, width, height, palette[0]);

@@ -26,20 +26,20 @@ int main(int argc, char* argv[]) {
   ParsedOptions parsed = ParseOptions(argc, argv);
   switch (parsed.Action) {
     case OptionsAction::Help:
-      std::fputs(HelpText, stdout);
+      static_cast<void>(std::fputs(HelpText, stdout));
       return 0;
     case OptionsAction::Version:
-      std::printf("teaser %s\n", TEASER_VERSION);
+      static_cast<void>(std::printf("teaser %s\n", TEASER_VERSION));
       return 0;
     case OptionsAction::UsageError:
-      std::fprintf(stderr, "%s %s\n", parsed.Error.c_str(), UsageHint);
+      static_cast<void>(std::fprintf(stderr, "%s %s\n", parsed.Error.c_str(), UsageHint));
       return UsageExit;
     case OptionsAction::Run:
       break;
   }
   FontLoad font = LoadConsoleFont();
   if (!font.Ok) {
-    std::fprintf(stderr, "teaser: %s\n", font.Error.c_str());
+    static_cast<void>(std::fprintf(stderr, "teaser: %s\n", font.Error.c_str()));
     return 1;
   }
   auto teaser = std::make_unique<TeaserState>();
@@ -49,15 +49,15 @@ int main(int argc, char* argv[]) {
   const std::string refusal =
       TerminalThere() ? TerminalRefusal(std::getenv("TERM"), description.Described, description.CursorAddressing) : "";
   if (!refusal.empty()) {
-    std::fprintf(stderr, "teaser: %s\n", refusal.c_str());
+    static_cast<void>(std::fprintf(stderr, "teaser: %s\n", refusal.c_str()));
     return 1;
   }
   if (!RunTeaserTerminal(*teaser, parsed.Options, description.Colours)) {
     // Started from a script's background job, whose input is not the terminal.
     if (OrphanedInTheBackground())
-      std::fputs(OrphanedMessage, stderr);
+      static_cast<void>(std::fputs(OrphanedMessage, stderr));
     else
-      std::fprintf(stderr, "teaser: no display to open a window on, and no terminal to play in\n");
+      static_cast<void>(std::fprintf(stderr, "teaser: no display to open a window on, and no terminal to play in\n"));
     return 1;
   }
   return 0;

@@ -1,23 +1,12 @@
 #include "output_queue.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "link_pace.h"
+#include "term/write_all.h"
 
 bool SendQueued(OutputQueue& queue, int fd, LinkPace& pace) {
-  while (queue.Unsent() > 0) {
-    const ssize_t done = write(fd, queue.Bytes.data() + queue.Sent, queue.Unsent());
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      NoteFull(pace, PaceClock::now());
-      return true;
-    }
-    if (done <= 0) return false;
-    queue.Sent += static_cast<size_t>(done);
-    NoteTaken(pace, static_cast<size_t>(done), PaceClock::now());
-  }
-  queue.Clear();
-  return true;
+  const WriteEnd end =
+      WriteWhatFits(fd, queue.Bytes, queue.Sent, [&pace](size_t bytes) { NoteTaken(pace, bytes, PaceClock::now()); });
+  if (end == WriteEnd::Full) NoteFull(pace, PaceClock::now());
+  if (end == WriteEnd::Done) queue.Clear();
+  return end != WriteEnd::Gone;
 }

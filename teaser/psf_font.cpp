@@ -46,6 +46,29 @@ uint32_t DecodeUtf8(const std::vector<uint8_t>& b, size_t& at) {
   return extra ? 0 : code;
 }
 
+// One item of a glyph's table entry: a code point, the mark after which
+// come the sequences, or the entry's end.
+enum class TableItem { Code, Sequences, End };
+
+TableItem NextTableItem(const std::vector<uint8_t>& b, size_t& at, bool version2, uint32_t& code) {
+  if (version2) {
+    const uint8_t mark = b[at];
+    if (mark == 0xFF || mark == 0xFE) {
+      ++at;
+      return mark == 0xFF ? TableItem::End : TableItem::Sequences;
+    }
+    code = DecodeUtf8(b, at);
+    return TableItem::Code;
+  }
+  if (at + 1 >= b.size()) {
+    at = b.size();
+    return TableItem::End;
+  }
+  code = b[at] | b[at + 1] << 8;
+  at += 2;
+  return code == 0xFFFF ? TableItem::End : code == 0xFFFE ? TableItem::Sequences : TableItem::Code;
+}
+
 // Each glyph's table entry lists the code points it shows, then sequences
 // (after 0xFE / U+FFFE) that a single character lookup has no use for.
 std::map<uint32_t, uint32_t> ReadUnicodeTable(const std::vector<uint8_t>& b, const PsfLayout& layout) {
@@ -53,33 +76,12 @@ std::map<uint32_t, uint32_t> ReadUnicodeTable(const std::vector<uint8_t>& b, con
   size_t at = layout.GlyphsAt + static_cast<size_t>(layout.GlyphCount) * layout.GlyphBytes;
   for (uint32_t glyph = 0; glyph < layout.GlyphCount && at < b.size(); ++glyph) {
     bool inSequence = false;
-    while (at < b.size()) {
-      uint32_t code;
-      if (layout.Version2) {
-        if (b[at] == 0xFF) {
-          ++at;
-          break;
-        }
-        if (b[at] == 0xFE) {
-          ++at;
-          inSequence = true;
-          continue;
-        }
-        code = DecodeUtf8(b, at);
-      } else {
-        if (at + 1 >= b.size()) {
-          at = b.size();
-          break;
-        }
-        code = b[at] | b[at + 1] << 8;
-        at += 2;
-        if (code == 0xFFFF) break;
-        if (code == 0xFFFE) {
-          inSequence = true;
-          continue;
-        }
-      }
-      if (!inSequence) glyphOf.try_emplace(code, glyph);
+    uint32_t code = 0;
+    for (TableItem item; at < b.size() && (item = NextTableItem(b, at, layout.Version2, code)) != TableItem::End;) {
+      if (item == TableItem::Sequences)
+        inSequence = true;
+      else if (!inSequence)
+        glyphOf.try_emplace(code, glyph);
     }
   }
   return glyphOf;
@@ -113,7 +115,7 @@ FontLoad ParsePsfFont(const std::vector<uint8_t>& bytes) {
       glyph = found->second;
     }
     if (glyph >= layout.GlyphCount) continue;
-    const uint8_t* from = &bytes[layout.GlyphsAt + glyph * layout.GlyphBytes];
+    const uint8_t* from = &bytes[layout.GlyphsAt + static_cast<size_t>(glyph) * layout.GlyphBytes];
     std::copy(from, from + GlyphHeight, result.Font[c].begin());
   }
   result.Ok = true;

@@ -33,8 +33,8 @@ void FillColumnOffsets(TeaserState& teaser) {
 void ShiftTextStrip(TeaserState& teaser) {
   // One block move over the 16 text rows: each row's column 319 takes the
   // next row's column 0, which the new column then overwrites.
-  uint8_t* start = &teaser.TextStrip[StripTextTop * ScreenWidth];
-  std::memmove(start, start + 1, 16 * ScreenWidth);
+  uint8_t* start = &teaser.TextStrip[static_cast<size_t>(StripTextTop) * ScreenWidth];
+  std::memmove(start, start + 1, static_cast<size_t>(16) * ScreenWidth);
 }
 
 void DrawNewColumn(TeaserState& teaser) {

@@ -2,6 +2,7 @@
 // The scroller's frame core: everything the VGA program kept, and the mode 13h
 // screen it drew into, as a 320 x 200 array of palette indices.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "font_table.h"
@@ -22,7 +23,7 @@ struct TeaserState {
   std::array<uint8_t, 256> TeaserMessage{};  // [0] is the length byte
   std::array<uint16_t, LargeWaveLength> LargeWave{};
   std::array<uint16_t, SmallWaveLength> SmallWave{};
-  std::array<uint8_t, StripRows * ScreenWidth> TextStrip{};
+  std::array<uint8_t, static_cast<std::size_t>(StripRows) * ScreenWidth> TextStrip{};
   std::array<uint16_t, ScreenWidth> ColumnOffsets{};
   uint8_t LargePhase = 0;
   uint8_t SmallPhase = 0;
@@ -30,7 +31,7 @@ struct TeaserState {
   uint8_t CharIndex = 1;
   uint8_t CurrentChar = 0;
   FontTable RomFont{};
-  std::array<uint8_t, ScreenWidth * ScreenHeight> Screen{};
+  std::array<uint8_t, static_cast<std::size_t>(ScreenWidth) * ScreenHeight> Screen{};
 };
 
 // Clears the screen and the strip, fills the waves and sets the message and

@@ -159,7 +159,7 @@ TEST(TeaserFrame, UnlitColumnAndRowsStayBlack) {
     int litInColumn319 = 0;
     for (int y = 0; y < ScreenHeight; ++y) litInColumn319 += Pixel(*teaser, ScreenWidth - 1, y) != 0;
     ASSERT_EQ(litInColumn319, 0) << "frame " << frame;
-    auto below78 = teaser->Screen.begin() + BandRows * ScreenWidth;
+    auto below78 = teaser->Screen.begin() + static_cast<ptrdiff_t>(BandRows) * ScreenWidth;
     ASSERT_EQ(std::count(below78, teaser->Screen.end(), 0), teaser->Screen.end() - below78) << "frame " << frame;
     // Nothing is left of earlier frames outside the text's rows, and the
     // text is in the rainbow run (black where no text has entered yet).
@@ -177,7 +177,7 @@ TEST(TeaserFrame, UnlitColumnAndRowsStayBlack) {
     }
     ASSERT_EQ(strayX, -1) << "frame " << frame << " pixel " << strayX << "," << strayY;
     for (int row : {0, 1, 2, 3, 20, 21, 22}) {
-      auto strip = teaser->TextStrip.begin() + row * ScreenWidth;
+      auto strip = teaser->TextStrip.begin() + static_cast<ptrdiff_t>(row) * ScreenWidth;
       ASSERT_EQ(std::count(strip, strip + ScreenWidth, 0), ScreenWidth) << "strip row " << row;
     }
   }

@@ -90,7 +90,7 @@ struct PtyTeaser {
 
   // `program`: what runs in the terminal instead of the teaser, with its arguments.
   explicit PtyTeaser(const Environment& environment = {}, std::vector<const char*> args = {}, int cols = 80,
-                     int rows = 25, std::vector<const char*> program = {}) {
+                     int rows = 25, const std::vector<const char*>& program = {}) {
     winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
     if (openpty(&Master, &Slave, nullptr, nullptr, &size) != 0) return;
     SlavePath = ttyname(Slave);
@@ -194,7 +194,8 @@ TEST(TeaserProgram, WindowShowsTheBandAtTheTopRight) {
   auto palette = ArgbPalette();
   int lit = 0, minX = shot->w, maxY = 0;
   for (int y = 0; y < shot->h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch);
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shot->pixels) +
+                                                        static_cast<ptrdiff_t>(y) * shot->pitch);
     for (int x = 0; x < shot->w; ++x) {
       uint32_t colour = row[x] | 0xFF000000;
       if (colour == 0xFF000000) continue;

@@ -361,6 +361,28 @@ std::vector<Change> ChangesOf(const CellGrid& shown, const CellGrid& wanted, Ter
   return changes;
 }
 
+// What it takes to reach a chain's head and give it the colours that the
+// chain needs first.
+int HeadCost(Writer& writer, const std::vector<Change>& changes, Chains& chains, int head) {
+  const Change& change = changes[head];
+  const ChainColours& colours = chains.Colours[chains.Find(head)];
+  const Change* fg = colours.FirstFg >= 0 ? &changes[colours.FirstFg] : nullptr;
+  const Change* bg = colours.FirstBg >= 0 ? &changes[colours.FirstBg] : nullptr;
+  // A cell that shows both colours that the chain needs first.
+  TerminalCell needs{U'x', fg ? fg->Fg : writer.Fg, bg ? bg->Bg : writer.Bg};
+  return writer.Cheapest(change.Y, change.X).Cost +
+         writer.ColourCost(needs, fg ? fg->FgLength : 0, bg ? bg->BgLength : 0);
+}
+
+void WriteChain(Writer& writer, const CellGrid& wanted, const std::vector<Change>& changes, const Chains& chains,
+                int head) {
+  for (int k = head; k >= 0; k = chains.Next[k]) {
+    const Change& change = changes[k];
+    writer.AppendMove(writer.Cheapest(change.Y, change.X), change.Y, change.X);
+    writer.Write(change.Index, wanted.Cells[change.Index]);
+  }
+}
+
 // The cells in the order of their chains: next, the chain cheapest to reach
 // and colour from where the last one ended, of the first few left in
 // reading order.
@@ -375,23 +397,83 @@ void WriteChains(Writer& writer, const CellGrid& wanted, const std::vector<Chang
     for (size_t h = first, weighed = 0; h < heads.size() && weighed < ChainsWeighed; ++h) {
       if (heads[h] < 0) continue;
       ++weighed;
-      const Change& head = changes[heads[h]];
-      const ChainColours& colours = chains.Colours[chains.Find(heads[h])];
-      const Change* fg = colours.FirstFg >= 0 ? &changes[colours.FirstFg] : nullptr;
-      const Change* bg = colours.FirstBg >= 0 ? &changes[colours.FirstBg] : nullptr;
-      // A cell that shows both colours that the chain needs first.
-      TerminalCell needs{U'x', fg ? fg->Fg : writer.Fg, bg ? bg->Bg : writer.Bg};
-      int cost =
-          writer.Cheapest(head.Y, head.X).Cost + writer.ColourCost(needs, fg ? fg->FgLength : 0, bg ? bg->BgLength : 0);
+      const int cost = HeadCost(writer, changes, chains, heads[h]);
       if (bestCost < 0 || cost < bestCost) best = h, bestCost = cost;
     }
-    for (int k = heads[best]; k >= 0; k = chains.Next[k]) {
-      const Change& change = changes[k];
-      writer.AppendMove(writer.Cheapest(change.Y, change.X), change.Y, change.X);
-      writer.Write(change.Index, wanted.Cells[change.Index]);
-    }
+    WriteChain(writer, wanted, changes, chains, heads[best]);
     heads[best] = -1;
     while (first < heads.size() && heads[first] < 0) ++first;
+  }
+}
+
+// The steps worth weighing between changed cells, each in the bucket of its
+// cost (at most DearestStep).
+struct Steps {
+  const std::vector<Change>& Changes;
+  Chains& Chained;
+  Writer& Out;
+  int Cols;
+  std::vector<std::vector<Step>> Buckets = std::vector<std::vector<Step>>(DearestStep + 1);
+
+  int Cost(Step step) {
+    const Change &from = Changes[step.From], &to = Changes[step.To];
+    Cursor after{from.X + 1 < Cols, from.Y, from.X + 1};
+    return std::min(DearestStep, Out.CheapestMove(after, to.Y, to.X).Cost + Chained.ColourCost(step.From, step.To));
+  }
+  void Weigh(int from, int to) { Buckets[Cost({from, to})].push_back({from, to}); }
+};
+
+// From each cell to the next one, and to the cells near it that take its
+// colours as they are.
+void WeighNearSteps(Steps& steps, const std::vector<int>& slot, int rows) {
+  const int cols = steps.Cols;
+  for (int k = 0; k < static_cast<int>(steps.Changes.size()); ++k) {
+    const Change& change = steps.Changes[k];
+    int ahead = change.X + 1 < cols ? slot[change.Index + 1] : -1;
+    if (ahead >= 0) steps.Weigh(k, ahead);
+    for (int y = std::max(0, change.Y - NearRows); y <= std::min(rows - 1, change.Y + NearRows); ++y) {
+      for (int x = std::max(0, change.X + 1 - NearCols); x <= std::min(cols - 1, change.X + 1 + NearCols); ++x) {
+        int near = slot[static_cast<size_t>(y) * static_cast<size_t>(cols) + static_cast<size_t>(x)];
+        if (near >= 0 && near != k && near != ahead && steps.Chained.ColourCost(k, near) == 0) steps.Weigh(k, near);
+      }
+    }
+  }
+}
+
+// Both ways between the next few cells that show one foreground colour.
+void WeighSameColourSteps(Steps& steps) {
+  const std::vector<Change>& changes = steps.Changes;
+  std::vector<int> byColour;  // the cells that show a foreground, by colour, each in reading order
+  for (int k = 0; k < static_cast<int>(changes.size()); ++k) {
+    if (changes[k].Fg >= 0) byColour.push_back(k);
+  }
+  std::sort(byColour.begin(), byColour.end(),
+            [&](int a, int b) { return changes[a].Fg != changes[b].Fg ? changes[a].Fg < changes[b].Fg : a < b; });
+  for (size_t i = 0; i < byColour.size(); ++i) {
+    for (size_t j = i + 1; j < byColour.size() && j <= i + SameColourSteps; ++j) {
+      if (changes[byColour[j]].Fg != changes[byColour[i]].Fg) break;
+      steps.Weigh(byColour[i], byColour[j]);
+      steps.Weigh(byColour[j], byColour[i]);
+    }
+  }
+}
+
+// Joining chains can only make a step's colours dearer: a step found dearer
+// than its bucket moves on to its own.
+void JoinCheapestFirst(Steps& steps) {
+  Chains& chains = steps.Chained;
+  for (int bucket = 0; bucket <= DearestStep; ++bucket) {
+    for (size_t i = 0; i < steps.Buckets[bucket].size(); ++i) {
+      Step step = steps.Buckets[bucket][i];
+      if (chains.Next[step.From] >= 0 || chains.Previous[step.To] >= 0) continue;
+      if (chains.Find(step.From) == chains.Find(step.To)) continue;
+      int now = steps.Cost(step);
+      if (now > bucket) {
+        steps.Buckets[now].push_back(step);
+      } else {
+        chains.Join(step);
+      }
+    }
   }
 }
 
@@ -401,56 +483,12 @@ void AppendChangedCells(std::string& out, CellGrid& shown, const CellGrid& wante
                         const TerminalCaps& caps) {
   std::vector<int> slot;  // the changed cell at each grid cell, or -1
   const std::vector<Change> changes = ChangesOf(shown, wanted, caps.Colours, slot);
-  const int count = static_cast<int>(changes.size()), cols = wanted.Cols;
   Chains chains(changes);
   Writer writer{out, shown, left, top, caps, {}, shown.Fg, shown.Bg};
-
-  std::vector<std::vector<Step>> buckets(DearestStep + 1);
-  auto cost = [&](Step step) {
-    const Change &from = changes[step.From], &to = changes[step.To];
-    Cursor after{from.X + 1 < cols, from.Y, from.X + 1};
-    return std::min(DearestStep, writer.CheapestMove(after, to.Y, to.X).Cost + chains.ColourCost(step.From, step.To));
-  };
-  auto weigh = [&](int from, int to) { buckets[cost({from, to})].push_back({from, to}); };
-  for (int k = 0; k < count; ++k) {
-    const Change& change = changes[k];
-    int ahead = change.X + 1 < cols ? slot[change.Index + 1] : -1;
-    if (ahead >= 0) weigh(k, ahead);
-    for (int y = std::max(0, change.Y - NearRows); y <= std::min(wanted.Rows - 1, change.Y + NearRows); ++y) {
-      for (int x = std::max(0, change.X + 1 - NearCols); x <= std::min(cols - 1, change.X + 1 + NearCols); ++x) {
-        int near = slot[y * cols + x];
-        if (near >= 0 && near != k && near != ahead && chains.ColourCost(k, near) == 0) weigh(k, near);
-      }
-    }
-  }
-  std::vector<int> byColour;  // the cells that show a foreground, by colour, each in reading order
-  for (int k = 0; k < count; ++k) {
-    if (changes[k].Fg >= 0) byColour.push_back(k);
-  }
-  std::sort(byColour.begin(), byColour.end(),
-            [&](int a, int b) { return changes[a].Fg != changes[b].Fg ? changes[a].Fg < changes[b].Fg : a < b; });
-  for (size_t i = 0; i < byColour.size(); ++i) {
-    for (size_t j = i + 1; j < byColour.size() && j <= i + SameColourSteps; ++j) {
-      if (changes[byColour[j]].Fg != changes[byColour[i]].Fg) break;
-      weigh(byColour[i], byColour[j]);
-      weigh(byColour[j], byColour[i]);
-    }
-  }
-  // Joining chains can only make a step's colours dearer: a step found dearer
-  // than its bucket moves on to its own.
-  for (int bucket = 0; bucket <= DearestStep; ++bucket) {
-    for (size_t i = 0; i < buckets[bucket].size(); ++i) {
-      Step step = buckets[bucket][i];
-      if (chains.Next[step.From] >= 0 || chains.Previous[step.To] >= 0) continue;
-      if (chains.Find(step.From) == chains.Find(step.To)) continue;
-      int now = cost(step);
-      if (now > bucket) {
-        buckets[now].push_back(step);
-      } else {
-        chains.Join(step);
-      }
-    }
-  }
+  Steps steps{changes, chains, writer, wanted.Cols};
+  WeighNearSteps(steps, slot, wanted.Rows);
+  WeighSameColourSteps(steps);
+  JoinCheapestFirst(steps);
   WriteChains(writer, wanted, changes, chains);
   shown.Fg = writer.Fg;
   shown.Bg = writer.Bg;

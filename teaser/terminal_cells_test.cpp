@@ -93,42 +93,72 @@ struct ModelTerminal {
   static int Number(const std::vector<int>& params, size_t i, int otherwise) {
     return i < params.size() && params[i] > 0 ? params[i] : otherwise;
   }
+  // A failed assertion in a part ends the feed.
   void Feed(const std::string& bytes) {
-    for (size_t i = 0; i < bytes.size();) {
-      unsigned char b = bytes[i];
-      if (b == '\x1b' && bytes[i + 1] != '[') {
-        ASSERT_EQ(bytes[i + 1], 'M');  // RI
-        --Y;
-        ASSERT_TRUE(Y >= 0 && Y < Rows) << "would scroll";
-        WrapNext = false, i += 2;
-      } else if (b == '\x1b') {
-        std::vector<int> params{0};
-        for (i += 2; bytes[i] == ';' || std::isdigit(static_cast<unsigned char>(bytes[i])); ++i) {
-          if (bytes[i] == ';')
-            params.push_back(0);
-          else
-            params.back() = params.back() * 10 + (bytes[i] - '0');
-        }
-        Sequence(bytes[i++], params);
-      } else if (b == '\v') {
-        ASSERT_LT(++Y, Rows) << "would scroll";
-        WrapNext = false, ++i;
-      } else if (b == '\b' || b == '\r') {
-        X = b == '\r' ? 0 : std::max(0, X - 1);
-        WrapNext = false, ++i;
+    for (size_t i = 0; i < bytes.size() && !::testing::Test::HasFatalFailure();) {
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      if (b == '\x1b' && bytes[i + 1] != '[')
+        ReverseIndex(bytes, i);
+      else if (b == '\x1b')
+        ControlSequence(bytes, i);
+      else if (b == '\v' || b == '\b' || b == '\r')
+        Control(b, i);
+      else
+        Character(bytes, i);
+    }
+  }
+  void ReverseIndex(const std::string& bytes, size_t& i) {
+    ASSERT_EQ(bytes[i + 1], 'M');  // RI
+    --Y;
+    ASSERT_TRUE(Y >= 0 && Y < Rows) << "would scroll";
+    WrapNext = false, i += 2;
+  }
+  void ControlSequence(const std::string& bytes, size_t& i) {
+    std::vector<int> params{0};
+    for (i += 2; bytes[i] == ';' || std::isdigit(static_cast<unsigned char>(bytes[i])); ++i) {
+      if (bytes[i] == ';')
+        params.push_back(0);
+      else
+        params.back() = params.back() * 10 + (bytes[i] - '0');
+    }
+    Sequence(bytes[i++], params);
+  }
+  void Control(unsigned char b, size_t& i) {
+    if (b == '\v') {
+      ASSERT_LT(++Y, Rows) << "would scroll";
+    } else {
+      X = b == '\r' ? 0 : std::max(0, X - 1);
+    }
+    WrapNext = false, ++i;
+  }
+  void Character(const std::string& bytes, size_t& i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    char32_t c = b < 0x80 ? b : Cp437 ? Cp437ToUnicode[b] : 0;
+    int length = b < 0x80 || Cp437 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    if (length > 1) c = b & (0x3F >> (length - 1));
+    for (int k = 1; k < length; ++k) c = c << 6 | (bytes[i + k] & 0x3F);
+    i += static_cast<size_t>(length);
+    if (WrapNext) X = 0, ++Y, WrapNext = false;
+    ASSERT_LT(Y, Rows);
+    Cells[Y * Cols + X] = {c, Fg, Bg};
+    if (X == Cols - 1)
+      WrapNext = true;
+    else
+      ++X;
+  }
+  void Colours(const std::vector<int>& p) {
+    for (size_t k = 0; k < p.size(); ++k) {
+      if (p[k] == 38 || p[k] == 48) {
+        ASSERT_LT(k + 2, p.size());
+        ASSERT_EQ(p[k + 1], 5);
+        (p[k] == 38 ? Fg : Bg) = p[k + 2];
+        k += 2;
       } else {
-        char32_t c = b < 0x80 ? b : Cp437 ? Cp437ToUnicode[b] : 0;
-        int length = b < 0x80 || Cp437 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        if (length > 1) c = b & (0x3F >> (length - 1));
-        for (int k = 1; k < length; ++k) c = c << 6 | (bytes[i + k] & 0x3F);
-        i += static_cast<size_t>(length);
-        if (WrapNext) X = 0, ++Y, WrapNext = false;
-        ASSERT_LT(Y, Rows);
-        Cells[Y * Cols + X] = {c, Fg, Bg};
-        if (X == Cols - 1)
-          WrapNext = true;
-        else
-          ++X;
+        // The sixteen colours, 8-15 as bright.
+        const int code = p[k], colour = code >= 90 ? code - 90 + 8 : code >= 40 ? code - 40 : code - 30;
+        ASSERT_TRUE((code >= 30 && code <= 47) || (code >= 90 && code <= 107)) << code;
+        const bool background = (code >= 40 && code <= 47) || code >= 100;
+        (background ? Bg : Fg) = background && code >= 100 ? code - 100 + 8 : colour;
       }
     }
   }
@@ -154,20 +184,7 @@ struct ModelTerminal {
         X -= Number(p, 0, 1);
         break;
       case 'm':
-        for (size_t k = 0; k < p.size(); ++k) {
-          if (p[k] == 38 || p[k] == 48) {
-            ASSERT_LT(k + 2, p.size());
-            ASSERT_EQ(p[k + 1], 5);
-            (p[k] == 38 ? Fg : Bg) = p[k + 2];
-            k += 2;
-          } else {
-            // The sixteen colours, 8-15 as bright.
-            const int code = p[k], colour = code >= 90 ? code - 90 + 8 : code >= 40 ? code - 40 : code - 30;
-            ASSERT_TRUE((code >= 30 && code <= 47) || (code >= 90 && code <= 107)) << code;
-            const bool background = (code >= 40 && code <= 47) || code >= 100;
-            (background ? Bg : Fg) = background && code >= 100 ? code - 100 + 8 : colour;
-          }
-        }
+        Colours(p);
         break;
       default:
         FAIL() << "unexpected " << final;

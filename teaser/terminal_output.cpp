@@ -17,6 +17,7 @@
 #include "frame_loop.h"
 #include "link_pace.h"
 #include "output_queue.h"
+#include "term/signal_pipe.h"
 #include "terminal_cells.h"
 #include "terminal_layout.h"
 #include "terminal_session.h"
@@ -106,7 +107,7 @@ class TerminalPresenter : public Presenter {
         }
         wake = std::min(wake, start);
       }
-      pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {SignalFd(), POLLIN, 0}, {FrameFd(), POLLOUT, 0}};
+      pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}, {FrameFd(), POLLOUT, 0}};
       auto left = std::max(wake - steady_clock::now(), steady_clock::duration::zero());
       auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
       timespec timeout{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
@@ -157,7 +158,9 @@ class TerminalPresenter : public Presenter {
     std::string blankRow(static_cast<size_t>(size.Cols), ' ');
     for (int row = 1; row <= size.Rows; ++row) Queue.Bytes += "\x1b[" + std::to_string(row) + ";1H" + blankRow;
 
-    Wanted = CellGrid{Layout.Cols, Layout.BandRows, std::vector<TerminalCell>(Layout.Cols * Layout.BandRows)};
+    Wanted =
+        CellGrid{Layout.Cols, Layout.BandRows,
+                 std::vector<TerminalCell>(static_cast<size_t>(Layout.Cols) * static_cast<size_t>(Layout.BandRows))};
     Shown = Wanted;
     for (TerminalCell& cell : Shown.Cells) cell.Char = 0;  // unknown: sent in full
     if (Canvas) chafa_canvas_unref(Canvas);
@@ -187,10 +190,12 @@ class TerminalPresenter : public Presenter {
     int top = Layout.Top + Layout.BandTop;
     if (Sharp()) {
       int width = ScreenWidth - Layout.FirstColumn, height = Layout.BandPixelRows;
-      Pixels.resize(static_cast<size_t>(width * height));
+      Pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
       for (int y = 0; y < height; ++y) {
-        const uint8_t* from = &teaser.Screen[(Layout.BandPixelTop + y) * ScreenWidth + Layout.FirstColumn];
-        for (int x = 0; x < width; ++x) Pixels[y * width + x] = Palette[from[x]];
+        const uint8_t* from = &teaser.Screen[static_cast<size_t>(Layout.BandPixelTop + y) * ScreenWidth +
+                                             static_cast<size_t>(Layout.FirstColumn)];
+        uint32_t* to = &Pixels[static_cast<size_t>(y) * static_cast<size_t>(width)];
+        for (int x = 0; x < width; ++x) to[x] = Palette[from[x]];
       }
       DrawPixels(width, height);
       GString* picture = chafa_canvas_print(Canvas, Info);
@@ -212,9 +217,11 @@ class TerminalPresenter : public Presenter {
   void DrawAsciiCells() {
     int width = Layout.Cols * ChafaCellPixels, height = Layout.BandRows * ChafaCellPixels;
     int blocksWide = Layout.Cols * BlocksPerCell, scale = ChafaCellPixels / BlocksPerCell;
-    Pixels.resize(static_cast<size_t>(width * height));
+    Pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) Pixels[y * width + x] = Blocks[(y / scale) * blocksWide + x / scale];
+      uint32_t* to = &Pixels[static_cast<size_t>(y) * static_cast<size_t>(width)];
+      const uint32_t* from = &Blocks[static_cast<size_t>(y / scale) * static_cast<size_t>(blocksWide)];
+      for (int x = 0; x < width; ++x) to[x] = from[x / scale];
     }
     DrawPixels(width, height);
     for (int y = 0; y < Wanted.Rows; ++y) {
@@ -276,7 +283,7 @@ TerminalCaps DetectTerminalCaps(const TeaserOptions& options, int terminfoColour
   if (options.Charset) {
     caps.Charset = *options.Charset;
   } else {
-    std::setlocale(LC_CTYPE, "");
+    static_cast<void>(std::setlocale(LC_CTYPE, ""));
     caps.Charset = CharsetFrom(std::getenv("TERM"), std::getenv("MM_CHARSET"), nl_langinfo(CODESET));
   }
   caps.Graphics = options.Graphics ? *options.Graphics : GraphicsOf(info);

@@ -18,8 +18,7 @@ bool TakeTerminal();
 // first, so that the screen is given back at once.
 void GiveTerminalBack();
 
-// Readable when a signal has come.
-int SignalFd();
+// Readable when a signal has come: term/signal_pipe.h's SignalPipeFd.
 // What the signals since the last call ask for, the most pressing of them.
 SessionEvent TakeSignals();
 // Gives the terminal back, stops as the stop key asks, and takes it again

@@ -89,8 +89,8 @@ void UploadFrame(const Window& w, const TeaserState& teaser, const std::array<ui
   int pitch;
   if (SDL_LockTexture(w.Texture, nullptr, &pixels, &pitch) != 0) return;
   for (int y = BandLitTop; y < BandLitTop + BandLitRows; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-    const uint8_t* from = &teaser.Screen[y * ScreenWidth];
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+    const uint8_t* from = &teaser.Screen[static_cast<size_t>(y) * ScreenWidth];
     for (int x = 0; x < ScreenWidth; ++x) row[x] = palette[from[x]];
   }
   SDL_UnlockTexture(w.Texture);
@@ -211,7 +211,7 @@ bool StartWindowVideo() {
 bool RunTeaserWindow(TeaserState& teaser, bool fullScreen) {
   Window w;
   if (!OpenWindow(w, fullScreen)) {
-    std::fprintf(stderr, "teaser: no window: %s\n", SDL_GetError());
+    static_cast<void>(std::fprintf(stderr, "teaser: no window: %s\n", SDL_GetError()));
     CloseWindow(w);
     return false;
   }

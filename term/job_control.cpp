@@ -80,3 +80,12 @@ void StopBy(int signalNumber) {
   static_cast<void>(raise(signalNumber));
   sigaction(signalNumber, &ours, nullptr);
 }
+
+Foreground WaitForForeground(int ttyFd, bool (*endAsked)(), void (*stop)(int)) {
+  for (pid_t foreground; (foreground = tcgetpgrp(ttyFd)) >= 0 && foreground != getpgrp();) {
+    if (endAsked()) return Foreground::EndAsked;
+    if (!StopCanBeContinued()) return Foreground::NoShell;
+    stop(SIGTTOU);
+  }
+  return Foreground::Reached;
+}

@@ -23,7 +23,7 @@ std::string BackupTime(std::time_t time) {
   char text[32];
   std::tm local{};
   localtime_r(&time, &local);
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) return "?";
   return text;
 }
 

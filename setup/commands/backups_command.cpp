@@ -41,7 +41,7 @@ int RunBackupsCommand(PlainLines& output) {
       }
       any = true;
       char size[16];
-      std::snprintf(size, sizeof size, "%8lld", static_cast<long long>(entry.Size));
+      static_cast<void>(std::snprintf(size, sizeof size, "%8lld", static_cast<long long>(entry.Size)));
       std::string line = Padded(file.Name, 14) + Padded(std::to_string(entry.Number), 4) + BackupTime(entry.Time) +
                          " " + size + "  " + Padded(entry.Run.empty() ? "?" : entry.Run, 11) + EntryColumn(file, entry);
       line.erase(line.find_last_not_of(' ') + 1);

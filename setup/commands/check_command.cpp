@@ -1,5 +1,4 @@
 #include <dirent.h>
-#include <pwd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "dos/dos_path.h"
 #include "dos/drive_map.h"
 #include "dos/file_lookup.h"
+#include "dos/file_owner.h"
 #include "dos/lock_sharing.h"
 #include "dos/text_reader.h"
 #include "frame/file_exists.h"
@@ -27,6 +27,7 @@
 #include "frame/program_dir.h"
 #include "frame/text_helpers.h"
 #include "lord/entry_rule.h"
+#include "lord/game_rights.h"
 #include "lord/module_list.h"
 
 namespace {
@@ -257,13 +258,17 @@ void CheckProgram(Report& report, const std::string& moduleDir, const std::vecto
 
 std::string Times(size_t n) { return n == 1 ? "once" : std::to_string(n) + " times"; }
 
-// lordRefused: install refuses red-dragon-dir, and says why.
-void CheckModuleList(Report& report, const std::string& lordDir, const std::string& moduleDir, bool lordRefused) {
+// lordRefused: install refuses red-dragon-dir, and says why; newList: the
+// install is install --new-list.
+void CheckModuleList(Report& report, const std::string& lordDir, const std::string& moduleDir, bool lordRefused,
+                     bool newList) {
   const std::string path = lordDir + ListName;
   const std::optional<bool> there = LookedUp(report, path, "3RDPARTY.DAT in Lord's directory");
   if (!there) return;
   if (!*there) {
-    if (!lordRefused) report.Add({Warning, "3RDPARTY.DAT not found in Lord's directory: install creates it"});
+    if (!lordRefused)
+      report.Add({Warning, std::string("3RDPARTY.DAT not found in Lord's directory: install ") +
+                               (newList ? "--new-list " : "") + "creates it"});
     return;
   }
   const ModuleEntries found = FindModuleEntries(lordDir, moduleDir);
@@ -359,31 +364,11 @@ void CheckLockSharing(Report& report, const WorkDirectory& dir) {
                            "other's changes; let every node reach the board through one machine's locks"});
 }
 
-// The user the host game runs as: by name, or the owner of Lord's
-// directory; nothing for a name the system does not know.
-struct GameUser {
-  uid_t Uid;
-  gid_t Gid;
-  std::string Whose;  // as the findings say it
-};
-
-std::optional<GameUser> FindGameUser(Report& report, const std::string& name, const struct stat& lord) {
-  if (name.empty()) return GameUser{lord.st_uid, lord.st_gid, "Lord's directory"};
-  const passwd* user = getpwnam(name.c_str());
-  if (user == nullptr) {
-    report.Add({Error, "--game-user=" + name + ": no such user"});
-    return std::nullopt;
-  }
-  return GameUser{user->pw_uid, user->pw_gid, "the game's user"};
-}
-
 // Every directory and file that the program and the game write, against
-// the user the game runs as (the owner of Lord's directory unless
-// --game-user names another); with the chown that mends each.
-void CheckOwners(Report& report, const std::vector<WorkDirectory>& dirs, const std::string& gameUser) {
-  const std::optional<Found> lord = StatDirectory(dirs.front().Path);
-  if (!lord) return;
-  const std::optional<GameUser> game = FindGameUser(report, gameUser, lord->Info);
+// the user the game runs as; with the chown that mends each.
+void CheckOwners(Report& report, const std::vector<WorkDirectory>& dirs) {
+  std::string why;  // the rights' findings say it
+  const std::optional<GameUser> game = FindGameUser(why);
   if (!game) return;
   const std::string board = OwnerName(game->Uid, game->Gid);
   bool differ = false;
@@ -405,8 +390,8 @@ void CheckOwners(Report& report, const std::vector<WorkDirectory>& dirs, const s
     for (const DosFileName& file : dir.Files) compare(Stat(file));
   }
   if (!differ)
-    report.Add({Ok, "the files belong to " + board + ", as " + game->Whose + (gameUser.empty() ? " does" : " is")});
-  else if (gameUser.empty())
+    report.Add({Ok, "the files belong to " + board + ", as " + game->Whose + (GameUserName.empty() ? " does" : " is")});
+  else if (GameUserName.empty())
     report.Add({Warning,
                 "where the game runs as another user than Lord's directory's owner, name it: igmsetup "
                 "--game-user=NAME check"});
@@ -414,13 +399,13 @@ void CheckOwners(Report& report, const std::vector<WorkDirectory>& dirs, const s
 
 }  // namespace
 
-int RunCheckCommand(PlainLines& output, const OutputChoice* screen, const std::string& gameUser) {
+int RunCheckCommand(PlainLines& output, bool newList, const OutputChoice* screen) {
   Report report{output};
   const bool moduleConfig = CheckModuleConfig(report);
   const bool bankConfig = CheckBankConfig(report);
   for (const Finding& finding : ValueFindings(moduleConfig, bankConfig)) report.Add(finding);
   CheckDriveMap(report);
-  const std::vector<EntryFinding> entry = EntryFindings({.LordsDirectory = true});
+  const std::vector<EntryFinding> entry = EntryFindings({.LordsDirectory = true, .NewList = newList});
   const std::optional<std::string> lordDir =
       CheckDirectory(report, "red-dragon-dir", ModuleConfig.RedDragonDir, entry, EntrySubject::RedDragonDir);
   const std::optional<std::string> moduleDir =
@@ -434,7 +419,7 @@ int RunCheckCommand(PlainLines& output, const OutputChoice* screen, const std::s
     const bool lordRefused = std::any_of(entry.begin(), entry.end(), [](const EntryFinding& finding) {
       return finding.Subject == EntrySubject::RedDragonDir && Refuses(finding);
     });
-    CheckModuleList(report, *lordDir, moduleDir.value_or(WithBackslash(ModuleConfig.ModuleDir)), lordRefused);
+    CheckModuleList(report, *lordDir, moduleDir.value_or(WithBackslash(ModuleConfig.ModuleDir)), lordRefused, newList);
     CheckNews(report, *lordDir);
     if (const std::optional<Found> lord = Stat(*lordDir + "."))
       dirs.push_back({"Lord's directory", lord->Path, {*lordDir + ListName, *lordDir + NewsName}});
@@ -444,7 +429,10 @@ int RunCheckCommand(PlainLines& output, const OutputChoice* screen, const std::s
     CheckAccess(report, dir);
     CheckLockSharing(report, dir);
   }
-  if (dirs.size() == 2) CheckOwners(report, dirs, gameUser);
+  // What install would leave that the game's user could not use.
+  for (const EntryFinding& finding : GameRightsFindings(GameChange::Install))
+    report.Add({Refuses(finding) ? Error : Warning, finding.Text});
+  if (dirs.size() == 2) CheckOwners(report, dirs);
   for (const Finding& finding : BackupFindings()) report.Add(finding);
   report.Add(TerminalFinding(screen));
   return report.SawError ? CheckFailedExitCode : 0;

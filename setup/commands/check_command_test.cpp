@@ -96,8 +96,8 @@ TEST(CheckCommand, Findings) {
         {"lord/Lognow.txt", ""}},
        {"OK: TC.Cfg found in <dir>/, 22 lines", bankOk, noDrives, "OK: red-dragon-dir lord is <dir>/lord/",
         "OK: module-dir mod is <dir>/mod/", "OK: TC.EXE found in the module directory",
-        "WARNING: 3RDPARTY.DAT names the module 3 times, with this module directory 2 times: uninstall removes "
-        "only those",
+        ("WARNING: 3RDPARTY.DAT names the module 3 times, with this module directory 2 times: uninstall removes "
+         "only those"),
         "OK: Lognow.txt found in Lord's directory", access, moduleAccess, owners},
        0},
       {"directories and program missing",
@@ -105,29 +105,29 @@ TEST(CheckCommand, Findings) {
        {"OK: TC.Cfg found in <dir>/, 22 lines", bankOk, noDrives,
         "ERROR: red-dragon-dir nolord\\ is not a directory (<dir>/nolord/)",
         "WARNING: module-dir is empty: the module's directory is used",
-        "ERROR: TC.EXE is not in the module directory <dir>/: it is no part of this kit but of the module's DOS "
-        "distribution; put it there",
+        ("ERROR: TC.EXE is not in the module directory <dir>/: it is no part of this kit but of the module's DOS "
+         "distribution; put it there"),
         moduleAccess},
        CheckFailedExitCode},
       {"a drive that is not mapped",
        {{"TC.Cfg", CheckConfig("Q:\\LORD\\", "mod")}, {"tcbank.cfg", Bank}, {"mod/TC.EXE", ""}},
        {"OK: TC.Cfg found in <dir>/, 22 lines", bankOk,
-        "WARNING: no DOS drive mapped, and TC.Cfg's directories use drive Q: map it with IGMSETUP_DRIVES or --drives "
-        "(--drives=@dosbox.conf reads the emulator's mount lines)",
-        "ERROR: red-dragon-dir Q:\\LORD\\ cannot be reached. Drive Q: is not mapped: set IGMSETUP_DRIVES=Q=/path "
-        "or --drives=@dosbox.conf",
+        ("WARNING: no DOS drive mapped, and TC.Cfg's directories use drive Q: map it with IGMSETUP_DRIVES or --drives "
+         "(--drives=@dosbox.conf reads the emulator's mount lines)"),
+        ("ERROR: red-dragon-dir Q:\\LORD\\ cannot be reached. Drive Q: is not mapped: set IGMSETUP_DRIVES=Q=/path "
+         "or --drives=@dosbox.conf"),
         "OK: module-dir mod is <dir>/mod/", "OK: TC.EXE found in the module directory", moduleAccess},
        CheckFailedExitCode},
       {"no TC.Cfg, no tcbank.cfg",
        {{"lord/x", ""}},
        {"ERROR: TC.Cfg not found in <dir>/: every setting is empty",
-        "WARNING: tcbank.cfg not found in <dir>/: the screen makes it empty, and empty limits let nothing be kept or "
-        "bought; set them under (B)ank or with igmsetup set",
+        ("WARNING: tcbank.cfg not found in <dir>/: the screen makes it empty, and empty limits let nothing be kept or "
+         "bought; set them under (B)ank or with igmsetup set"),
         noDrives,
         "ERROR: red-dragon-dir is empty: set it to Lord's directory, e.g. igmsetup set 'red-dragon-dir=C:\\LORD'",
         "WARNING: module-dir is empty: the module's directory is used",
-        "ERROR: TC.EXE is not in the module directory <dir>/: it is no part of this kit but of the module's DOS "
-        "distribution; put it there",
+        ("ERROR: TC.EXE is not in the module directory <dir>/: it is no part of this kit but of the module's DOS "
+         "distribution; put it there"),
         "WARNING: Lognow.txt not found in Lord's directory: install announces nothing",
         "OK: Lord's directory and its files are writable by " + Me(), moduleAccess, owners},
        CheckFailedExitCode},
@@ -424,11 +424,12 @@ TEST(CheckCommand, OwnersAgainstTheGamesUser) {
   };
   const std::string board = OwnerName(nobody->pw_uid, nobody->pw_gid), root = OwnerName(0, 0);
   const std::string named = check("nobody");
+  auto directoryWarning = [&](const std::string& path) {
+    return "\nWARNING: " + path + " belongs to " + root + ", the game's user to " + board + ": chown -R " + board +
+           " " + path + "\n";
+  };
   for (const std::string& path : {dir + "/lord/", dir + "/"})
-    EXPECT_NE(named.find("\nWARNING: " + path + " belongs to " + root + ", the game's user to " + board +
-                         ": chown -R " + board + " " + path + "\n"),
-              std::string::npos)
-        << named;
+    EXPECT_NE(named.find(directoryWarning(path)), std::string::npos) << named;
   EXPECT_NE(named.find("\nWARNING: " + dir + "/lord/3rdparty.dat belongs to " + root + ", the game's user to " + board +
                        ": chown " + board + " " + dir + "/lord/3rdparty.dat\n"),
             std::string::npos)

@@ -36,8 +36,3 @@ bool Allows(const std::string& path, int need);
 // the restore that puts those back (an ERROR while Lord's list, as they
 // name it, holds the module).
 std::vector<Finding> BackupFindings();
-
-// "user:group" by name, or by number where the system has no name.
-std::string OwnerName(uid_t uid, gid_t gid);
-// A path as a shell takes it, quoted where it must be.
-std::string ShellWord(const std::string& path);

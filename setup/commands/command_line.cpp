@@ -47,7 +47,7 @@ constexpr OptionEntry Options[] = {
     {OptionId::Backups, "--backups", "", "backups kept of each file replaced (default 5, 0: none)", "N"},
     {OptionId::DryRun, "--dry-run", "-n", "install, uninstall, set: tell what would change, do nothing"},
     {OptionId::Force, "--force", "", "restore: also drop the lines that other modules added"},
-    {OptionId::GameUser, "--game-user", "", "check: the user the host game runs as (default: Lord's)", "NAME"},
+    {OptionId::GameUser, "--game-user", "", "the user the host game runs as (default: Lord's owner)", "NAME"},
 };
 
 // A number as --wait and --backups take it: digits alone, up to most.
@@ -79,7 +79,8 @@ constexpr CommandEntry Commands[] = {
     {CommandId::Uninstall, "uninstall", "", 0, 0, "take the module's entry out again, as (U)ninstall"},
     {CommandId::Show, "show", "[NAME]...", 0, Any, "print the settings (or the named ones) as NAME=VALUE"},
     {CommandId::Set, "set", "NAME=VALUE...", 1, Any, "change settings as the screens do; all or none"},
-    {CommandId::Check, "check", "", 0, 0, "diagnose the set-up: one OK, WARNING or ERROR line each"},
+    {CommandId::Check, "check", "[--new-list]", 0, 1, "diagnose the set-up: a line a finding; --new-list as install",
+     "--new-list"},
     {CommandId::Backups, "backups", "", 0, 0, "list the backups of TC.Cfg, tcbank.cfg and 3RDPARTY.DAT"},
     {CommandId::Restore, "restore", "FILE [N]", 1, 2, "put backup N (1, the newest, by default) of FILE back"},
 };
@@ -98,7 +99,12 @@ constexpr std::string_view Description =
     "in the program's own directory wherever it is started: TC.Cfg, tcbank.cfg\n"
     "and an empty directory setting all mean that directory. install refuses an\n"
     "entry that the host game cannot start, as check finds it; --new-list makes\n"
-    "3RDPARTY.DAT in a Lord directory that has none yet.\n"
+    "3RDPARTY.DAT in a Lord directory that has none yet (check --new-list\n"
+    "judges that install). check, install, uninstall and set judge the files\n"
+    "they leave for the user the host game runs as (--game-user; by default the\n"
+    "owner of Lord's directory, or, where that is root's, the owner of the\n"
+    "module's): a file it could not read refuses the change, one it could read\n"
+    "but not write is a warning.\n"
     "\n"
     "Started as root (sudo), igmsetup first becomes the owner of the module's\n"
     "directory, for good, and works with that user's rights alone; where that\n"
@@ -152,7 +158,10 @@ constexpr std::string_view ExitStatus =
     "       program's own directory cannot be entered\n"
     "  75   another igmsetup kept the directory's lock longer than --wait\n"
     "  77   started as root from a program file that another user can change,\n"
-    "       or as root where the module directory's owner could not be taken\n"
+    "       or as root where the module directory's owner could not be taken;\n"
+    "       install, uninstall and set: the user the host game runs as could not\n"
+    "       read a file or list a directory after the change, or --game-user\n"
+    "       names no user of the system\n"
     "  100  run-time error: disk read error\n"
     "  101  run-time error: disk write error (also a full disk)\n"
     "  103  run-time error: file not open\n"
@@ -225,38 +234,118 @@ void TakeCommandFlags(CommandLine& line) {
   });
 }
 
+const CommandEntry* FindCommand(std::string_view name) {
+  for (const CommandEntry& command : Commands)
+    if (name == command.Name) return &command;
+  return nullptr;
+}
+
+// Why --dry-run or --force does not go with the command, or nothing.
+std::string FlagsRefused(const CommandLine& line, CommandId command) {
+  const bool changes = command == CommandId::Install || command == CommandId::Uninstall || command == CommandId::Set;
+  if (line.DryRun && !changes) return "--dry-run is for install, uninstall and set";
+  if (line.Force && command != CommandId::Restore) return "--force is for restore";
+  return {};
+}
+
+std::string TooManyArguments(const CommandEntry& command) {
+  return std::string(command.Name) + (!command.Option.empty()     ? " takes only " + std::string(command.Option)
+                                      : command.MaxArguments == 0 ? " takes no arguments"
+                                                                  : " takes " + std::string(command.Arguments));
+}
+
+std::string OptionAfterCommand(const std::string& name, const std::string& argument, const CommandEntry& command) {
+  return "option '" + name + "' goes before the command: igmsetup " + argument + " " + std::string(command.Name);
+}
+
+// Why the arguments after the command do not fit it, or nothing.
+std::string ArgumentsRefused(const CommandEntry& command, const std::vector<std::string>& arguments) {
+  if (arguments.size() < command.MinArguments)
+    return std::string(command.Name) + " needs " + std::string(command.Arguments);
+  for (const std::string& argument : arguments) {
+    if (!command.Option.empty() && argument == command.Option) continue;
+    const std::string name = argument.substr(0, argument.find('='));
+    if (FindOption(name) != nullptr) return OptionAfterCommand(name, argument, command);
+    if (!command.Option.empty()) return std::string(command.Name) + " takes only " + std::string(command.Option);
+  }
+  if (arguments.size() > command.MaxArguments) return TooManyArguments(command);
+  return {};
+}
+
 // The command named at position i, with every argument after it as its
 // own; line holds the options before it.
 CommandLine CommandAt(CommandLine line, const std::vector<std::string>& arguments, size_t i) {
-  for (const CommandEntry& command : Commands) {
-    if (arguments[i] != command.Name) continue;
-    line.Action = CommandAction::RunCommand;
-    line.Command = command.Id;
-    line.Arguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
-    TakeCommandFlags(line);
-    const bool changes =
-        command.Id == CommandId::Install || command.Id == CommandId::Uninstall || command.Id == CommandId::Set;
-    if (line.DryRun && !changes) return UsageError("--dry-run is for install, uninstall and set");
-    if (line.Force && command.Id != CommandId::Restore) return UsageError("--force is for restore");
-    if (line.Arguments.size() < command.MinArguments)
-      return UsageError(std::string(command.Name) + " needs " + std::string(command.Arguments));
-    for (const std::string& argument : line.Arguments) {
-      if (!command.Option.empty() && argument == command.Option) continue;
-      const std::string name = argument.substr(0, argument.find('='));
-      if (FindOption(name) != nullptr)
-        return UsageError("option '" + name + "' goes before the command: igmsetup " + argument + " " +
-                          std::string(command.Name));
-      if (!command.Option.empty())
-        return UsageError(std::string(command.Name) + " takes only " + std::string(command.Option));
-    }
-    if (line.Arguments.size() > command.MaxArguments)
-      return UsageError(std::string(command.Name) +
-                        (!command.Option.empty()     ? " takes only " + std::string(command.Option)
-                         : command.MaxArguments == 0 ? " takes no arguments"
-                                                     : " takes " + std::string(command.Arguments)));
-    return line;
+  const CommandEntry* command = FindCommand(arguments[i]);
+  if (command == nullptr) return UsageError("unknown command '" + arguments[i] + "'");
+  line.Action = CommandAction::RunCommand;
+  line.Command = command->Id;
+  line.Arguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
+  TakeCommandFlags(line);
+  std::string refused = FlagsRefused(line, command->Id);
+  if (refused.empty()) refused = ArgumentsRefused(*command, line.Arguments);
+  if (!refused.empty()) return UsageError(refused);
+  return line;
+}
+
+std::string BadValue(const std::string& name, const OptionEntry& option) {
+  return "option '" + name + "' takes one of " + std::string(option.Values);
+}
+
+// Takes an option's value into line (Help and Version are the caller's);
+// says why not where the value does not do.
+std::string TakeOption(CommandLine& line, const OptionEntry& option, const std::string& name, const std::string& value,
+                       bool valueGiven) {
+  switch (option.Id) {
+    case OptionId::Help:
+    case OptionId::Version:
+      break;
+    case OptionId::Terminal:
+      if (!(line.Terminal = TerminalOutputNamed(value))) return BadValue(name, option);
+      break;
+    case OptionId::Charset:
+      if (!(line.Chars = CharsetNamed(value))) return BadValue(name, option);
+      break;
+    case OptionId::Directory:
+      if (value.empty()) return "option '" + name + "' needs a directory";
+      line.Directory = value;
+      break;
+    case OptionId::Cursor:
+      line.Cursor = true;
+      break;
+    case OptionId::Drives:
+      if (!valueGiven) return "option '" + name + "' needs a map, e.g. --drives=C=/srv/bbs/c or --drives=@dosbox.conf";
+      line.Drives = value;
+      break;
+    case OptionId::Wait:
+      if (!(line.WaitSeconds = NumberNamed(value, 24 * 60 * 60)))
+        return "option '" + name + "' takes a number of seconds, at most 86400";
+      break;
+    case OptionId::Backups:
+      if (!(line.BackupsKept = NumberNamed(value, MostBackupsKept)))
+        return "option '" + name + "' takes a number of backups, 0 to " + std::to_string(MostBackupsKept);
+      break;
+    case OptionId::DryRun:
+      line.DryRun = true;
+      break;
+    case OptionId::Force:
+      line.Force = true;
+      break;
+    case OptionId::GameUser:
+      if (value.empty()) return "option '" + name + "' needs a user's name";
+      line.GameUser = value;
+      break;
   }
-  return UsageError("unknown command '" + arguments[i] + "'");
+  return {};
+}
+
+// The value after the '=' at equals, or none; "-C DIR" takes the next
+// argument (none where there is none).
+std::optional<std::string> OptionValue(const OptionEntry& option, const std::vector<std::string>& arguments, size_t& i,
+                                       size_t equals) {
+  if (equals != std::string::npos) return arguments[i].substr(equals + 1);
+  if (option.Id != OptionId::Directory) return "";
+  if (i + 1 == arguments.size()) return std::nullopt;
+  return arguments[++i];
 }
 
 }  // namespace
@@ -287,55 +376,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::str
     if (option == nullptr) return UsageError("unknown option '" + name + "'");
     if (option->Values.empty() && equals != std::string::npos)
       return UsageError("option '" + name + "' takes no value");
-    std::string value = equals == std::string::npos ? "" : argument.substr(equals + 1);
-    // "-C DIR": the short option's value is the next argument.
-    if (option->Id == OptionId::Directory && equals == std::string::npos) {
-      if (i + 1 == arguments.size()) return UsageError("option '" + name + "' needs a directory");
-      value = arguments[++i];
-    }
-    const std::string badValue = "option '" + name + "' takes one of " + std::string(option->Values);
-    switch (option->Id) {
-      case OptionId::Help:
-        return PrintAndEnd(HelpText(settingsHelp));
-      case OptionId::Version:
-        return PrintAndEnd(VersionText());
-      case OptionId::Terminal:
-        if (!(line.Terminal = TerminalOutputNamed(value))) return UsageError(badValue);
-        break;
-      case OptionId::Charset:
-        if (!(line.Chars = CharsetNamed(value))) return UsageError(badValue);
-        break;
-      case OptionId::Directory:
-        if (value.empty()) return UsageError("option '" + name + "' needs a directory");
-        line.Directory = value;
-        break;
-      case OptionId::Cursor:
-        line.Cursor = true;
-        break;
-      case OptionId::Drives:
-        if (equals == std::string::npos)
-          return UsageError("option '" + name + "' needs a map, e.g. --drives=C=/srv/bbs/c or --drives=@dosbox.conf");
-        line.Drives = value;
-        break;
-      case OptionId::Wait:
-        if (!(line.WaitSeconds = NumberNamed(value, 24 * 60 * 60)))
-          return UsageError("option '" + name + "' takes a number of seconds, at most 86400");
-        break;
-      case OptionId::Backups:
-        if (!(line.BackupsKept = NumberNamed(value, MostBackupsKept)))
-          return UsageError("option '" + name + "' takes a number of backups, 0 to " + std::to_string(MostBackupsKept));
-        break;
-      case OptionId::DryRun:
-        line.DryRun = true;
-        break;
-      case OptionId::Force:
-        line.Force = true;
-        break;
-      case OptionId::GameUser:
-        if (value.empty()) return UsageError("option '" + name + "' needs a user's name");
-        line.GameUser = value;
-        break;
-    }
+    if (option->Id == OptionId::Help) return PrintAndEnd(HelpText(settingsHelp));
+    if (option->Id == OptionId::Version) return PrintAndEnd(VersionText());
+    const std::optional<std::string> value = OptionValue(*option, arguments, i, equals);
+    if (!value) return UsageError("option '" + name + "' needs a directory");
+    if (const std::string refused = TakeOption(line, *option, name, *value, equals != std::string::npos);
+        !refused.empty())
+      return UsageError(refused);
   }
   if (line.DryRun) return UsageError("--dry-run is for install, uninstall and set");
   if (line.Force) return UsageError("--force is for restore");

@@ -90,7 +90,7 @@ TEST(CommandLine, HelpGivesEachEntryOnItsOwnLine) {
                            "\n  uninstall ",
                            "\n  show [NAME]... ",
                            "\n  set NAME=VALUE...\n",
-                           "\n  check ",
+                           "\n  check [--new-list]\n",
                            "\n  66 ",
                            "\n  TERM ",
                            "\n  LANG, LC_ALL ",
@@ -139,8 +139,8 @@ TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorWithExit64) {
       {{"Install"}, "igmsetup: unknown command 'Install'; try 'igmsetup --help'\n"},
       {{"install", "now"}, "igmsetup: install takes only --new-list; try 'igmsetup --help'\n"},
       {{"install", "--new-list", "--new-list"}, "igmsetup: install takes only --new-list; try 'igmsetup --help'\n"},
-      {{"check", "now"}, "igmsetup: check takes no arguments; try 'igmsetup --help'\n"},
-      {{"check", "--new-list"}, "igmsetup: check takes no arguments; try 'igmsetup --help'\n"},
+      {{"check", "now"}, "igmsetup: check takes only --new-list; try 'igmsetup --help'\n"},
+      {{"backups", "--new-list"}, "igmsetup: backups takes no arguments; try 'igmsetup --help'\n"},
       {{"check", "--help"},
        "igmsetup: option '--help' goes before the command: igmsetup --help check; try 'igmsetup --help'\n"},
       {{"install", "--drives=C=/x"},
@@ -155,6 +155,17 @@ TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorWithExit64) {
       {{"--drives"},
        "igmsetup: option '--drives' needs a map, e.g. --drives=C=/srv/bbs/c or --drives=@dosbox.conf; try 'igmsetup "
        "--help'\n"},
+      {{"--wait=86401"}, "igmsetup: option '--wait' takes a number of seconds, at most 86400; try 'igmsetup --help'\n"},
+      {{"--wait="}, "igmsetup: option '--wait' takes a number of seconds, at most 86400; try 'igmsetup --help'\n"},
+      {{"--backups=100"}, "igmsetup: option '--backups' takes a number of backups, 0 to 99; try 'igmsetup --help'\n"},
+      {{"--game-user="}, "igmsetup: option '--game-user' needs a user's name; try 'igmsetup --help'\n"},
+      {{"--dry-run"}, "igmsetup: --dry-run is for install, uninstall and set; try 'igmsetup --help'\n"},
+      {{"--force"}, "igmsetup: --force is for restore; try 'igmsetup --help'\n"},
+      // Flags after the command count as before it, and before its arguments.
+      {{"show", "x", "-n"}, "igmsetup: --dry-run is for install, uninstall and set; try 'igmsetup --help'\n"},
+      {{"install", "now", "--force"}, "igmsetup: --force is for restore; try 'igmsetup --help'\n"},
+      {{"restore", "TC.Cfg", "1", "2"}, "igmsetup: restore takes FILE [N]; try 'igmsetup --help'\n"},
+      {{"restore"}, "igmsetup: restore needs FILE [N]; try 'igmsetup --help'\n"},
   };
   for (const auto& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);
@@ -178,6 +189,7 @@ TEST(CommandLine, CommandsTakeEveryArgumentAfterThem) {
       {{"show"}, CommandId::Show, {}},
       {{"show", "horse-cost", "--new-list"}, CommandId::Show, {"horse-cost", "--new-list"}},
       {{"install", "--new-list"}, CommandId::Install, {"--new-list"}},
+      {{"check", "--new-list"}, CommandId::Check, {"--new-list"}},
       {{"set", "a=1", "b="}, CommandId::Set, {"a=1", "b="}},
       {{"--", "install"}, CommandId::Install, {}},
   };

@@ -14,10 +14,11 @@ namespace command_test_helpers {
 using namespace module_list_test_helpers;
 
 // The command in the run's current directory, with the run's program file.
-inline CommandResult RunIn(const ProgramRun& run, CommandId command, const std::vector<std::string>& arguments = {}) {
+inline CommandResult RunIn(const ProgramRun& run, CommandId command, const std::vector<std::string>& arguments = {},
+                           const CommandOptions& options = {}) {
   const auto before = std::filesystem::current_path();
   std::filesystem::current_path(run.WorkDir());
-  CommandResult result = RunCommand(command, arguments, (run.ProgramDir() / "igmsetup").string());
+  CommandResult result = RunCommand(command, arguments, (run.ProgramDir() / "igmsetup").string(), nullptr, options);
   std::filesystem::current_path(before);
   return result;
 }

@@ -9,6 +9,7 @@
 #include "commands/command_line.h"
 #include "commands/plain_output.h"
 #include "console/output_choice.h"
+#include "lord/entry_rule.h"
 #include "lord/module_list.h"
 
 // Exit code of install refused for a setting's value that makes an entry
@@ -19,6 +20,9 @@ constexpr int BadValueExitCode = 65;
 // of uninstall without Lord's list, and of show and set without TC.Cfg
 // (EX_NOINPUT of sysexits).
 constexpr int MissingFileExitCode = 66;
+// Exit code of install, uninstall and set refused because the user the
+// host game runs as could not use a file after the change (EX_NOPERM).
+constexpr int GameRightsExitCode = 77;
 // Exit code of install and uninstall that find the module only under
 // another module directory.
 constexpr int InstalledElsewhereExitCode = 1;
@@ -38,13 +42,17 @@ constexpr int ListExitCode(ListOutcome outcome) {
   }
 }
 
+// Each finding on standard error ("igmsetup: TEXT", a warning's as
+// "igmsetup: warning: TEXT"), then, where one refuses, "igmsetup: nothing
+// changed"; the exit code of the first that refuses, or 0.
+int RefuseByFindings(const std::vector<EntryFinding>& findings, PlainLines& output);
+
 int RunInstallCommand(const std::vector<std::string>& arguments, PlainLines& output);
 int RunUninstallCommand(PlainLines& output);
 int RunShowCommand(const std::vector<std::string>& names, PlainLines& output);
 int RunSetCommand(const std::vector<std::string>& pairs, PlainLines& output);
-// gameUser: the user the host game runs as, by name; empty: the owner of
-// Lord's directory.
-int RunCheckCommand(PlainLines& output, const OutputChoice* screen = nullptr, const std::string& gameUser = {});
+// newList: the install to come is install --new-list.
+int RunCheckCommand(PlainLines& output, bool newList = false, const OutputChoice* screen = nullptr);
 int RunBackupsCommand(PlainLines& output);
 // force: also when the list would lose lines that are not the module's.
 int RunRestoreCommand(const std::vector<std::string>& arguments, bool force, PlainLines& output);

@@ -2,7 +2,11 @@
 // and every entry that install writes is one that the host game, reading
 // its list as DOS does, finds. One row a board with one fault.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
 #include <optional>
 
 #include "commands/command_test_helpers.h"
@@ -10,6 +14,8 @@
 #include "config/module_names.h"
 #include "dos/drive_map.h"
 #include "lord/dos_names.h"
+#include "lord/game_rights.h"
+#include "testing/root_run.h"
 
 namespace {
 
@@ -134,7 +140,7 @@ const Board Boards[] = {
      "DOS path; set module-dir to C:\\DOORS\\TC\\ before install",
      0,
      0,
-     Other + "<dir>/DOORS/TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n",
+     Other + "<dir>/DOORS/TC/TC.EXE *\r\n`0Tamberlyncitadel!\r\n",
      std::nullopt,
      true},
     {"a Linux path as red-dragon-dir",
@@ -289,7 +295,7 @@ class GameAgrees : public ::testing::Test {
     const std::optional<std::string> entry = GameFindsEntry(expected[listPath]);
     ASSERT_TRUE(entry.has_value()) << expected[listPath];
     std::string moduleDir = Substituted(board.ModuleDir, dir);
-    if (!moduleDir.empty() && !moduleDir.ends_with('\\')) moduleDir += '\\';
+    if (!moduleDir.empty() && !moduleDir.ends_with('\\')) moduleDir += moduleDir.starts_with('/') ? '/' : '\\';
     EXPECT_EQ(*entry, moduleDir + ModuleCommand);
     if (!board.ModuleDir.starts_with('<')) {
       EXPECT_EQ(DosNameProblem("module-dir", board.ModuleDir), "");
@@ -364,6 +370,20 @@ TEST_F(GameAgrees, NewListInAFreshLordDirectory) {
   const Board board = {"fresh", "C:\\LORD", "C:\\DOORS\\TC", {{"LORD/START.BAT", ""}, {"DOORS/TC/TC.EXE", ""}}};
   Prepare(run, board);
   const auto before = BoardFiles(run);
+  // check predicts install, with the option and without.
+  const CommandResult plain = RunIn(run, CommandId::Check);
+  EXPECT_EQ(plain.ExitCode, CheckFailedExitCode);
+  EXPECT_NE(plain.Out.find("\nERROR: C:\\LORD\\ holds no 3RDPARTY.DAT yet: if it is Lord's directory, run igmsetup "
+                           "install --new-list\n"),
+            std::string::npos)
+      << plain.Out;
+  const CommandResult predicted = RunIn(run, CommandId::Check, {"--new-list"});
+  EXPECT_EQ(predicted.ExitCode, 0) << predicted.Out;
+  EXPECT_NE(
+      predicted.Out.find("\nWARNING: 3RDPARTY.DAT not found in Lord's directory: install --new-list creates it\n"),
+      std::string::npos)
+      << predicted.Out;
+  EXPECT_EQ(BoardFiles(run), before);
   const CommandResult install = RunIn(run, CommandId::Install, {"--new-list"});
   EXPECT_EQ(install.ExitCode, 0) << install.Err;
   EXPECT_EQ(install.Out,
@@ -380,9 +400,232 @@ TEST_F(GameAgrees, NewListInAFreshLordDirectory) {
   ProgramRun missing;
   Prepare(missing, {"", "C:\\NOLORD", "C:\\DOORS\\TC", {{"DOORS/TC/TC.EXE", ""}}});
   const CommandResult refused = RunIn(missing, CommandId::Install, {"--new-list"});
+  const std::string problem =
+      "red-dragon-dir C:\\NOLORD\\ is not a directory (" + missing.WorkDir().string() + "/NOLORD/)";
   EXPECT_EQ(refused.ExitCode, MissingFileExitCode);
-  EXPECT_EQ(refused.Err, "igmsetup: red-dragon-dir C:\\NOLORD\\ is not a directory (" + missing.WorkDir().string() +
-                             "/NOLORD/)\nigmsetup: nothing changed\n");
+  EXPECT_EQ(refused.Err, "igmsetup: " + problem + "\nigmsetup: nothing changed\n");
+  const CommandResult checked = RunIn(missing, CommandId::Check, {"--new-list"});
+  EXPECT_EQ(checked.ExitCode, CheckFailedExitCode);
+  EXPECT_NE(checked.Out.find("\nERROR: " + problem + "\n"), std::string::npos) << checked.Out;
+}
+
+// Boards whose owners and modes keep the game's user from a file: check
+// and install judge them for that user alike, as the run's identity leaves
+// it (a run started as root becomes the owner of the module's directory).
+// One row a board; the board user 2001 is one the system need not know,
+// the named game's user is nobody (group nogroup).
+constexpr uid_t BoardUser = 2001;
+constexpr gid_t BoardGroup = 2001;
+
+struct RightsBoard {
+  const char* Name;
+  std::function<void(const std::string& dir, gid_t nogroup)> Owners;
+  std::string GameUser;  // --game-user; empty: the default
+  bool RunAsBoardUser;   // the module's directory is the board user's, the run becomes it
+  // check's and install's finding, with <dir> and <user>; empty: none.
+  std::string Problem;
+  int CheckExit, InstallExit;
+  bool Warning = false;
+};
+
+void Own(const std::string& path, uid_t user, gid_t group, mode_t mode) {
+  ASSERT_EQ(chown(path.c_str(), user, group), 0) << path;
+  ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+}
+
+const RightsBoard RightsBoards[] = {
+    {"Lord's directory root's, the module's the board user's: the game runs as the board user",
+     [](const std::string& dir, gid_t) {
+       for (const char* path : {"", "/tcbank.cfg", "/TC.Cfg", "/DOORS", "/DOORS/TC", "/DOORS/TC/TC.EXE"})
+         Own(dir + path, BoardUser, BoardGroup,
+             path[0] == 0 || std::string(path).find('.') == std::string::npos ? 0755 : 0644);
+     },
+     "", true,
+     "2001, the user the game runs as, cannot read and write <dir>/LORD/Lognow.txt (root:root -rw-r--r--): chown "
+     "2001:2001 <dir>/LORD/Lognow.txt",
+     CheckFailedExitCode,
+     5,  // the list cannot be replaced in root's directory
+     true},
+    {"the game's user named, Lord's news not writable by it", [](const std::string&, gid_t) {}, "nobody", false,
+     "nobody, the user the game runs as, cannot read and write <dir>/LORD/Lognow.txt (root:root -rw-r--r--): chown "
+     "nobody:nogroup <dir>/LORD/Lognow.txt",
+     0, 0, true},
+    {"the game's user reads and writes by its group",
+     [](const std::string& dir, gid_t nogroup) {
+       Own(dir + "/LORD/Lognow.txt", 0, nogroup, 0660);
+       Own(dir + "/LORD/3RDPARTY.DAT", 0, nogroup, 0660);
+       Own(dir + "/TC.Cfg", 0, nogroup, 0640);
+       Own(dir + "/tcbank.cfg", 0, nogroup, 0640);
+     },
+     "nobody", false, "", 0, 0},
+    {"TC.Cfg that the game's user cannot read",
+     [](const std::string& dir, gid_t nogroup) {
+       Own(dir + "/LORD/Lognow.txt", 0, nogroup, 0660);
+       Own(dir + "/LORD/3RDPARTY.DAT", 0, nogroup, 0660);
+       Own(dir + "/TC.Cfg", 0, 0, 0600);
+     },
+     "nobody", false,
+     "nobody, the user the game runs as, cannot read <dir>/TC.Cfg (root:root -rw-------): chown nobody:nogroup "
+     "<dir>/TC.Cfg",
+     CheckFailedExitCode, GameRightsExitCode},
+    {"Lord's directory that the game's user cannot list",
+     [](const std::string& dir, gid_t) { Own(dir + "/LORD", 0, 0, 0711); }, "nobody", false,
+     "nobody, the user the game runs as, cannot list <dir>/LORD/ (root:root drwx--x--x): chmod o+rx <dir>/LORD/",
+     CheckFailedExitCode, GameRightsExitCode},
+    {"a list that the game's user reads by its group, which the replacement would take away",
+     [](const std::string& dir, gid_t nogroup) {
+       for (const char* path :
+            {"", "/tcbank.cfg", "/TC.Cfg", "/DOORS", "/DOORS/TC", "/DOORS/TC/TC.EXE", "/LORD", "/LORD/Lognow.txt"})
+         Own(dir + path, BoardUser, BoardGroup, std::string(path).find('.') == std::string::npos ? 0755 : 0666);
+       Own(dir + "/LORD/3RDPARTY.DAT", BoardUser, nogroup, 0660);
+     },
+     "nobody", true,
+     "nobody, the user the game runs as, could not read and write <dir>/LORD/3RDPARTY.DAT after install, which "
+     "leaves it 2001:2001 -rw-rw----: run igmsetup as nobody",
+     CheckFailedExitCode, GameRightsExitCode},
+    {"a game's user the system does not know", [](const std::string&, gid_t) {}, "no-such-user-here", false,
+     "--game-user=no-such-user-here: no such user", CheckFailedExitCode, GameRightsExitCode},
+};
+
+// Root, for the boards' owners, and the user nobody, for a game's user
+// the system knows.
+class GameRights : public GameAgrees {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "the boards' owners need root";
+    Nobody = getpwnam("nobody");
+    if (Nobody == nullptr) GTEST_SKIP() << "no user nobody";
+  }
+  // A board in order, open to every user down to it.
+  void PrepareBoard(ProgramRun& run, const std::string& list, bool news = true) {
+    Board board{"rights", "C:\\LORD", "C:\\DOORS\\TC", {{"LORD/3RDPARTY.DAT", list}, {"DOORS/TC/TC.EXE", ""}}};
+    if (news) board.Files["LORD/Lognow.txt"] = "";
+    Prepare(run, board);
+    ASSERT_EQ(chmod(run.WorkDir().parent_path().c_str(), 0755), 0);
+  }
+  const passwd* Nobody = nullptr;
+};
+
+TEST_F(GameRights, RightsOfTheGamesUser) {
+  for (const RightsBoard& row : RightsBoards) {
+    SCOPED_TRACE(row.Name);
+    ProgramRun run;
+    PrepareBoard(run, Other);
+    const std::string dir = run.WorkDir().string();
+    row.Owners(dir, Nobody->pw_gid);
+    const auto before = BoardFiles(run);
+    const CommandOptions options = {.GameUser = row.GameUser};
+    auto command = [&](CommandId id) {
+      if (!row.RunAsBoardUser) return RunIn(run, id, {}, options);
+      return RunStartedByRoot(run.ProgramDir(), [&] { return RunIn(run, id, {}, options); });
+    };
+    const std::string problem = Substituted(row.Problem, dir);
+    const CommandResult check = command(CommandId::Check);
+    EXPECT_EQ(check.ExitCode, row.CheckExit) << check.Out;
+    if (!problem.empty()) {
+      EXPECT_NE(check.Out.find(std::string("\n") + (row.Warning ? "WARNING: " : "ERROR: ") + problem + "\n"),
+                std::string::npos)
+          << check.Out;
+    } else {
+      EXPECT_EQ(check.Out.find("the user the game runs as"), std::string::npos) << check.Out;
+    }
+    EXPECT_EQ(BoardFiles(run), before) << "check changed a file";
+    const CommandResult install = command(CommandId::Install);
+    EXPECT_EQ(install.ExitCode, row.InstallExit) << install.Err;
+    // The rule: check passes exactly where install does.
+    EXPECT_EQ(check.ExitCode != 0, install.ExitCode != 0);
+    if (!problem.empty()) {
+      EXPECT_NE(install.Err.find("igmsetup: " + std::string(row.Warning ? "warning: " : "") + problem + "\n"),
+                std::string::npos)
+          << install.Err;
+    }
+    if (install.ExitCode == GameRightsExitCode) {
+      EXPECT_EQ(install.Out, "");
+      EXPECT_NE(install.Err.find("igmsetup: nothing changed\n"), std::string::npos);
+      EXPECT_EQ(BoardFiles(run), before);
+    } else if (install.ExitCode == 0) {
+      EXPECT_EQ(GameFindsEntry(run.ReadFile("LORD/3RDPARTY.DAT")), "C:\\DOORS\\TC\\TC.EXE *");
+    }
+  }
+}
+
+// The chown advice names the game's user, not the owner of Lord's
+// directory, where that is root's and the module's another user's.
+TEST_F(GameRights, ChownAdviceForTheBoardsUserBesideRootsLord) {
+  ProgramRun run;
+  PrepareBoard(run, Other);
+  const std::string dir = run.WorkDir().string();
+  RightsBoards[0].Owners(dir, 0);
+  const CommandResult check = RunStartedByRoot(run.ProgramDir(), [&] { return RunIn(run, CommandId::Check); });
+  const std::string board = "2001:2001";
+  EXPECT_NE(check.Out.find("\nWARNING: " + dir + "/LORD/ belongs to root:root, the module's directory to " + board +
+                           ": chown -R " + board + " " + dir + "/LORD/\n"),
+            std::string::npos)
+      << check.Out;
+  EXPECT_EQ(check.Out.find("chown -R root:root"), std::string::npos) << check.Out;
+  EXPECT_EQ(check.Out.find("\nOK: the files belong to"), std::string::npos) << check.Out;
+}
+
+// The screen's (I) refuses by the same rule, with the Part's last line.
+TEST_F(GameRights, TheScreensInstallRefusesForTheGamesUser) {
+  ProgramRun run;
+  PrepareBoard(run, Other);
+  const std::string dir = run.WorkDir().string();
+  RightsBoards[3].Owners(dir, Nobody->pw_gid);
+  const auto before = BoardFiles(run);
+  GameUserName = "nobody";  // as main takes it from --game-user
+  run.Screen.Type("I");
+  EXPECT_EQ(run.Run(), ScriptExhausted);
+  std::string text;
+  for (int row = 12; row <= 22; ++row) text += run.Screen.RowText(row);
+  EXPECT_NE(text.find(Substituted(RightsBoards[3].Problem, dir)), std::string::npos) << text;
+  EXPECT_NE(text.find("   Please check your paths carefully and try again."), std::string::npos) << text;
+  EXPECT_EQ(text.find("successfully installed"), std::string::npos) << text;
+  EXPECT_EQ(BoardFiles(run), before);
+}
+
+// Uninstall and set refuse a replacement that would take the game's user's
+// rights away, and change nothing; set judges only the file it writes.
+TEST_F(GameRights, UninstallAndSetKeepTheGamesRights) {
+  ProgramRun run;
+  PrepareBoard(run, Other + "C:\\DOORS\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n", false);
+  const std::string dir = run.WorkDir().string();
+  for (const char* path : {"", "/tcbank.cfg", "/DOORS", "/DOORS/TC", "/DOORS/TC/TC.EXE", "/LORD"})
+    Own(dir + path, BoardUser, BoardGroup, std::string(path).find('.') == std::string::npos ? 0755 : 0644);
+  Own(dir + "/LORD/3RDPARTY.DAT", BoardUser, Nobody->pw_gid, 0640);
+  Own(dir + "/TC.Cfg", BoardUser, Nobody->pw_gid, 0640);
+  const auto before = BoardFiles(run);
+  auto asBoardUser = [&](CommandId id, const std::vector<std::string>& arguments) {
+    return RunStartedByRoot(run.ProgramDir(), [&] { return RunIn(run, id, arguments, {.GameUser = "nobody"}); });
+  };
+  const struct {
+    CommandId Command;
+    std::vector<std::string> Arguments;
+    std::string Refusal;  // empty: done
+  } cases[] = {
+      {CommandId::Uninstall,
+       {},
+       "nobody, the user the game runs as, could not read and write <dir>/LORD/3RDPARTY.DAT after uninstall, which "
+       "leaves it 2001:2001 -rw-r-----: run igmsetup as nobody"},
+      {CommandId::Set,
+       {"horse-cost=5"},
+       "nobody, the user the game runs as, could not read <dir>/TC.Cfg after set, which leaves it 2001:2001 "
+       "-rw-r-----: run igmsetup as nobody"},
+      {CommandId::Set, {"max-bank-money=5"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Arguments.empty() ? "uninstall" : c.Arguments[0]);
+    const CommandResult result = asBoardUser(c.Command, c.Arguments);
+    if (c.Refusal.empty()) {
+      EXPECT_EQ(result.ExitCode, 0) << result.Err;
+      EXPECT_EQ(result.Err, "");
+      continue;
+    }
+    EXPECT_EQ(result.ExitCode, GameRightsExitCode);
+    EXPECT_EQ(result.Err, "igmsetup: " + Substituted(c.Refusal, dir) + "\nigmsetup: nothing changed\n");
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(BoardFiles(run), before);
+  }
 }
 
 TEST(DosGameStandIn, ReadsTheListAsDosDoes) {

@@ -5,6 +5,7 @@
 #include "frame/file_exists.h"
 #include "frame/text_helpers.h"
 #include "lord/entry_rule.h"
+#include "lord/game_rights.h"
 #include "lord/module_list.h"
 
 namespace {
@@ -14,16 +15,11 @@ constexpr const char* Location = "InstallModule";
 // The screen's install makes a list wherever red-dragon-dir points, even
 // in the module's own directory, where Lord never looks, and writes
 // entries the host game cannot start. A script is stopped before any file
-// work by the rule that check applies too; its warnings are said.
+// work by the rules that check applies too; their warnings are said.
 int RefusedByEntryRule(PlainLines& output, bool newList) {
-  int exitCode = 0;
-  for (const EntryFinding& finding : EntryFindings({.LordsDirectory = true, .NewList = newList, .StopAt = Location})) {
-    output.ErrorLine(std::string("igmsetup: ") + (Refuses(finding) ? "" : "warning: ") + finding.Text);
-    if (exitCode == 0 && Refuses(finding))
-      exitCode = finding.Fault == EntryFault::Value ? BadValueExitCode : MissingFileExitCode;
-  }
-  if (exitCode != 0) output.ErrorLine("igmsetup: nothing changed");
-  return exitCode;
+  std::vector<EntryFinding> findings = EntryFindings({.LordsDirectory = true, .NewList = newList, .StopAt = Location});
+  for (EntryFinding& finding : GameRightsFindings(GameChange::Install)) findings.push_back(std::move(finding));
+  return RefuseByFindings(findings, output);
 }
 
 // The screen takes the module's name under another module directory for
@@ -40,6 +36,19 @@ bool RefusedAsInstalledElsewhere(PlainLines& output, const ListScan& list) {
 }
 
 }  // namespace
+
+int RefuseByFindings(const std::vector<EntryFinding>& findings, PlainLines& output) {
+  int exitCode = 0;
+  for (const EntryFinding& finding : findings) {
+    output.ErrorLine(std::string("igmsetup: ") + (Refuses(finding) ? "" : "warning: ") + finding.Text);
+    if (exitCode != 0 || !Refuses(finding)) continue;
+    exitCode = finding.Fault == EntryFault::Value    ? BadValueExitCode
+               : finding.Fault == EntryFault::Rights ? GameRightsExitCode
+                                                     : MissingFileExitCode;
+  }
+  if (exitCode != 0) output.ErrorLine("igmsetup: nothing changed");
+  return exitCode;
+}
 
 int RunInstallCommand(const std::vector<std::string>& arguments, PlainLines& output) {
   LoadSettings();

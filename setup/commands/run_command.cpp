@@ -14,6 +14,7 @@
 #include "console/program_end.h"
 #include "dos/dry_run.h"
 #include "frame/program_dir.h"
+#include "lord/game_rights.h"
 #include "screen/program.h"
 
 namespace {
@@ -30,7 +31,7 @@ int Dispatch(CommandId command, const std::vector<std::string>& arguments, Plain
     case CommandId::Set:
       return RunSetCommand(arguments, output);
     case CommandId::Check:
-      return RunCheckCommand(output, screen, options.GameUser);
+      return RunCheckCommand(output, !arguments.empty(), screen);
     case CommandId::Backups:
       return RunBackupsCommand(output);
     case CommandId::Restore:
@@ -79,6 +80,7 @@ CommandResult RunCommand(CommandId command, const std::vector<std::string>& argu
   Backups.Keep = options.BackupsKept;
   Backups.Run = CommandName(command);
   DryRun.On = options.DryRun;
+  GameUserName = options.GameUser;
   InProgramDir here;
   if (const std::string failure = here.Enter(ProgramDir()); !failure.empty())
     return {"", "igmsetup: " + failure + "\n", MissingFileExitCode};

@@ -6,6 +6,7 @@
 #include "config/module_config.h"
 #include "console/program_end.h"
 #include "lord/entry_rule.h"
+#include "lord/game_rights.h"
 
 namespace {
 
@@ -13,6 +14,13 @@ struct Change {
   const Setting* Target;
   std::string Value;
 };
+
+std::string ValueRefused(const Setting& setting, const std::string& name, const std::string& typed) {
+  const size_t control = FindControlChar(typed);
+  return "igmsetup: " + name + " refused '" + typed + "': " +
+         (control != std::string::npos ? "it holds the control character " + VisibleText(typed.substr(control, 1))
+                                       : "it takes " + AcceptedValues(setting));
+}
 
 // Every pair checked before any file is touched; a refusal for each bad one.
 std::vector<Change> CheckedChanges(const std::vector<std::string>& pairs, PlainLines& output) {
@@ -31,12 +39,7 @@ std::vector<Change> CheckedChanges(const std::vector<std::string>& pairs, PlainL
     }
     const std::optional<std::string> value = StoredValue(*setting, std::string_view(pair).substr(equals + 1));
     if (!value) {
-      const std::string typed = pair.substr(equals + 1);
-      const size_t control = FindControlChar(typed);
-      output.ErrorLine("igmsetup: " + name + " refused '" + typed + "': " +
-                       (control != std::string::npos
-                            ? "it holds the control character " + VisibleText(typed.substr(control, 1))
-                            : "it takes " + AcceptedValues(*setting)));
+      output.ErrorLine(ValueRefused(*setting, name, pair.substr(equals + 1)));
       continue;
     }
     changes.push_back({setting, *value});
@@ -58,6 +61,18 @@ void WarnOfEntry(const std::vector<Change>& changes, PlainLines& output) {
       output.ErrorLine("igmsetup: warning: " + finding.Text);
 }
 
+// A save the game could not read afterwards is not made.
+int RefusedForTheGame(bool moduleConfig, bool bankConfig, PlainLines& output) {
+  std::vector<EntryFinding> findings;
+  if (moduleConfig) findings = GameRightsFindings(GameChange::ModuleSettings);
+  if (bankConfig)
+    for (EntryFinding& finding : GameRightsFindings(GameChange::BankSettings))
+      if (std::none_of(findings.begin(), findings.end(),
+                       [&](const EntryFinding& had) { return had.Text == finding.Text; }))
+        findings.push_back(std::move(finding));
+  return RefuseByFindings(findings, output);
+}
+
 }  // namespace
 
 int RunSetCommand(const std::vector<std::string>& pairs, PlainLines& output) {
@@ -75,10 +90,9 @@ int RunSetCommand(const std::vector<std::string>& pairs, PlainLines& output) {
     LockSettingsFiles(lock);
     LoadSettings();
     bool moduleConfig = false, bankConfig = false;
-    for (const Change& change : changes) {
-      *change.Target->Field = change.Value;
-      (change.Target->InBankConfig ? bankConfig : moduleConfig) = true;
-    }
+    for (const Change& change : changes) (change.Target->InBankConfig ? bankConfig : moduleConfig) = true;
+    if (const int refused = RefusedForTheGame(moduleConfig, bankConfig, output)) return refused;
+    for (const Change& change : changes) *change.Target->Field = change.Value;
     SaveSettings(moduleConfig, bankConfig, onlyModuleConfigSaved);
   } catch (const ProgramEnd&) {
     // After the run-time error's report, or an end signal.

@@ -112,7 +112,8 @@ TEST(SetCommand, ValidValuesAreStoredAsTheScreenStoresThem) {
       {"red-dragon-dir=c:\\games\\lord", "red-dragon-dir=C:\\GAMES\\LORD\\",
        SavedConfig("C:\\GAMES\\LORD\\", "D:\\TC\\"), Bank},
       // A Linux path keeps its case, which is part of its name.
-      {"red-dragon-dir=/srv/lord/", "red-dragon-dir=/srv/lord/\\", SavedConfig("/srv/lord/\\", "D:\\TC\\"), Bank},
+      {"red-dragon-dir=/srv/lord/", "red-dragon-dir=/srv/lord/", SavedConfig("/srv/lord/", "D:\\TC\\"), Bank},
+      {"red-dragon-dir=/srv/Lord", "red-dragon-dir=/srv/Lord/", SavedConfig("/srv/Lord/", "D:\\TC\\"), Bank},
       {"module-dir=" + std::string(39, 'a') + "\\", "module-dir=" + std::string(39, 'A') + "\\",
        SavedConfig("C:\\LORD", std::string(39, 'A') + "\\"), Bank},
       {"module-dir=" + std::string(40, 'a'), "module-dir=" + std::string(40, 'A') + "\\",

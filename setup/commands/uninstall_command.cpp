@@ -5,6 +5,7 @@
 #include "config/module_names.h"
 #include "frame/file_exists.h"
 #include "frame/text_helpers.h"
+#include "lord/game_rights.h"
 #include "lord/module_list.h"
 
 namespace {
@@ -24,6 +25,7 @@ bool RefusedAsInstalledElsewhere(PlainLines& output) {
 
 int RunUninstallCommand(PlainLines& output) {
   LoadSettings();
+  if (const int refused = RefuseByFindings(GameRightsFindings(GameChange::Uninstall), output)) return refused;
   const ListOutcome outcome = UninstallCommand();
   // The list is read a second time only when the removal found nothing, and
   // a refusal replaces what the removal said.

@@ -64,7 +64,7 @@ TEST_F(ConfigFaults, FailedModuleConfigSaveStopsAndKeepsTheOldFile) {
     run.Run();
     ClearFileFaults();
     char report[64];
-    std::snprintf(report, sizeof report, "Runtime error %03d at SaveModuleConfig.", fault.code);
+    static_cast<void>(std::snprintf(report, sizeof report, "Runtime error %03d at SaveModuleConfig.", fault.code));
     ExpectRunTimeError(run, fault.code, report);
     EXPECT_FALSE(Frame.ConfigSaved);
     EXPECT_EQ(run.ReadFile("TC.Cfg"), old);
@@ -82,7 +82,7 @@ TEST_F(ConfigFaults, FailedBankSaveStopsAndKeepsTheOldFile) {
     run.Run();
     ClearFileFaults();
     char report[64];
-    std::snprintf(report, sizeof report, "Runtime error %03d at SaveBankConfig.", fault.code);
+    static_cast<void>(std::snprintf(report, sizeof report, "Runtime error %03d at SaveBankConfig.", fault.code));
     ExpectRunTimeError(run, fault.code, report);
     EXPECT_EQ(run.ReadFile("tcbank.cfg"), old);
     EXPECT_EQ(FilesIn(run.WorkDir()), (std::set<std::string>{"tcbank.cfg"}));

@@ -41,8 +41,8 @@ std::vector<std::string> ModelLines(const std::string& data, bool lineFeedEnds, 
 void WriteFile(const char* name, const std::string& data) {
   FILE* file = std::fopen(name, "wb");
   Require(file != nullptr, "scratch file can be written");
-  std::fwrite(data.data(), 1, data.size(), file);
-  std::fclose(file);
+  const size_t written = std::fwrite(data.data(), 1, data.size(), file);
+  Require(std::fclose(file) == 0 && written == data.size(), "scratch file written");
 }
 
 char Scratch[] = "/tmp/config-fuzz-XXXXXX";
@@ -55,7 +55,7 @@ void RemoveScratch() {
 std::string ScratchDir() {
   Require(mkdtemp(Scratch) != nullptr, "scratch directory");
   Require(chdir(Scratch) == 0, "enter scratch directory");
-  std::atexit(RemoveScratch);
+  Require(std::atexit(RemoveScratch) == 0, "scratch directory removed at exit");
   return std::string(Scratch) + "/";
 }
 

@@ -5,6 +5,7 @@
 
 std::vector<std::string> ValuesOf(const std::vector<std::string*>& fields) {
   std::vector<std::string> values;
+  values.reserve(fields.size());
   for (const std::string* field : fields) values.push_back(*field);
   return values;
 }

@@ -19,7 +19,7 @@ const struct {
   const char* file;
   char key;
   int endTop;  // the top line once End has put the last line on row 24
-} Documents[] = {{"TC.Doc", '1', 379}, {"WhatsNew.125", '2', 77}, {"History.Doc", '3', 58}};
+} Documents[] = {{"TC.Doc", '1', 389}, {"WhatsNew.125", '2', 77}, {"History.Doc", '3', 58}};
 
 std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -61,7 +61,7 @@ TEST_F(AppendInPlaceTest, ShortWriteLeavesTheFileAsItWas) {
     Write("Lognow.txt", before);
     const pid_t child = fork();
     if (child == 0) {
-      signal(SIGXFSZ, SIG_IGN);
+      static_cast<void>(signal(SIGXFSZ, SIG_IGN));
       const rlimit limit = {9, 9};  // room for part of the line
       setrlimit(RLIMIT_FSIZE, &limit);
       _exit(AppendTextLines(Path("Lognow.txt"), {"a line of news"}));

@@ -98,7 +98,7 @@ int DosErrorOfOpen(int err, const std::string& path, IoDirection direction) {
 
 void RunTimeError(int dosError, std::string_view location) {
   char number[8];
-  std::snprintf(number, sizeof number, "%03d", dosError % 1000);
+  static_cast<void>(std::snprintf(number, sizeof number, "%03d", dosError % 1000));
   StartErrorMessage();
   ConsoleOut << LineEnd << "Runtime error " << number << " at " << location << "." << LineEnd;
   if (!Failure.FileLine.empty()) ConsoleOut << Failure.FileLine << LineEnd;

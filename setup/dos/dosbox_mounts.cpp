@@ -146,10 +146,12 @@ std::string ParseDosboxMounts(std::string_view text, const std::string& home, Dr
     }
     if (line.starts_with('@')) line.remove_prefix(1);
     if (!inAutoexec || !IsMountLine(line)) continue;
-    const std::string where = "line " + std::to_string(number + 1) + " \"" + std::string(Trimmed(raw)) + "\"";
+    std::string where = "line " + std::to_string(number + 1);
+    where.append(" \"").append(Trimmed(raw)).append("\"");
     const std::optional<std::vector<std::string>> words = Words(line);
     if (!words) return where + " has a quote that does not end";
-    if (const std::string error = ApplyMount(*words, home, parsed); !error.empty()) return where + " " + error;
+    if (const std::string error = ApplyMount(*words, home, parsed); !error.empty())
+      return where.append(" ").append(error);
     mounted = true;
   }
   if (!mounted) return "no mount line in its [autoexec] section";

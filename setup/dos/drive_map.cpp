@@ -42,7 +42,7 @@ std::string ParseDriveMap(std::string_view text, DriveMapRecord& map) {
 
 std::string SetDriveMap(std::string_view text, std::string_view origin) {
   if (!text.starts_with('@')) {
-    const std::string error = ParseDriveMap(text, Drives);
+    std::string error = ParseDriveMap(text, Drives);
     if (error.empty()) Origin = origin;
     return error;
   }
@@ -51,7 +51,7 @@ std::string SetDriveMap(std::string_view text, std::string_view origin) {
   if (text.size() == 1) return "\"@\" names no DOSBox configuration file";
   std::error_code ignored;
   const std::string file = std::filesystem::absolute(std::string(text.substr(1)), ignored).lexically_normal().string();
-  if (const std::string error = ReadDosboxMounts(file, Drives); !error.empty()) return error;
+  if (std::string error = ReadDosboxMounts(file, Drives); !error.empty()) return error;
   Origin = std::string(origin) + ", the mount lines of " + file;
   return {};
 }

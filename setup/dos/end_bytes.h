@@ -20,7 +20,7 @@ inline EndBytes EndBytesAt(const char* from) {
   EndBytes found;
 #if defined(__SSE2__)
   for (int part = 0; part < 4; ++part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + std::ptrdiff_t{16} * part));
     const auto bitsOf = [bytes](char c) {
       return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))));
     };

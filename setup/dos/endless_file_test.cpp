@@ -54,7 +54,7 @@ int ExitCodeAfterSignal(const fs::path& dir, int signalNumber, const std::functi
     action.sa_handler = OnSignal;  // as the terminal's handlers: a flag, no restart
     for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
     // Should the end not come, a copy stops at a write error, not at a full disk.
-    signal(SIGXFSZ, SIG_IGN);
+    static_cast<void>(signal(SIGXFSZ, SIG_IGN));
     const rlimit fileSize = {off_t(256) << 20, off_t(256) << 20};
     setrlimit(RLIMIT_FSIZE, &fileSize);
     MemoryDisplay screen;

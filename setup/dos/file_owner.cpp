@@ -1,13 +1,21 @@
 #include "dos/file_owner.h"
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "dos/root_owned_path.h"
+
 std::string DirectoryOf(const std::string& path) {
   const std::string dir = std::filesystem::path(path).parent_path().string();
   return dir.empty() ? "." : dir;
+}
+
+std::string OwnerName(uid_t uid, gid_t gid) {
+  const group* entry = getgrgid(gid);
+  return UserName(uid) + ":" + (entry != nullptr ? std::string(entry->gr_name) : std::to_string(gid));
 }
 
 void SetOwner(int fd, const std::optional<FileOwner>& owner) {

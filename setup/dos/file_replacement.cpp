@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr size_t WriteChunk = 64 * 1024;
+constexpr size_t WriteChunk = size_t{64} * 1024;
 constexpr size_t WritebackChunk = 4 << 20;
 
 // Records the first failure as its DOS error.

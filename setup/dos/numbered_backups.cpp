@@ -271,7 +271,7 @@ int MoveBackups(const std::string& dir, std::string_view stem, int low, int high
     const int err = errno;
     NoteFailedFile(name(number), err);
     for (int back = number - step; back != start - step; back -= step)
-      rename(name(back + by).c_str(), name(back).c_str());
+      static_cast<void>(rename(name(back + by).c_str(), name(back).c_str()));
     return DosErrorFromErrno(err, IoDirection::Writing);
   }
   return 0;
@@ -282,7 +282,7 @@ void RemoveBackupsPast(const std::string& dir, std::string_view stem, int keep) 
   std::vector<std::string> names;
   if (NamesIn(dir, names) != 0) return;
   for (const std::string& name : names)
-    if (NumberOf(name, stem) > keep) unlink((dir + "/" + name).c_str());
+    if (NumberOf(name, stem) > keep) unlink((dir + "/").append(name).c_str());
 }
 
 // The original open for reading.
@@ -363,7 +363,7 @@ int BackUpFile(NumberedBackup& backup, const std::string& target, std::string_vi
     MoveBackups(dir, stem, 2, Backups.Keep, -1);
   }
   if (error != 0) {
-    if (drops) rename(dropped.c_str(), last.c_str());
+    if (drops) static_cast<void>(rename(dropped.c_str(), last.c_str()));
     unlink(temp.c_str());
     return LeaveNoTrace(backup, error);
   }
@@ -388,7 +388,8 @@ void TakeBackBackup(NumberedBackup& backup) {
   unlink((backup.Dir + "/" + NumberedName(backup.Stem, 1)).c_str());
   MoveBackups(backup.Dir, backup.Stem, 2, Backups.Keep, -1);
   if (!backup.Dropped.empty())
-    rename(backup.Dropped.c_str(), (backup.Dir + "/" + NumberedName(backup.Stem, Backups.Keep)).c_str());
+    static_cast<void>(
+        rename(backup.Dropped.c_str(), (backup.Dir + "/" + NumberedName(backup.Stem, Backups.Keep)).c_str()));
   SyncDirectory(backup.Dir);
   LeaveNoTrace(backup, 0);
 }
@@ -427,7 +428,7 @@ BackupList ListBackups(std::string_view stem) {
   for (const std::string& name : names) {
     const int number = NumberOf(name, stem);
     struct stat info;
-    const std::string path = dir + "/" + name;
+    const std::string path = (dir + "/").append(name);
     if (number < 0 || lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
     BackupEntry entry{number, path, info.st_size, info.st_mtime, {}};
     for (const IndexLine& line : index)

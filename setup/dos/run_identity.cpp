@@ -25,22 +25,6 @@ std::string SudoUser(uid_t uid) {
   return user != nullptr ? std::string(user->pw_name) : "'#" + std::to_string(uid) + "'";
 }
 
-// The user's groups as the system lists them; a user the system does not
-// know has the directory's group alone.
-std::vector<gid_t> GroupsOf(uid_t uid, gid_t& group) {
-  const passwd* user = getpwuid(uid);
-  if (user == nullptr) return {group};
-  group = user->pw_gid;
-  int count = 64;
-  std::vector<gid_t> groups(static_cast<size_t>(count));
-  if (getgrouplist(user->pw_name, group, groups.data(), &count) < 0) {
-    groups.resize(static_cast<size_t>(count));
-    if (getgrouplist(user->pw_name, group, groups.data(), &count) < 0) return {group};
-  }
-  groups.resize(static_cast<size_t>(count));
-  return groups;
-}
-
 // For good: real, effective and saved ids, and no way back to root.
 bool BecomeUser(uid_t uid, gid_t group, const std::vector<gid_t>& groups) {
   if (setgroups(groups.size(), groups.data()) != 0) return false;
@@ -63,6 +47,20 @@ std::string DirectoryNamed(const std::string& linuxPath, const DosFileName& name
 
 }  // namespace
 
+std::vector<gid_t> UserGroups(uid_t uid, gid_t& group) {
+  const passwd* user = getpwuid(uid);
+  if (user == nullptr) return {group};
+  group = user->pw_gid;
+  int count = 64;
+  std::vector<gid_t> groups(static_cast<size_t>(count));
+  if (getgrouplist(user->pw_name, group, groups.data(), &count) < 0) {
+    groups.resize(static_cast<size_t>(count));
+    if (getgrouplist(user->pw_name, group, groups.data(), &count) < 0) return {group};
+  }
+  groups.resize(static_cast<size_t>(count));
+  return groups;
+}
+
 std::string ProgramFileRefusal(const std::string& programFile) {
   if (geteuid() != 0) return {};
   const std::optional<ForeignWriter> writer = WriterOtherThanRoot(programFile);
@@ -80,7 +78,7 @@ std::string TakeRunIdentity(const std::string& moduleDir) {
   if (stat(moduleDir.c_str(), &info) != 0) return VisibleText(moduleDir) + ": " + std::strerror(errno);
   if (info.st_uid == 0) return {};
   gid_t group = info.st_gid;
-  const std::vector<gid_t> groups = GroupsOf(info.st_uid, group);
+  const std::vector<gid_t> groups = UserGroups(info.st_uid, group);
   if (!BecomeUser(info.st_uid, group, groups))
     return "cannot become " + UserName(info.st_uid) + ", the owner of " + VisibleText(moduleDir) + ": " +
            std::strerror(errno);

@@ -6,7 +6,10 @@
 // board's user prepared leads only where that user could go anyway. Where
 // the module's directory is root's, the run stays root's, and works only
 // in directories that no other user can change.
+#include <sys/types.h>
+
 #include <string>
+#include <vector>
 
 #include "dos/dos_path.h"
 
@@ -17,6 +20,10 @@ constexpr int RootRefusedExitCode = 77;
 // file or a directory above it), the reason to refuse and what to do;
 // otherwise empty.
 std::string ProgramFileRefusal(const std::string& programFile);
+
+// The user's groups as the system lists them, with group set to the
+// user's own; a user the system does not know has group alone.
+std::vector<gid_t> UserGroups(uid_t uid, gid_t& group);
 
 // Takes the run's identity from the module's directory; an empty text, or
 // the reason the run must not go on. Changes nothing for a run not

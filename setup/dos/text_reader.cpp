@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr size_t ReadChunk = 64 * 1024;
+constexpr size_t ReadChunk = size_t{64} * 1024;
 // The scan reads the buffer a step at a time, past its data too.
 constexpr size_t ScanStep = EndBytesStep;
 constexpr size_t MaxTextLine = 255;
@@ -154,7 +154,7 @@ uint64_t EndByteBitsAt(const char* from) {
 #if defined(__SSE2__)
   uint64_t found = 0;
   for (int part = 0; part < 4; ++part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + std::ptrdiff_t{16} * part));
     const __m128i ends =
         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
     found |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(ends))) << (16 * part);

@@ -39,7 +39,7 @@ int OpenTextForReading(TextReader& reader, const DosFileName& name);
 
 // The longest piece of a line held at once: copies carry longer lines of
 // another program through piece by piece, as they are.
-constexpr size_t MaxLinePiece = 64 * 1024;
+constexpr size_t MaxLinePiece = size_t{64} * 1024;
 // The next piece of the current line, without its end: up to MaxLinePiece
 // bytes; lineEnded tells whether the line's end (or the file's) came. The
 // piece is the reader's own, good until the next call on the reader.

@@ -51,7 +51,7 @@ class TextReaderTest : public FileTestFixture {
 
 // Line pieces make the whole lines under the DOS line rules.
 TEST_F(TextReaderTest, PiecesMakeWholeDosLines) {
-  constexpr size_t Chunk = 64 * 1024;  // the reader's buffer
+  constexpr size_t Chunk = size_t{64} * 1024;  // the reader's buffer
   const std::string a(Chunk - 1, 'a'), b(Chunk, 'b');
   struct Case {
     const char* Name;
@@ -96,7 +96,7 @@ TEST_F(TextReaderTest, LineEndsAndEndMarksAcrossTheReadBuffer) {
 // Where a lone line feed ends a line too, every line end is found, also a
 // carriage return after many line feeds and line ends across the buffer.
 TEST_F(TextReaderTest, LoneLineFeedsEndLinesWhereAsked) {
-  constexpr size_t Chunk = 64 * 1024;  // the reader's buffer
+  constexpr size_t Chunk = size_t{64} * 1024;  // the reader's buffer
   const std::string a(Chunk - 1, 'a');
   std::string many;
   std::vector<std::string> manyLines;
@@ -136,7 +136,7 @@ TEST_F(TextReaderTest, LoneLineFeedsEndLinesWhereAsked) {
 }
 
 TEST_F(TextReaderTest, ScanningFindsTheLinesOfThePieces) {
-  constexpr size_t Chunk = 64 * 1024;  // the reader's buffer
+  constexpr size_t Chunk = size_t{64} * 1024;  // the reader's buffer
   const std::string a(Chunk - 1, 'a'), b(Chunk - 3, 'b');
   std::string mixed;  // line ends of every kind at every place of a scan step, past a buffer
   for (size_t i = 0; mixed.size() < 2 * Chunk; ++i)

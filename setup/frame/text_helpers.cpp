@@ -1,6 +1,7 @@
 #include "frame/text_helpers.h"
 
 #include <algorithm>
+#include <cctype>
 
 CharSet CharSetOf(std::string_view chars) {
   CharSet set;
@@ -30,8 +31,21 @@ std::string UpCaseString(std::string_view text) {
 }
 
 std::string WithBackslash(std::string dir) {
-  if (!dir.empty() && dir.back() != '\\') dir += '\\';
+  // A Linux path is joined with its own separator: a backslash is part of
+  // a name there.
+  if (dir.empty() || dir.back() == '\\' || dir.back() == '/') return dir;
+  dir += dir.front() == '/' ? '/' : '\\';
   return dir;
+}
+
+std::string ShellWord(const std::string& path) {
+  const bool plain = !path.empty() && std::all_of(path.begin(), path.end(), [](unsigned char c) {
+    return std::isalnum(c) || std::string_view("/._-+,:@%").find(char(c)) != std::string_view::npos;
+  });
+  if (plain) return path;
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
 }
 
 int FindWordStart(int n, std::string_view text, const CharSet& delimiters) {

@@ -14,8 +14,11 @@ std::string PadLeft(std::string_view text, int width);
 std::string TrimSpaces(std::string_view text);
 char UpCaseChar(char c);
 std::string UpCaseString(std::string_view text);
-// A directory as DOS paths are joined to it: ending in a backslash, unless empty.
+// A directory as paths are joined to it: ending in a backslash (a Linux path,
+// one that starts with "/", in a slash), unless empty or already so.
 std::string WithBackslash(std::string dir);
+// A path as a shell takes it, quoted where it must be.
+std::string ShellWord(const std::string& path);
 // 1-based position of the n-th word's first character; 0 when there is none.
 int FindWordStart(int n, std::string_view text, const CharSet& delimiters);
 std::string NthWord(int n, std::string_view text, const CharSet& delimiters);

@@ -9,12 +9,13 @@
 
 #include "config/module_names.h"
 
-enum class EntrySubject { RedDragonDir, ModuleDir, Program };
+enum class EntrySubject { RedDragonDir, ModuleDir, Program, GameRights };
 
 // Warning: said, and install goes on. Value: a setting's value makes the
 // entry unusable (a command exits 65). Missing: a file or directory is not
-// there (66).
-enum class EntryFault { Warning, Value, Missing };
+// there (66). Rights: the user the game runs as could not use a file or
+// directory after the change (77; game_rights.h).
+enum class EntryFault { Warning, Value, Missing, Rights };
 
 struct EntryFinding {
   EntrySubject Subject;

@@ -32,6 +32,7 @@
 #include "frame/file_exists.h"
 #include "frame/text_helpers.h"
 #include "lord/entry_rule.h"
+#include "lord/game_rights.h"
 
 namespace {
 
@@ -81,13 +82,16 @@ bool RefuseControlChars() {
 std::string InLord(const char* name) { return ModuleConfig.RedDragonDir + name; }
 
 // What makes the entry one the host game cannot start is refused: a
-// setting's value before any file work, as the control characters are; a
-// missing directory or program where the Part looks for the program, with
-// its not-found line. Each problem on a line of its own, then the request
+// setting's value, and a file its user could not use, before any file
+// work, as the control characters are; a missing directory or program
+// where the Part looks for the program, with its not-found line. Each problem on a line of its own, then the request
 // to check the paths.
 std::optional<ListOutcome> RefuseUnusableEntry(EntryFault fault, const std::string& program) {
   bool refused = false;
-  for (const EntryFinding& finding : EntryFindings({.StopAt = InstallLocation, .Program = program})) {
+  const std::vector<EntryFinding> findings = fault == EntryFault::Rights
+                                                 ? GameRightsFindings(GameChange::Install)
+                                                 : EntryFindings({.StopAt = InstallLocation, .Program = program});
+  for (const EntryFinding& finding : findings) {
     if (finding.Fault != fault) continue;
     if (!refused) {
       StartErrorMessage();
@@ -299,7 +303,16 @@ bool MendLineEnds() {
 
 }  // namespace
 
-bool IsEntryLine(std::string_view line, std::string_view matchLine) { return SameIgnoringCase(line, matchLine); }
+bool IsEntryLine(std::string_view line, std::string_view matchLine) {
+  // DOS takes either slash between a path's parts, and an entry written
+  // before Linux paths were joined with "/" has a backslash there.
+  if (line.size() != matchLine.size()) return false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const bool separators = (line[i] == '/' || line[i] == '\\') && (matchLine[i] == '/' || matchLine[i] == '\\');
+    if (!separators && !SameIgnoringCase(line.substr(i, 1), matchLine.substr(i, 1))) return false;
+  }
+  return true;
+}
 
 void FatalError(std::string_view message) {
   StartErrorMessage();
@@ -314,6 +327,7 @@ ListOutcome InstallModule(const std::string& commandLine, const std::string& dis
   if (RefuseControlChars()) return ListOutcome::PathRefused;
   const std::string program = NthWord(1, commandLine, CharSetOf(" "));
   if (const std::optional<ListOutcome> refused = RefuseUnusableEntry(EntryFault::Value, program)) return *refused;
+  if (const std::optional<ListOutcome> refused = RefuseUnusableEntry(EntryFault::Rights, program)) return *refused;
   // From the first look at the list to its replacement, other runs wait.
   DirectoryLock lock;
   InOutCheck(LockForReplacement(lock, InLord(ListName)), InstallLocation);

@@ -63,8 +63,8 @@ ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& m
 ModuleEntries FindModuleEntriesIn(const DosFileName& list, const std::string& moduleDir);
 
 // The line that uninstall takes for a module directory's entry, matchLine
-// (the directory and the command line): DOS names ignore letter case, and
-// the saves upper-case the directories.
+// (the directory and the command line): DOS names ignore letter case (the
+// saves upper-case the directories), and "/" and "\\" both separate parts.
 bool IsEntryLine(std::string_view line, std::string_view matchLine);
 
 // What one read of Lord's list tells install and its checks.

@@ -270,7 +270,7 @@ TEST_F(ModuleListConcurrency, AnInstallerAppendingMeanwhileLosesNoEntry) {
   int lost = 0;
   for (int n = 0; n < appended; ++n) {
     char entry[64];
-    std::snprintf(entry, sizeof entry, "X%05d.EXE *\r\n`0X%05d\r\n", n, n);
+    static_cast<void>(std::snprintf(entry, sizeof entry, "X%05d.EXE *\r\n`0X%05d\r\n", n, n));
     const size_t at = text.find(entry);
     lost += at == std::string::npos;
     EXPECT_TRUE(at == std::string::npos || text.find(entry, at + 1) == std::string::npos) << entry << " twice";
@@ -329,7 +329,7 @@ TEST_F(ModuleListConcurrency, GameNewsWrittenMeanwhileStayWhole) {
     ASSERT_NE(end, std::string::npos) << "the file ends inside a line";
     const std::string_view line = std::string_view(text).substr(start, end - start);
     char expected[32];
-    std::snprintf(expected, sizeof expected, "Game line %07d", gameLines);
+    static_cast<void>(std::snprintf(expected, sizeof expected, "Game line %07d", gameLines));
     if (line == expected) {
       ++gameLines;
     } else if (line.starts_with("`.                                `2-")) {

@@ -82,7 +82,7 @@ TEST(ModuleListOddFiles, UnreadableListsChangeNothing) {
       if (command == 'I') {
         EXPECT_EQ(run.Run(), c.InstallCode);
         char report[64];
-        std::snprintf(report, sizeof report, "Runtime error %03d at InstallModule.", c.InstallCode);
+        static_cast<void>(std::snprintf(report, sizeof report, "Runtime error %03d at InstallModule.", c.InstallCode));
         EXPECT_NE(RowHolding(run.Screen, report), 0) << report;
       } else {
         EXPECT_EQ(run.Run(), 1);
@@ -101,13 +101,15 @@ TEST(ModuleListOddFiles, UnreadableListsChangeNothing) {
 // and such a line is never taken for the entry.
 TEST(ModuleListOddFiles, VeryLongLinesGoThroughWhole) {
   const std::string huge(1 << 20, 'h');
-  const std::string others = huge + "\r\n" + std::string(64 * 1024, 'p') + "\r\n" + std::string(64 * 1024, 'q') +
-                             "mod\\TC.EXE *\r\n" + std::string(64 * 1024 + 1, 'r') + "\r\n";
+  constexpr size_t Piece = size_t{64} * 1024;
+  const std::string others = huge + "\r\n" + std::string(Piece, 'p') + "\r\n" + std::string(Piece, 'q') +
+                             "mod\\TC.EXE *\r\n" + std::string(Piece + 1, 'r') + "\r\n";
+  const std::string installed = Entry + others + Entry;
   for (char command : {'I', 'U'}) {
     SCOPED_TRACE(command);
     ProgramRun run;
     run.WriteFile("mod/TC.EXE", "");
-    run.WriteFile("lord/3rdparty.dat", command == 'I' ? others : Entry + others + Entry);
+    run.WriteFile("lord/3rdparty.dat", command == 'I' ? others : installed);
     PrepareCommand(run, command, "lord", "mod");
     EXPECT_EQ(run.Run(), ScriptExhausted);
     EXPECT_EQ(TrimmedRow(run.Screen, 14), command == 'I' ? Installed : Removed);
@@ -131,7 +133,7 @@ TEST(ModuleListOddFiles, NewsWrittenWholeOrNotAtAll) {
   setrlimit(RLIMIT_FSIZE, &small);
   const int code = run.Run();
   setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, previous);
+  static_cast<void>(signal(SIGXFSZ, previous));
   EXPECT_EQ(code, ScriptExhausted);
   EXPECT_EQ(TrimmedRow(run.Screen, 14), Installed);
   EXPECT_EQ(TrimmedRow(run.Screen, 15), "");

@@ -198,6 +198,8 @@ TEST(ModuleList, DirectoriesGetTheirBackslashAndKeepIt) {
       {"lord", "mod", "lord\\", "mod\\"},
       {"lord\\", "mod\\", "lord\\", "mod\\"},
       {"", "", "", ""},
+      // A Linux path is joined with "/", never given a backslash after it.
+      {"/srv/Lord", "/srv/doors/tc/", "/srv/Lord/", "/srv/doors/tc/"},
   };
   for (const Case& c : cases) {
     for (char command : {'I', 'U'}) {
@@ -307,6 +309,15 @@ TEST(RemoveModule, FixtureDirectories) {
        {{"lord/3rdparty.dat", "A\r\nc:\\doors\\tc\\TC.EXE *\r\n`0Tamberlyncitadel!\r\nB\r\n"}},
        {{14, Removed}},
        {{"lord/3rdparty.dat", "A\r\nB\r\n"}}},
+      {"either slash between the parts is the entry, as DOS takes both",
+       'U',
+       "lord",
+       "/srv/doors/tc",
+       {{"lord/3rdparty.dat",
+         "A\r\n/srv/doors/tc\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n/srv/doors/tc/TC.EXE *\r\n"
+         "`0Tamberlyncitadel!\r\n/srv/doors/tc//TC.EXE *\r\n`4Other\r\n"}},
+       {{14, Removed}},
+       {{"lord/3rdparty.dat", "A\r\n/srv/doors/tc//TC.EXE *\r\n`4Other\r\n"}}},
       {"a list with Linux line ends: the entry found, every line rewritten with CR LF",
        'U',
        "lord",
@@ -417,7 +428,7 @@ TEST(ModuleList, ListWithLinuxLineEndsThroughInstallAndRemoval) {
 // install, taken out by uninstall, with the lines around it kept and their
 // lone line feeds made CR LF.
 TEST(ModuleList, EntryAroundTheEndOfARead) {
-  constexpr size_t Read = 64 * 1024;
+  constexpr size_t Read = size_t{64} * 1024;
   for (size_t at = Read - Entry.size() - 4; at <= Read + 2; at += 3) {
     SCOPED_TRACE(at);
     std::string before;
@@ -428,7 +439,7 @@ TEST(ModuleList, EntryAroundTheEndOfARead) {
     for (char command : {'I', 'U'}) {
       ProgramRun run;
       run.WriteFile("mod/TC.EXE", "");
-      run.WriteFile("lord/3rdparty.dat", before + Entry + after);
+      run.WriteFile("lord/3rdparty.dat", (before + Entry).append(after));
       PrepareCommand(run, command, "lord", "mod");
       EXPECT_EQ(run.Run(), ScriptExhausted);
       if (command == 'I') {

@@ -32,7 +32,7 @@ inline std::string OtherModules(int entries, const std::string& extra = "") {
   char entry[64];
   for (int i = 0; i < entries; ++i) {
     if (i == entries / 2) list += extra;
-    std::snprintf(entry, sizeof entry, "C:\\IGM%05d\\GAME.EXE *\r\n`%dModule %d\r\n", i, i % 10, i);
+    static_cast<void>(std::snprintf(entry, sizeof entry, "C:\\IGM%05d\\GAME.EXE *\r\n`%dModule %d\r\n", i, i % 10, i));
     list += entry;
   }
   return list;

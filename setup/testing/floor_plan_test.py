@@ -19,8 +19,8 @@ import sys
 SETUP_ALLOWED = {
     "console": set(),
     "console/tty": {"console"},
-    "console/bbs": {"console", "console/tty"},
-    "console/terminal": {"console", "console/tty", "console/bbs"},
+    "console/output": {"console", "console/tty"},
+    "console/terminal": {"console", "console/tty", "console/output"},
     "dos": {"console"},
     "frame": {"console", "dos"},
     "config": {"console", "dos", "frame"},
@@ -28,7 +28,7 @@ SETUP_ALLOWED = {
     "lord": {"console", "dos", "frame", "config"},
     "screen": {"console", "dos", "frame", "config", "docs", "lord"},
     "commands": {"console", "dos", "frame", "config", "docs", "lord", "screen"},
-    "main.cpp": {"console", "console/tty", "console/bbs", "console/terminal", "dos", "frame", "config", "docs", "lord",
+    "main.cpp": {"console", "console/tty", "console/output", "console/terminal", "dos", "frame", "config", "docs", "lord",
                  "screen", "commands"},
 }
 ALLOWED = {"setup/" + folder: {"setup/" + each for each in allowed} | {"term"}
@@ -39,7 +39,7 @@ ALLOWED.update({
     "teaser": {"term"},
 })
 TREES = ["setup", "teaser", "term"]
-BINDINGS = {"setup/console/bbs", "setup/console/terminal"}
+BINDINGS = {"setup/console/output", "setup/console/terminal"}
 LIBRARY_USERS = {"setup/console/terminal", "term"}
 CURSES = re.compile(r'^\s*#\s*include\s*[<"](n?curses(w/)?\w*\.h|ncursesw/\w+\.h|term\.h)[>"]', re.M)
 LOCAL = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)

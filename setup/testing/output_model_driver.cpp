@@ -10,9 +10,9 @@
 #include <random>
 #include <string>
 
-#include "console/bbs/bbs_screen.h"
-#include "console/bbs/pc_colours.h"
 #include "console/cp437.h"
+#include "console/output/pc_colours.h"
+#include "console/output/terminal_screen.h"
 #include "console/terminal/terminal_facts.h"
 #include "console/terminal/terminfo_strings.h"
 #include "testing/walk_screens.h"
@@ -25,7 +25,7 @@ std::string JsonText(const std::string& text) {
     if (c == '"' || c == '\\') out += '\\';
     if (static_cast<unsigned char>(c) < 0x20) {
       char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      static_cast<void>(std::snprintf(escaped, sizeof escaped, "\\u%04x", c));
       out += escaped;
     } else {
       out += c;
@@ -39,8 +39,8 @@ std::string JsonText(const std::string& text) {
 std::pair<std::string, bool> Expected(uint8_t byte, const AnsiLook& look) {
   if (look.Chars == Charset::Ascii && !look.Strings->LineDrawingOn.empty()) {
     const char letter = NarrowGlyphOf(byte).LineDrawing;
-    if (letter > 0 && look.Strings->LineDrawing[static_cast<size_t>(letter)] != 0)
-      return {std::string(1, look.Strings->LineDrawing[static_cast<size_t>(letter)]), true};
+    if (letter > 0 && look.Strings->LineDrawing[static_cast<unsigned char>(letter)] != 0)
+      return {std::string(1, look.Strings->LineDrawing[static_cast<unsigned char>(letter)]), true};
   }
   std::string glyph = CellGlyph(byte, look.Chars);
   return {glyph, false};
@@ -48,7 +48,7 @@ std::pair<std::string, bool> Expected(uint8_t byte, const AnsiLook& look) {
 
 void WriteRecord(const std::string& bytes, const ConsoleState& console, const AnsiLook& look) {
   std::printf("U %zu\n", bytes.size());
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  static_cast<void>(std::fwrite(bytes.data(), 1, bytes.size(), stdout));
   const int colours = look.Colour ? look.Strings->Colours : 0;
   std::string json = "{\"cells\": [";
   for (int y = 0; y < ScreenRows; ++y) {
@@ -107,7 +107,7 @@ void Change(ConsoleState& console, std::mt19937& random) {
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: output_model_driver TERM CHARSET SEED UPDATES\n");
+    static_cast<void>(std::fprintf(stderr, "usage: output_model_driver TERM CHARSET SEED UPDATES\n"));
     return 2;
   }
   setenv("TERM", argv[1], 1);
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   TerminalStrings described;
   AnsiLook look;
   if (choice.Output == TerminalOutput::Refused || !ChosenLook(choice, argv[1], -1, described, look)) {
-    std::fprintf(stderr, "output_model_driver: no output for TERM=%s\n", argv[1]);
+    static_cast<void>(std::fprintf(stderr, "output_model_driver: no output for TERM=%s\n", argv[1]));
     return 1;
   }
   std::mt19937 random(static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)));

@@ -5,7 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "config/bank_config.h"
+#include "config/module_config.h"
 #include "console/console.h"
+#include "dos/numbered_backups.h"
+#include "lord/game_rights.h"
 #include "screen/program.h"
 
 ProgramRun::ProgramRun() {
@@ -19,6 +23,12 @@ ProgramRun::ProgramRun() {
 
 ProgramRun::~ProgramRun() {
   if (Console.Binding == &Screen) Console.Binding = nullptr;
+  // What the run noted of its files and backups names the scratch, which
+  // goes now: a save later in this process must not look for it there.
+  ModuleConfigFile = ModuleConfigFileState{};
+  BankConfigFile = ConfigFileState{};
+  Backups = BackupRecord{};
+  GameUserName.clear();
   std::filesystem::current_path(PreviousDir);
   std::error_code ignored;
   std::filesystem::remove_all(Root, ignored);

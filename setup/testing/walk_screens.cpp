@@ -27,7 +27,7 @@ std::vector<WalkScreen> WalkScreens() {
   std::string document;
   for (int n = 1; n <= 100; ++n) {
     char number[8];
-    std::snprintf(number, sizeof number, "%4d", n);
+    static_cast<void>(std::snprintf(number, sizeof number, "%4d", n));
     document += number;
     for (int i = 0; i < 3 + n % 11; ++i) document += std::string(" ") + words[(n * 7 + i) % 15];
     document += "\r\n";

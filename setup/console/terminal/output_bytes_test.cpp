@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "console/bbs/bbs_screen.h"
+#include "console/output/terminal_screen.h"
 #include "console/terminal/terminfo_strings.h"
 #include "testing/walk_screens.h"
 

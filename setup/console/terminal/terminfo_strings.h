@@ -1,8 +1,8 @@
 #pragma once
 // The terminal's strings from its terminal description (libtinfo), as the
 // screen's output uses them.
-#include "console/bbs/bbs_screen.h"
-#include "console/bbs/terminal_strings.h"
+#include "console/output/terminal_screen.h"
+#include "console/output/terminal_strings.h"
 #include "console/output_choice.h"
 
 // Reads the description of term for the terminal at ttyFd, which stays set

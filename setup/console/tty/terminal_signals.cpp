@@ -1,25 +1,17 @@
 #include "console/tty/terminal_signals.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <optional>
-#include <string>
 
 #include "console/console.h"
+#include "term/crash_restore.h"
 #include "term/end_signals.h"
 #include "term/job_control.h"
+#include "term/signal_pipe.h"
 
 namespace {
 
-int WakePipe[2] = {-1, -1};
 std::atomic<bool> Resized{false}, StopAsked{false}, Continued{false};
 struct sigaction Previous[NSIG];
 
@@ -37,15 +29,8 @@ void ForEachCrashSignal(Each each) {
   each(SIGQUIT);
 }
 
-// Filled once at start; read by the crash handler, which may not allocate.
-char CrashReset[256];
-size_t CrashResetLength = 0;
-int CrashFd = -1;
-termios CrashSettings;
-bool CrashSettingsKept = false;
-
-void OnSignal(int signalNumber) {
-  const int savedErrno = errno;
+// In the handler, before the wake-up: the flags the program reads between keys.
+void NoteSignal(int signalNumber) {
   if (signalNumber == SIGINT)
     NotifyBreak();
   else if (signalNumber == SIGWINCH)
@@ -56,18 +41,6 @@ void OnSignal(int signalNumber) {
     Continued.store(true);
   else
     NotifyEndSignal(signalNumber);
-  const char byte = 0;
-  [[maybe_unused]] const ssize_t written = write(WakePipe[1], &byte, 1);
-  errno = savedErrno;
-}
-
-void OnCrash(int signalNumber) {
-  if (CrashFd >= 0) {
-    [[maybe_unused]] const ssize_t written = write(CrashFd, CrashReset, CrashResetLength);
-    if (CrashSettingsKept) tcsetattr(CrashFd, TCSANOW, &CrashSettings);
-  }
-  // The handler was reset on entry: this ends the process the default way.
-  static_cast<void>(raise(signalNumber));
 }
 
 void Install(int signalNumber, void (*handler)(int), int flags) {
@@ -100,10 +73,10 @@ void InstallCommandSignalHandlers() {
 
 void InstallSignalHandlers() {
   ForgetSignals();
-  if (WakePipe[0] < 0 && pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) WakePipe[0] = WakePipe[1] = -1;
+  OpenSignalPipe();
   // No SA_RESTART: a signal must end the key wait's poll.
-  ForEachEndSignal([](int signalNumber) { Install(signalNumber, OnSignal, 0); });
-  ForEachCrashSignal([](int signalNumber) { Install(signalNumber, OnCrash, SA_RESETHAND | SA_NODEFER); });
+  ForEachEndSignal([](int signalNumber) { CatchIntoPipe(signalNumber, NoteSignal, 0, &Previous[signalNumber]); });
+  ForEachCrashSignal([](int signalNumber) { CatchCrash(signalNumber, &Previous[signalNumber]); });
   Install(SIGXFSZ, SIG_IGN, 0);
   // Held back since the terminal was last given back, if it was.
   const sigset_t held = EndingSignalSet();
@@ -114,15 +87,11 @@ void RemoveSignalHandlers() {
   ForEachEndSignal([](int signalNumber) { sigaction(signalNumber, &Previous[signalNumber], nullptr); });
   ForEachCrashSignal([](int signalNumber) { sigaction(signalNumber, &Previous[signalNumber], nullptr); });
   sigaction(SIGXFSZ, &Previous[SIGXFSZ], nullptr);
-  CrashFd = -1;
+  ClearCrashRestore();
 }
 
-int SignalWakeFd() { return WakePipe[0]; }
-
 SignalWakeUps TakeSignalWakeUps() {
-  char bytes[64];
-  while (read(WakePipe[0], bytes, sizeof bytes) > 0) {
-  }
+  TakeSignalsFromPipe();
   const bool stop = StopAsked.exchange(false) && StopCanBeContinued();
   return {Resized.exchange(false), stop, Continued.exchange(false)};
 }
@@ -131,12 +100,4 @@ void StopHere(int signalNumber) {
   StopBy(signalNumber);
   // SIGCONT has come: the caller takes the terminal again whatever it says.
   Continued.store(false);
-}
-
-void SetCrashRestore(int fd, const std::string& resetBytes, const termios& settings) {
-  CrashResetLength = std::min(resetBytes.size(), sizeof CrashReset);
-  std::memcpy(CrashReset, resetBytes.data(), CrashResetLength);
-  CrashSettings = settings;
-  CrashSettingsKept = true;
-  CrashFd = fd;
 }

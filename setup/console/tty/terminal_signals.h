@@ -3,10 +3,6 @@
 // console's flags and wake the key wait through a pipe; nothing is drawn
 // in a handler. Installed before the terminal library starts, so that it
 // keeps its own hands off them.
-#include <termios.h>
-
-#include <string>
-
 #include "term/job_control.h"
 
 // Ctrl-C (SIGINT) is Ctrl-Break; SIGTERM, SIGHUP and every other signal
@@ -23,8 +19,7 @@ void InstallSignalHandlers();
 void InstallCommandSignalHandlers();
 void RemoveSignalHandlers();
 
-// Becomes readable when a handled signal has arrived.
-int SignalWakeFd();
+// The handlers wake the wait through term/signal_pipe.h's pipe.
 struct SignalWakeUps {
   bool Resized = false;  // the terminal's size may have changed
   // SIGTSTP where a shell can continue the program: give the terminal back,
@@ -42,8 +37,5 @@ SignalWakeUps TakeSignalWakeUps();
 // where it is caught or ignored; returns once continued.
 void StopHere(int signalNumber);
 
-// StopCanBeContinued, the condition for a stop, is term/job_control.h's.
-
-// What a crash signal puts back before the process dies of it: the bytes
-// that reset the terminal's modes, written to fd, and its settings.
-void SetCrashRestore(int fd, const std::string& resetBytes, const termios& settings);
+// StopCanBeContinued, the condition for a stop, is term/job_control.h's;
+// the bytes and modes a fault puts back, term/crash_restore.h's.

@@ -12,6 +12,9 @@
 #include "console/console.h"
 #include "console/tty/terminal_signals.h"
 #include "term/end_signals.h"
+#include "term/job_control.h"
+#include "term/signal_pipe.h"
+#include "term/write_all.h"
 
 namespace {
 
@@ -21,6 +24,9 @@ bool OneTerminalOnStandardInAndOut() {
   struct stat in, out;
   return isatty(0) && isatty(1) && fstat(0, &in) == 0 && fstat(1, &out) == 0 && in.st_rdev == out.st_rdev;
 }
+
+// A break or an end signal: each ends the wait for the foreground.
+bool EndBySignalAsked() { return Console.BreakSeen || Console.EndSignal; }
 
 }  // namespace
 
@@ -42,61 +48,19 @@ std::string NoTerminalReason() {
   return "needs a terminal to run in";
 }
 
-namespace {
-
-// A background job stays stopped, as a shell's jobs do, until it is brought
-// to the foreground: nothing is drawn on the terminal or set there before.
-// An end asked for meanwhile (timeout's signal) ends the program there, with
-// nothing yet to clean up; where no shell can bring it to the foreground it
-// cannot start.
-void WaitForForeground(int ttyFd) {
-  for (pid_t foreground; (foreground = tcgetpgrp(ttyFd)) >= 0 && foreground != getpgrp();) {
-    if (const int signalNumber = Console.BreakSeen ? SIGINT : Console.EndSignal.load()) {
-      RemoveSignalHandlers();
-      std::exit(128 + signalNumber);
-    }
-    if (!StopCanBeContinued())
-      FailToStart("is in the background of its terminal, where no shell can bring it to the foreground");
-    StopHere(SIGTTOU);
-  }
-}
-
-// Once a break or an end signal has come, a terminal that has stopped
-// reading (a stalled session, Scroll Lock) may not keep the program from
-// ending: what it does not take within the bound is given up.
-constexpr uint64_t EndingWriteNs = 500'000'000;
-
-bool EndAsked() { return Console.Ending || Console.BreakSeen || Console.EndSignal; }
-
-// Every signal but those of a fault, which cannot wait.
-sigset_t WaitableSignals() {
-  sigset_t set;
-  sigfillset(&set);
-  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&set, fault);
-  return set;
-}
-
-// Waits for room at fd with the signals let in, so that one that came
-// before the wait ends it at once; false once the end's bound has passed.
-bool WaitForRoom(int fd, const sigset_t& open, uint64_t& giveUpAt) {
-  const bool ending = EndAsked();
-  if (ending && giveUpAt == 0) giveUpAt = MonotonicNs() + EndingWriteNs;
-  timespec timeout = {};
-  if (ending) {
-    const uint64_t now = MonotonicNs();
-    if (now >= giveUpAt) return false;
-    timeout = {static_cast<time_t>((giveUpAt - now) / 1'000'000'000),
-               static_cast<long>((giveUpAt - now) % 1'000'000'000)};
-  }
-  pollfd out = {fd, POLLOUT, 0};
-  if (ppoll(&out, 1, ending ? &timeout : nullptr, &open) < 0 && errno != EINTR) return false;
-  return (out.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
-}
-
-}  // namespace
+bool EndAsked() { return Console.Ending || EndBySignalAsked(); }
 
 termios FoundModes(int ttyFd) {
-  if (ttyFd >= 0) WaitForForeground(ttyFd);
+  // An end asked for before the foreground (timeout's signal) ends the
+  // program there, with nothing yet to clean up.
+  const Foreground foreground = ttyFd >= 0 ? WaitForForeground(ttyFd, EndBySignalAsked, StopHere) : Foreground::Reached;
+  if (foreground == Foreground::EndAsked) {
+    const int signalNumber = Console.BreakSeen ? SIGINT : Console.EndSignal.load();
+    RemoveSignalHandlers();
+    std::exit(128 + signalNumber);
+  }
+  if (foreground == Foreground::NoShell)
+    FailToStart("is in the background of its terminal, where no shell can bring it to the foreground");
   termios found = {};
   if (ttyFd < 0) FailToStart(NoTerminalReason());
   if (tcgetattr(ttyFd, &found) != 0) FailToStart("needs a terminal to run in");
@@ -114,7 +78,7 @@ void StopWithModes(int ttyFd, const termios& found) {
 }
 
 void GiveTerminalBack(int ttyFd, const termios& found, const std::string& farewell) {
-  WriteAll(ttyFd, farewell);
+  WriteAll(ttyFd, farewell, EndAsked);
   // Waiting for the output to drain would wait for ever on a stalled terminal.
   tcsetattr(ttyFd, EndAsked() ? TCSANOW : TCSADRAIN, &found);
   // The program is ending already, with the terminal given back: a signal
@@ -128,26 +92,6 @@ uint64_t MonotonicNs() {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000 + static_cast<uint64_t>(now.tv_nsec);
-}
-
-void WriteAll(int fd, const std::string& bytes) {
-  // Written without blocking, and the signals held back outside the wait
-  // for room: the wait alone decides how long the terminal may take.
-  static uint64_t giveUpAt = 0;
-  const sigset_t held = WaitableSignals();
-  sigset_t open;
-  sigprocmask(SIG_BLOCK, &held, &open);
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-    if (written > 0)
-      done += static_cast<size_t>(written);
-    else if (written == 0 || (errno != EINTR && errno != EAGAIN) || !WaitForRoom(fd, open, giveUpAt))
-      break;
-  }
-  if (flags >= 0) fcntl(fd, F_SETFL, flags);
-  sigprocmask(SIG_SETMASK, &open, nullptr);
 }
 
 void SleepThrough(uint64_t ns, const std::function<void(const timespec*)>& wait) {
@@ -168,7 +112,7 @@ void FailToStart(const std::string& why) {
 
 TerminalWait WaitForTerminal(int ttyFd, bool watchKeys, const timespec* timeout) {
   TerminalWait wait;
-  pollfd fds[2] = {{SignalWakeFd(), POLLIN, 0}, {ttyFd, POLLIN, 0}};
+  pollfd fds[2] = {{SignalPipeFd(), POLLIN, 0}, {ttyFd, POLLIN, 0}};
   if (ppoll(fds, watchKeys ? 2 : 1, timeout, nullptr) <= 0) return wait;
   if (fds[0].revents & POLLIN) wait.WakeUps = TakeSignalWakeUps();
   wait.Gone = watchKeys && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL));

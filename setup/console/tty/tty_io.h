@@ -30,10 +30,9 @@ void GiveTerminalBack(int ttyFd, const termios& found, const std::string& farewe
 // The monotonic clock in nanoseconds.
 uint64_t MonotonicNs();
 
-// Writes all of bytes, across interruptions; gives up on a terminal that is
-// gone, and once a break or an end signal has come, on one that takes
-// nothing within a short bound.
-void WriteAll(int fd, const std::string& bytes);
+// An end is on its way (a break, an end signal, the program's own), which
+// bounds the terminal's writes (term/write_all.h).
+bool EndAsked();
 
 // Sleeps ns through wait, which returns early on a signal (a resize is
 // redrawn there, and the sleep goes on).

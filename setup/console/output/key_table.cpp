@@ -1,4 +1,4 @@
-#include "console/bbs/key_table.h"
+#include "console/output/key_table.h"
 
 #include "console/cp437.h"
 #include "console/pc_keys.h"

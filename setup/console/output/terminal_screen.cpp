@@ -1,9 +1,9 @@
-#include "console/bbs/bbs_screen.h"
+#include "console/output/terminal_screen.h"
 
 #include <vector>
 
-#include "console/bbs/cell_changes.h"
 #include "console/cp437.h"
+#include "console/output/cell_changes.h"
 
 namespace {
 

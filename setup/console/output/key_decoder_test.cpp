@@ -1,4 +1,4 @@
-#include "console/bbs/key_decoder.h"
+#include "console/output/key_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/bbs/enlarge_request.h"
+#include "console/output/enlarge_request.h"
 
 #include <algorithm>
 #include <sstream>

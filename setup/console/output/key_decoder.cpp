@@ -1,10 +1,10 @@
-#include "console/bbs/key_decoder.h"
+#include "console/output/key_decoder.h"
 
 #include <charconv>
 #include <cstring>
 
-#include "console/bbs/key_table.h"
 #include "console/cp437.h"
+#include "console/output/key_table.h"
 #include "console/pc_keys.h"
 
 namespace {

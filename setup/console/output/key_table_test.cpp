@@ -1,4 +1,4 @@
-#include "console/bbs/key_table.h"
+#include "console/output/key_table.h"
 
 #include <gtest/gtest.h>
 

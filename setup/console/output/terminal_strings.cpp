@@ -1,4 +1,4 @@
-#include "console/bbs/terminal_strings.h"
+#include "console/output/terminal_strings.h"
 
 #include "console/console.h"
 

@@ -12,20 +12,20 @@
 #include <memory>
 #include <string>
 
-#include "console/bbs/bbs_screen.h"
-#include "console/bbs/key_decoder.h"
 #include "console/console.h"
+#include "console/output/key_decoder.h"
+#include "console/output/terminal_screen.h"
 
-class BbsDisplay : public Display {
+class TerminalDisplay : public Display {
  public:
   // Takes the terminal (/dev/tty, so redirecting the output changes
   // nothing); without one the process ends with a message and exit code 1.
-  explicit BbsDisplay(const AnsiLook& look);
+  explicit TerminalDisplay(const AnsiLook& look);
   // Takes the terminal open at terminalFd, and closes it at the end.
-  BbsDisplay(const AnsiLook& look, int terminalFd);
-  ~BbsDisplay() override;
-  BbsDisplay(const BbsDisplay&) = delete;
-  BbsDisplay& operator=(const BbsDisplay&) = delete;
+  TerminalDisplay(const AnsiLook& look, int terminalFd);
+  ~TerminalDisplay() override;
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
   void Show(const ConsoleState& console) override;
   bool KeyWaiting() override;

@@ -1,4 +1,4 @@
-#include "console/bbs/bbs_display.h"
+#include "console/output/terminal_display.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,12 +14,12 @@
 #include <memory>
 #include <string>
 
-#include "console/bbs/bbs_farewell.h"
+#include "console/output/terminal_farewell.h"
 
 namespace {
 
 // The display on the far side of a pseudo-terminal whose near side the test holds.
-class BbsDisplayTest : public testing::Test {
+class TerminalDisplayTest : public testing::Test {
  protected:
   void SetUp() override {
     Master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -29,10 +29,15 @@ class BbsDisplayTest : public testing::Test {
     Slave = open(ptsname(Master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(Slave, 0);
     ASSERT_EQ(tcgetattr(Slave, &Before), 0);
+    sigprocmask(SIG_SETMASK, nullptr, &Mask);
   }
 
+  // The display's end holds back the ending signals, as a program does that
+  // ends next; the tests' process goes on, and the children it starts later
+  // must get their signals.
   void TearDown() override {
     if (Master >= 0) close(Master);
+    sigprocmask(SIG_SETMASK, &Mask, nullptr);
   }
 
   void Send(std::string_view bytes) {
@@ -58,11 +63,12 @@ class BbsDisplayTest : public testing::Test {
 
   int Master = -1, Slave = -1;
   termios Before = {};
+  sigset_t Mask = {};
   std::unique_ptr<ConsoleState> Console = std::make_unique<ConsoleState>();
 };
 
-TEST_F(BbsDisplayTest, KeysFromTheTerminalWithEscapeAfterTheDelay) {
-  BbsDisplay display(AnsiLook{}, Slave);
+TEST_F(TerminalDisplayTest, KeysFromTheTerminalWithEscapeAfterTheDelay) {
+  TerminalDisplay display(AnsiLook{}, Slave);
   display.Show(*Console);
   EXPECT_FALSE(display.KeyWaiting());
   Send("\x1b[Va\x1b[K\x1b");
@@ -75,8 +81,8 @@ TEST_F(BbsDisplayTest, KeysFromTheTerminalWithEscapeAfterTheDelay) {
   EXPECT_FALSE(display.KeyWaiting());
 }
 
-TEST_F(BbsDisplayTest, ATerminalThatGoesAwayEndsTheKeyWait) {
-  BbsDisplay display(AnsiLook{}, Slave);
+TEST_F(TerminalDisplayTest, ATerminalThatGoesAwayEndsTheKeyWait) {
+  TerminalDisplay display(AnsiLook{}, Slave);
   display.Show(*Console);
   close(Master);
   Master = -1;
@@ -87,10 +93,10 @@ TEST_F(BbsDisplayTest, ATerminalThatGoesAwayEndsTheKeyWait) {
   EXPECT_EQ(::Console.EndSignal.exchange(0), SIGHUP);
 }
 
-TEST_F(BbsDisplayTest, RawWhileRunningAndGivenBackAsFound) {
+TEST_F(TerminalDisplayTest, RawWhileRunningAndGivenBackAsFound) {
   termios running = {};
   {
-    BbsDisplay display(AnsiLook{}, dup(Slave));
+    TerminalDisplay display(AnsiLook{}, dup(Slave));
     ASSERT_EQ(tcgetattr(Slave, &running), 0);
     EXPECT_EQ(running.c_lflag & (ICANON | ECHO), 0u);
     EXPECT_NE(running.c_lflag & ISIG, 0u);  // Ctrl-C stays the interrupt key
@@ -113,13 +119,13 @@ TEST_F(BbsDisplayTest, RawWhileRunningAndGivenBackAsFound) {
   close(Slave);
 }
 
-TEST_F(BbsDisplayTest, ACrashGivesTheTerminalBack) {
+TEST_F(TerminalDisplayTest, ACrashGivesTheTerminalBack) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     const rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    BbsDisplay display(AnsiLook{}, Slave);
+    TerminalDisplay display(AnsiLook{}, Slave);
     static_cast<void>(raise(SIGABRT));
     _exit(0);
   }
@@ -133,18 +139,18 @@ TEST_F(BbsDisplayTest, ACrashGivesTheTerminalBack) {
   EXPECT_NE(Received().find(TerminalReset()), std::string::npos);
 }
 
-TEST_F(BbsDisplayTest, SizeFromTheTerminalOrEightyByTwentyFive) {
+TEST_F(TerminalDisplayTest, SizeFromTheTerminalOrEightyByTwentyFive) {
   winsize size = {};
   ASSERT_EQ(ioctl(Slave, TIOCSWINSZ, &size), 0);
   {
-    BbsDisplay display(AnsiLook{}, dup(Slave));
+    TerminalDisplay display(AnsiLook{}, dup(Slave));
     EXPECT_EQ(display.TerminalRows(), 25);
     EXPECT_EQ(display.TerminalCols(), 80);
   }
   size.ws_row = 24;
   size.ws_col = 132;
   ASSERT_EQ(ioctl(Slave, TIOCSWINSZ, &size), 0);
-  BbsDisplay display(AnsiLook{}, Slave);
+  TerminalDisplay display(AnsiLook{}, Slave);
   EXPECT_EQ(display.TerminalRows(), 24);
   EXPECT_EQ(display.TerminalCols(), 132);
 }

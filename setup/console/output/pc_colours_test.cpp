@@ -1,4 +1,4 @@
-#include "console/bbs/pc_colours.h"
+#include "console/output/pc_colours.h"
 
 #include <gtest/gtest.h>
 

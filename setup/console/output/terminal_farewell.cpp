@@ -1,7 +1,7 @@
-#include "console/bbs/bbs_farewell.h"
+#include "console/output/terminal_farewell.h"
 
-#include "console/bbs/bbs_screen.h"
 #include "console/last_screen.h"
+#include "console/output/terminal_screen.h"
 
 namespace {
 

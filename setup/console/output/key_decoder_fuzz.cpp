@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/bbs/key_decoder.h"
+#include "console/output/key_decoder.h"
 #include "console/pc_keys.h"
 #include "testing/fuzz_require.h"
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "console/bbs/pc_colours.h"
-#include "console/bbs/terminal_strings.h"
 #include "console/console.h"
+#include "console/output/pc_colours.h"
+#include "console/output/terminal_strings.h"
 #include "term/charset.h"
 
 struct AnsiLook {

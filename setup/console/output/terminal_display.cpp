@@ -1,4 +1,4 @@
-#include "console/bbs/bbs_display.h"
+#include "console/output/terminal_display.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -9,33 +9,37 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/bbs/bbs_farewell.h"
-#include "console/bbs/enlarge_request.h"
+#include "console/output/enlarge_request.h"
+#include "console/output/terminal_farewell.h"
 #include "console/short_screen.h"
 #include "console/tty/local_terminal.h"
 #include "console/tty/terminal_signals.h"
 #include "console/tty/tty_io.h"
+#include "term/crash_restore.h"
+#include "term/write_all.h"
 
-BbsDisplay::BbsDisplay(const AnsiLook& look) : Look(look) {
+TerminalDisplay::TerminalDisplay(const AnsiLook& look) : Look(look) {
   InstallSignalHandlers();
   TtyFd = OpenTerminal();
   Start();
 }
 
-BbsDisplay::BbsDisplay(const AnsiLook& look, int terminalFd) : TtyFd(terminalFd), Look(look) {
+TerminalDisplay::TerminalDisplay(const AnsiLook& look, int terminalFd) : TtyFd(terminalFd), Look(look) {
   InstallSignalHandlers();
   Start();
 }
 
-BbsDisplay::~BbsDisplay() { Stop(Leaving()); }
+TerminalDisplay::~TerminalDisplay() { Stop(Leaving()); }
 
-std::string BbsDisplay::Leaving() const { return RegionReset() + Look.Strings->Leaving() + Look.Strings->AltScreenOff; }
+std::string TerminalDisplay::Leaving() const {
+  return RegionReset() + Look.Strings->Leaving() + Look.Strings->AltScreenOff;
+}
 
-std::string BbsDisplay::RegionReset() const {
+std::string TerminalDisplay::RegionReset() const {
   return Shown.RegionBottom >= 0 ? Look.Strings->Region(0, Rows - 1) : std::string();
 }
 
-void BbsDisplay::Start() {
+void TerminalDisplay::Start() {
   Found = FoundModes(TtyFd);
   termios modes = Found;
   // Keys one at a time, unechoed, Enter as 13; Ctrl-C stays the interrupt
@@ -49,7 +53,7 @@ void BbsDisplay::Start() {
   modes.c_cc[VTIME] = 0;
   tcsetattr(TtyFd, TCSANOW, &modes);
   Raw = modes;
-  SetCrashRestore(TtyFd, Leaving(), Found);
+  SetCrashRestore(TtyFd, Leaving(), TtyFd, Found);
   Keys.Typed = Look.Chars;
   Keys.DelIsBackspace = Look.DelIsBackspace;
   Keys.Described = Look.Strings->Keys;
@@ -59,7 +63,7 @@ void BbsDisplay::Start() {
   TakeSize();
 }
 
-void BbsDisplay::TakeSize() {
+void TerminalDisplay::TakeSize() {
   winsize size = {};
   const bool told = ioctl(TtyFd, TIOCGWINSZ, &size) == 0;
   Rows = told && size.ws_row > 0 ? size.ws_row : ScreenRows;
@@ -67,11 +71,11 @@ void BbsDisplay::TakeSize() {
   ForgetShown();
 }
 
-bool BbsDisplay::Fits() const { return Rows >= ShortScreenRows && Cols >= ScreenCols; }
+bool TerminalDisplay::Fits() const { return Rows >= ShortScreenRows && Cols >= ScreenCols; }
 
-void BbsDisplay::Write(const std::string& bytes) { WriteAll(TtyFd, bytes); }
+void TerminalDisplay::Write(const std::string& bytes) { WriteAll(TtyFd, bytes, EndAsked); }
 
-void BbsDisplay::Show(const ConsoleState& console) {
+void TerminalDisplay::Show(const ConsoleState& console) {
   Current = &console;
   if (!Fits()) {
     DrawEnlargeRequest();
@@ -80,37 +84,37 @@ void BbsDisplay::Show(const ConsoleState& console) {
   if (Fits()) Draw(console);
 }
 
-void BbsDisplay::WaitUntilFits() {
+void TerminalDisplay::WaitUntilFits() {
   while (!Fits() && !Ending()) WaitForWakeUp(false, nullptr);
 }
 
-void BbsDisplay::DropTypedAhead() {
+void TerminalDisplay::DropTypedAhead() {
   tcflush(TtyFd, TCIFLUSH);
   Ready.clear();
   Keys.Pending.clear();
   Keys.Skipping = Keys.AltHeld = false;
 }
 
-const ConsoleState& BbsDisplay::AsShown(const ConsoleState& console) {
+const ConsoleState& TerminalDisplay::AsShown(const ConsoleState& console) {
   if (Rows >= ScreenRows) return console;
   if (!ShortView) ShortView = std::make_unique<ConsoleState>();
   ShortScreenView(console, Rows, *ShortView);
   return *ShortView;
 }
 
-void BbsDisplay::Draw(const ConsoleState& console) {
+void TerminalDisplay::Draw(const ConsoleState& console) {
   // Before the screen shows again, so that nothing typed at it is dropped.
   if (RequestShown) DropTypedAhead();
   RequestShown = false;
   const int regionBefore = Shown.RegionBottom;
   Write(ScreenUpdate(AsShown(console), Shown, Look));
   // A crash puts the whole screen's scrolling region back too.
-  if (Shown.RegionBottom != regionBefore) SetCrashRestore(TtyFd, Leaving(), Found);
+  if (Shown.RegionBottom != regionBefore) SetCrashRestore(TtyFd, Leaving(), TtyFd, Found);
 }
 
 // Drawn whole each time: the terminal may have moved its text about when it
 // changed size.
-void BbsDisplay::DrawEnlargeRequest() {
+void TerminalDisplay::DrawEnlargeRequest() {
   const TerminalStrings& strings = *Look.Strings;
   std::string out = strings.NoWrap + strings.Reset + strings.LineDrawingOff + strings.Clear;
   const std::vector<std::string> lines = EnlargeRequest(Cols, Rows);
@@ -123,7 +127,7 @@ void BbsDisplay::DrawEnlargeRequest() {
 }
 
 // A resize leaves the cursor shown or hidden as it was.
-void BbsDisplay::ForgetShown() {
+void TerminalDisplay::ForgetShown() {
   if (TtyFd >= 0) Write(RegionReset());
   const bool cursorShown = Shown.CursorShown;
   Shown = ShownTerminal{};
@@ -132,7 +136,7 @@ void BbsDisplay::ForgetShown() {
   Shown.CursorShown = cursorShown;
 }
 
-void BbsDisplay::Redraw() {
+void TerminalDisplay::Redraw() {
   TakeSize();
   if (Current == nullptr) return;
   if (Fits())
@@ -141,7 +145,7 @@ void BbsDisplay::Redraw() {
     DrawEnlargeRequest();
 }
 
-void BbsDisplay::ReadAvailable() {
+void TerminalDisplay::ReadAvailable() {
   std::vector<KeyPress> keys;
   for (pollfd fd = {TtyFd, POLLIN, 0}; poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN);) {
     char bytes[256];
@@ -159,15 +163,15 @@ void BbsDisplay::ReadAvailable() {
   Ready.insert(Ready.end(), keys.begin(), keys.end());
 }
 
-bool BbsDisplay::KeyWaiting() {
+bool TerminalDisplay::KeyWaiting() {
   if (!Fits()) return false;
   if (Ready.empty()) ReadAvailable();
   return !Ready.empty();
 }
 
-bool BbsDisplay::Ending() const { return HungUp || (Current && (Current->BreakSeen || Current->EndSignal)); }
+bool TerminalDisplay::Ending() const { return HungUp || (Current && (Current->BreakSeen || Current->EndSignal)); }
 
-KeyPress BbsDisplay::TakeKey() {
+KeyPress TerminalDisplay::TakeKey() {
   for (;;) {
     // A break, an end signal or a hang-up wakes the wait with the Ctrl-Break entry.
     if (Ending()) return KeyPress{};
@@ -191,7 +195,7 @@ KeyPress BbsDisplay::TakeKey() {
   }
 }
 
-void BbsDisplay::WaitForWakeUp(bool watchKeys, const timespec* timeout) {
+void TerminalDisplay::WaitForWakeUp(bool watchKeys, const timespec* timeout) {
   const TerminalWait wait = WaitForTerminal(TtyFd, watchKeys, timeout);
   const SignalWakeUps& wakeUps = wait.WakeUps;
   if (wakeUps.StopAsked) Suspend();
@@ -202,7 +206,7 @@ void BbsDisplay::WaitForWakeUp(bool watchKeys, const timespec* timeout) {
 }
 
 // The shell's word goes below the screen, or back on the screen it had.
-void BbsDisplay::Suspend() {
+void TerminalDisplay::Suspend() {
   const TerminalStrings& strings = *Look.Strings;
   Write(RegionReset() + strings.Leaving() + strings.CursorTo(Rows - 1, 0) +
         (strings.AltScreenOff.empty() ? std::string("\r\n") : strings.AltScreenOff));
@@ -210,26 +214,26 @@ void BbsDisplay::Suspend() {
   StopWithModes(TtyFd, Found);
 }
 
-void BbsDisplay::Resume() {
+void TerminalDisplay::Resume() {
   tcsetattr(TtyFd, TCSADRAIN, &Raw);
   Write(Look.Strings->Taking());
 }
 
 // A terminal that has gone away ends the program as a hang-up does.
-void BbsDisplay::HangUp() {
+void TerminalDisplay::HangUp() {
   HungUp = true;
   NotifyEndSignal(SIGHUP);
 }
 
-void BbsDisplay::Beep() { Write(Look.Strings->Bell); }
+void TerminalDisplay::Beep() { Write(Look.Strings->Bell); }
 
-uint64_t BbsDisplay::NowNs() { return MonotonicNs(); }
+uint64_t TerminalDisplay::NowNs() { return MonotonicNs(); }
 
-void BbsDisplay::SleepNs(uint64_t ns) {
+void TerminalDisplay::SleepNs(uint64_t ns) {
   SleepThrough(ns, [this](const timespec* timeout) { WaitForWakeUp(false, timeout); });
 }
 
-void BbsDisplay::Finish(const ConsoleState& console) {
+void TerminalDisplay::Finish(const ConsoleState& console) {
   if (TtyFd < 0) return;
   const TerminalStrings& strings = *Look.Strings;
   const bool fits = Fits();
@@ -250,7 +254,7 @@ void BbsDisplay::Finish(const ConsoleState& console) {
     Stop(reset + FarewellBytes(shown, Rows, strings));
 }
 
-void BbsDisplay::Stop(const std::string& farewell) {
+void TerminalDisplay::Stop(const std::string& farewell) {
   if (TtyFd < 0) return;
   GiveTerminalBack(TtyFd, Found, farewell);
   close(TtyFd);

@@ -1,17 +1,17 @@
-#include "console/bbs/bbs_screen.h"
+#include "console/output/terminal_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "console/bbs/cell_changes.h"
 #include "console/cp437.h"
+#include "console/output/cell_changes.h"
 
 namespace {
 
 // A blank console with the cursor hidden at the top-left, and a terminal
 // that already shows it.
-class BbsScreenTest : public testing::Test {
+class TerminalScreenTest : public testing::Test {
  protected:
   void SetUp() override {
     Console->CursorStart = 0x20;
@@ -31,7 +31,7 @@ class BbsScreenTest : public testing::Test {
 
 std::string Printed(const std::string& bytes) { return testing::PrintToString(bytes); }
 
-TEST_F(BbsScreenTest, FirstUpdateClearsThenDrawsOnlyWhatIsNotBlank) {
+TEST_F(TerminalScreenTest, FirstUpdateClearsThenDrawsOnlyWhatIsNotBlank) {
   ShownTerminal fresh;
   Put(1, 2, "Hi", 0x0A);
   EXPECT_EQ(Printed(ScreenUpdate(*Console, fresh, Look)),
@@ -40,7 +40,7 @@ TEST_F(BbsScreenTest, FirstUpdateClearsThenDrawsOnlyWhatIsNotBlank) {
   EXPECT_EQ(ScreenUpdate(*Console, fresh, Look), "");
 }
 
-TEST_F(BbsScreenTest, MarkerMoveSendsTwoCellsAndTheCursor) {
+TEST_F(TerminalScreenTest, MarkerMoveSendsTwoCellsAndTheCursor) {
   Put(3, 0, "\xfb", 0x0A);
   Console->CursorY = 11;
   Console->CursorX = 26;
@@ -51,7 +51,7 @@ TEST_F(BbsScreenTest, MarkerMoveSendsTwoCellsAndTheCursor) {
   EXPECT_EQ(Printed(Update()), Printed("\x1b[4H \r\n\xfb\x1b[12;27H"));
 }
 
-TEST_F(BbsScreenTest, ColoursOnlyWhenTheyChange) {
+TEST_F(TerminalScreenTest, ColoursOnlyWhenTheyChange) {
   struct Case {
     uint8_t first, second;
     bool colour;
@@ -86,7 +86,7 @@ TEST_F(BbsScreenTest, ColoursOnlyWhenTheyChange) {
   }
 }
 
-TEST_F(BbsScreenTest, ARowThatEmptiesIsErased) {
+TEST_F(TerminalScreenTest, ARowThatEmptiesIsErased) {
   Put(5, 0, std::string(80, 'x'), 0x07);
   Update();
   Put(5, 0, std::string(80, ' '), 0x07);
@@ -102,7 +102,7 @@ TEST_F(BbsScreenTest, ARowThatEmptiesIsErased) {
   EXPECT_NE(bytes.find("\x1b[7m" + std::string(80, ' ')), std::string::npos) << Printed(bytes);
 }
 
-TEST_F(BbsScreenTest, AScreenThatEmptiesBelowARowIsErasedInOne) {
+TEST_F(TerminalScreenTest, AScreenThatEmptiesBelowARowIsErasedInOne) {
   for (int row = 2; row < ScreenRows; ++row) Put(row, 0, "text", 0x1E);
   Update();
   // A window cleared in blue from row 3 down, with a title on row 3.
@@ -113,7 +113,7 @@ TEST_F(BbsScreenTest, AScreenThatEmptiesBelowARowIsErasedInOne) {
   EXPECT_EQ(Update(), "");
 }
 
-TEST_F(BbsScreenTest, TextThatMovesUpARowGoesUpWithTheScreen) {
+TEST_F(TerminalScreenTest, TextThatMovesUpARowGoesUpWithTheScreen) {
   // The browser: 24 rows of text over a status bar, one line further down.
   const auto page = [this](int top) {
     for (int row = 0; row < 24; ++row)
@@ -153,7 +153,7 @@ TEST_F(BbsScreenTest, TextThatMovesUpARowGoesUpWithTheScreen) {
 // One row short, the console is the short screen's view: nothing reaches
 // row 25, which the terminal does not have, and the browser's Down goes up
 // with the terminal's 24 rows.
-TEST_F(BbsScreenTest, ATerminalOneRowShortGetsItsRowsOnly) {
+TEST_F(TerminalScreenTest, ATerminalOneRowShortGetsItsRowsOnly) {
   ShownTerminal shortOne;
   shortOne.Rows = 24;
   const auto page = [this](int top) {
@@ -174,7 +174,7 @@ TEST_F(BbsScreenTest, ATerminalOneRowShortGetsItsRowsOnly) {
   EXPECT_EQ(down.find("\x1b[25"), std::string::npos) << Printed(down);
 }
 
-TEST_F(BbsScreenTest, CursorMovesTakeTheShortestForm) {
+TEST_F(TerminalScreenTest, CursorMovesTakeTheShortestForm) {
   struct Case {
     std::vector<std::pair<int, int>> cells;  // row, column, from the top-left
     std::pair<int, int> cursor;
@@ -202,7 +202,7 @@ TEST_F(BbsScreenTest, CursorMovesTakeTheShortestForm) {
   }
 }
 
-TEST_F(BbsScreenTest, TheCursorIsShownWhereTheConsoleHasIt) {
+TEST_F(TerminalScreenTest, TheCursorIsShownWhereTheConsoleHasIt) {
   Console->CursorStart = 14;
   Console->CursorY = 24;
   Console->CursorX = 79;
@@ -211,7 +211,7 @@ TEST_F(BbsScreenTest, TheCursorIsShownWhereTheConsoleHasIt) {
   EXPECT_EQ(Printed(Update()), Printed("\x1b[?25l"));
 }
 
-TEST_F(BbsScreenTest, ALargerTerminalGetsNothingBeyondTheScreen) {
+TEST_F(TerminalScreenTest, ALargerTerminalGetsNothingBeyondTheScreen) {
   // Erases and scrolls reach the terminal's edges, and its clear paints the
   // background in force: in a larger terminal there is none of them.
   ShownTerminal larger;
@@ -239,7 +239,7 @@ TEST_F(BbsScreenTest, ALargerTerminalGetsNothingBeyondTheScreen) {
   EXPECT_EQ(ScreenUpdate(*Console, larger, Look), "");
 }
 
-TEST_F(BbsScreenTest, ForAScreenReaderTheCursorShowsOnTheMarker) {
+TEST_F(TerminalScreenTest, ForAScreenReaderTheCursorShowsOnTheMarker) {
   Look.ReaderCursor = true;
   Put(5, 0, "\xfb", 0x0A);
   Console->CursorY = 5;
@@ -252,7 +252,7 @@ TEST_F(BbsScreenTest, ForAScreenReaderTheCursorShowsOnTheMarker) {
   EXPECT_EQ(Printed(Update()), Printed("\x1b[0;37;40m "));
 }
 
-TEST(BbsGlyphTest, NoByteOfContentIsAControlByte) {
+TEST(TerminalGlyphTest, NoByteOfContentIsAControlByte) {
   for (int byte = 0; byte < 256; ++byte) {
     SCOPED_TRACE(byte);
     const auto b = static_cast<uint8_t>(byte);

@@ -1,4 +1,4 @@
-#include "console/bbs/pc_colours.h"
+#include "console/output/pc_colours.h"
 
 namespace {
 // The PC counts blue, green, red; ANSI counts red, green, blue.

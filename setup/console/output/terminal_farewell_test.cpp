@@ -1,4 +1,4 @@
-#include "console/bbs/bbs_farewell.h"
+#include "console/output/terminal_farewell.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(BbsFarewellTest, BelowTheLastRowTheTerminalScrolls) {
+TEST(TerminalFarewellTest, BelowTheLastRowTheTerminalScrolls) {
   auto console = std::make_unique<ConsoleState>();
   console->Screen[1][0] = Cell{'x', 0x0A};
   console->Screen[20][0] = Cell{'x', 0x0A};
@@ -22,7 +22,7 @@ TEST(BbsFarewellTest, BelowTheLastRowTheTerminalScrolls) {
 }
 
 // Where the request to enlarge stands, the kept rows replace it.
-TEST(BbsFarewellTest, KeptRowsReplaceTheRequest) {
+TEST(TerminalFarewellTest, KeptRowsReplaceTheRequest) {
   auto console = std::make_unique<ConsoleState>();
   const std::string line = "   Thank you for using this product.";
   for (size_t x = 0; x < line.size(); ++x) console->Screen[1][x] = Cell{static_cast<uint8_t>(line[x]), 0x0A};

@@ -1,4 +1,4 @@
-#include "console/bbs/cell_changes.h"
+#include "console/output/cell_changes.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/bbs/bbs_screen.h"
 #include "console/console.h"
+#include "console/output/terminal_screen.h"
 
 // For a terminal that still shows the last screen: the cursor goes below
 // the rows RowsToKeep names, and the rows below them are cleared, so that
