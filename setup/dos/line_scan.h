@@ -23,7 +23,7 @@ struct LineScan {
   // of its first byte.
   std::function<void(std::string_view line, off_t start)> Found;
   bool LoneLineFeed = false;  // set by the scan
-  size_t ReadSize = 256 * 1024;
+  size_t ReadSize = size_t{256} * 1024;
 };
 
 // Reads fd from its start, where it stands, to its end: 0 or the DOS error
