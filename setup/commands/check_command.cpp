@@ -392,9 +392,8 @@ void CheckOwners(Report& report, const std::vector<WorkDirectory>& dirs) {
   if (!differ)
     report.Add({Ok, "the files belong to " + board + ", as " + game->Whose + (GameUserName.empty() ? " does" : " is")});
   else if (GameUserName.empty())
-    report.Add({Warning,
-                "where the game runs as another user than Lord's directory's owner, name it: igmsetup "
-                "--game-user=NAME check"});
+    report.Add({Warning, "where the game runs as another user than the owner of " + game->Whose +
+                             ", name it: igmsetup --game-user=NAME check"});
 }
 
 }  // namespace

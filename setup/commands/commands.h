@@ -20,7 +20,7 @@ constexpr int BadValueExitCode = 65;
 // of uninstall without Lord's list, and of show and set without TC.Cfg
 // (EX_NOINPUT of sysexits).
 constexpr int MissingFileExitCode = 66;
-// Exit code of install, uninstall and set refused because the user the
+// Exit code of install, uninstall, set and restore refused because the user the
 // host game runs as could not use a file after the change (EX_NOPERM).
 constexpr int GameRightsExitCode = 77;
 // Exit code of install and uninstall that find the module only under

@@ -562,6 +562,10 @@ TEST_F(GameRights, ChownAdviceForTheBoardsUserBesideRootsLord) {
                            ": chown -R " + board + " " + dir + "/LORD/\n"),
             std::string::npos)
       << check.Out;
+  EXPECT_NE(check.Out.find("\nWARNING: where the game runs as another user than the owner of the module's directory, "
+                           "name it: igmsetup --game-user=NAME check\n"),
+            std::string::npos)
+      << check.Out;
   EXPECT_EQ(check.Out.find("chown -R root:root"), std::string::npos) << check.Out;
   EXPECT_EQ(check.Out.find("\nOK: the files belong to"), std::string::npos) << check.Out;
 }
@@ -584,8 +588,9 @@ TEST_F(GameRights, TheScreensInstallRefusesForTheGamesUser) {
   EXPECT_EQ(BoardFiles(run), before);
 }
 
-// Uninstall and set refuse a replacement that would take the game's user's
-// rights away, and change nothing; set judges only the file it writes.
+// Uninstall, set and restore refuse a replacement that would take the
+// game's user's rights away, and change nothing; set judges only the file
+// it writes.
 TEST_F(GameRights, UninstallAndSetKeepTheGamesRights) {
   ProgramRun run;
   PrepareBoard(run, Other + "C:\\DOORS\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n", false);
@@ -594,7 +599,6 @@ TEST_F(GameRights, UninstallAndSetKeepTheGamesRights) {
     Own(dir + path, BoardUser, BoardGroup, std::string(path).find('.') == std::string::npos ? 0755 : 0644);
   Own(dir + "/LORD/3RDPARTY.DAT", BoardUser, Nobody->pw_gid, 0640);
   Own(dir + "/TC.Cfg", BoardUser, Nobody->pw_gid, 0640);
-  const auto before = BoardFiles(run);
   auto asBoardUser = [&](CommandId id, const std::vector<std::string>& arguments) {
     return RunStartedByRoot(run.ProgramDir(), [&] { return RunIn(run, id, arguments, {.GameUser = "nobody"}); });
   };
@@ -602,6 +606,7 @@ TEST_F(GameRights, UninstallAndSetKeepTheGamesRights) {
     CommandId Command;
     std::vector<std::string> Arguments;
     std::string Refusal;  // empty: done
+    std::function<void()> Before = [] {};
   } cases[] = {
       {CommandId::Uninstall,
        {},
@@ -612,9 +617,18 @@ TEST_F(GameRights, UninstallAndSetKeepTheGamesRights) {
        "nobody, the user the game runs as, could not read <dir>/TC.Cfg after set, which leaves it 2001:2001 "
        "-rw-r-----: run igmsetup as nobody"},
       {CommandId::Set, {"max-bank-money=5"}, ""},
+      // The set made backup 1 of tcbank.cfg, which the restore would put
+      // back as the board user's.
+      {CommandId::Restore,
+       {"tcbank.cfg"},
+       "nobody, the user the game runs as, could not read <dir>/tcbank.cfg after restore, which leaves it 2001:2001 "
+       "-rw-r-----: run igmsetup as nobody",
+       [&] { Own(dir + "/tcbank.cfg", BoardUser, Nobody->pw_gid, 0640); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Arguments.empty() ? "uninstall" : c.Arguments[0]);
+    c.Before();
+    const auto before = BoardFiles(run);
     const CommandResult result = asBoardUser(c.Command, c.Arguments);
     if (c.Refusal.empty()) {
       EXPECT_EQ(result.ExitCode, 0) << result.Err;

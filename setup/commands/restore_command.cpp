@@ -16,6 +16,7 @@
 #include "dos/whole_file.h"
 #include "frame/file_exists.h"
 #include "frame/text_helpers.h"
+#include "lord/game_rights.h"
 #include "lord/module_list.h"
 
 namespace {
@@ -71,6 +72,11 @@ int RunRestoreCommand(const std::vector<std::string>& arguments, bool force, Pla
                      BackupDirectory() + "; igmsetup backups lists them");
     return MissingFileExitCode;
   }
+  const ModuleFile kind = ModuleFileNamed(file->Name);
+  const GameChange change = kind == ModuleFile::List         ? GameChange::Uninstall
+                            : kind == ModuleFile::BankConfig ? GameChange::BankSettings
+                                                             : GameChange::ModuleSettings;
+  if (const int refused = RefuseByFindings(GameRightsFindings(change, "restore"), output)) return refused;
   const std::string target = BackedUpFilePath(*file);
   DirectoryLock lock;
   InOutCheck(LockForReplacement(lock, target), Location);
@@ -87,7 +93,6 @@ int RunRestoreCommand(const std::vector<std::string>& arguments, bool force, Pla
     output.Line(shown + " already holds the bytes of backup " + std::to_string(*number) + ": nothing changed");
     return 0;
   }
-  const ModuleFile kind = ModuleFileNamed(file->Name);
   if (kind == ModuleFile::List && !force) {
     const std::vector<std::string> others = OthersLinesDropped(now, restored);
     if (!others.empty()) {

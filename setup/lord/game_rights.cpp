@@ -92,7 +92,7 @@ enum class Write { Kept, Replaced, ReplacedOrMade };
 
 struct Judge {
   const GameUser& User;
-  const char* Change;  // as the findings name it
+  std::string Change;  // as the findings name it
   std::vector<EntryFinding> List;
   std::vector<std::pair<dev_t, ino_t>> Seen;
 
@@ -185,7 +185,7 @@ std::optional<GameUser> FindGameUser(std::string& why) {
   return OwnerOf(lordInfo, "Lord's directory");
 }
 
-std::vector<EntryFinding> GameRightsFindings(GameChange change) {
+std::vector<EntryFinding> GameRightsFindings(GameChange change, std::string_view verb) {
   std::string why;
   const std::optional<GameUser> user = FindGameUser(why);
   if (!user) {
@@ -193,7 +193,7 @@ std::vector<EntryFinding> GameRightsFindings(GameChange change) {
     return {{EntrySubject::GameRights, EntryFault::Rights, why}};
   }
   static constexpr const char* Changes[] = {"install", "uninstall", "set", "set"};
-  Judge judge{*user, Changes[static_cast<int>(change)], {}, {}};
+  Judge judge{*user, verb.empty() ? Changes[static_cast<int>(change)] : std::string(verb), {}, {}};
   const bool settings = change == GameChange::ModuleSettings || change == GameChange::BankSettings;
   if (!settings) {
     const std::string lord = WithBackslash(ModuleConfig.RedDragonDir);

@@ -4,12 +4,13 @@
 // reads TC.EXE, TC.Cfg and tcbank.cfg, each in a directory it must list.
 // A file that the change replaces is judged as the replacement will leave
 // it (its mode kept, its owner and group where the run may give them).
-// One rule for check, the install command, the screen's (I), uninstall and
-// set, which name each problem in the same words.
+// One rule for check, the install command, the screen's (I), uninstall,
+// set and restore, which name each problem in the same words.
 #include <sys/types.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lord/entry_rule.h"
@@ -35,7 +36,8 @@ std::optional<GameUser> FindGameUser(std::string& why);
 enum class GameChange { Install, Uninstall, ModuleSettings, BankSettings };
 
 // Every file and directory of the change that the game's user could not
-// use afterwards, as findings of subject GameRights: EntryFault::Rights
+// use afterwards, the change named as verb (empty: install, uninstall or
+// set), as findings of subject GameRights: EntryFault::Rights
 // where it could not read or enter it, Warning where it could read but not
 // write it.
-std::vector<EntryFinding> GameRightsFindings(GameChange change);
+std::vector<EntryFinding> GameRightsFindings(GameChange change, std::string_view verb = {});
