@@ -34,6 +34,7 @@
 
 #include "config/module_config.h"
 #include "config/module_names.h"
+#include "frame/text_helpers.h"
 
 extern char** environ;
 
@@ -166,7 +167,8 @@ std::string FileSystemOf(const fs::path& dir) {
 }
 
 void Measure(const Bench& bench, long lines) {
-  const std::string entry = (bench.Dir / "mod").string() + "\\" + ModuleCommand + "\r\n" + DisplayName + "\r\n";
+  // The module directory is a Linux path: joined with a slash, as install joins it.
+  const std::string entry = WithBackslash((bench.Dir / "mod").string()) + ModuleCommand + "\r\n" + DisplayName + "\r\n";
   const std::string without = OtherModules(lines), with = without + entry;
   const fs::path list = bench.Lord / "3rdparty.dat", copy = bench.Dir / "copy.dat", grepOut = bench.Dir / "grep.out",
                  sedList = bench.Dir / "sed.dat", patterns = bench.Dir / "patterns";
