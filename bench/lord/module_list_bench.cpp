@@ -44,7 +44,7 @@ namespace fs = std::filesystem;
 
 // Small lists take milliseconds, where a process's start varies most: more
 // rounds for them.
-int RoundsFor(long lines) { return lines >= 10'000'000 ? 15 : lines >= 1'000'000 ? 31 : 61; }
+int RoundsFor(long lines) { return lines >= 10'000'000 ? 21 : lines >= 1'000'000 ? 61 : 101; }
 
 std::string OtherModules(long lines) {
   std::string list;
