@@ -50,7 +50,8 @@ std::string OtherModules(long lines) {
   std::string list;
   char line[96];
   for (long i = 0; i < lines / 2; ++i) {
-    std::snprintf(line, sizeof line, "C:\\IGM%07ld\\GAME.EXE *\r\n`%ldModule number %ld\r\n", i, i % 10, i);
+    static_cast<void>(
+        std::snprintf(line, sizeof line, "C:\\IGM%07ld\\GAME.EXE *\r\n`%ldModule number %ld\r\n", i, i % 10, i));
     list += line;
   }
   return list;
@@ -80,6 +81,7 @@ void Spawn(Run& run, std::vector<std::string> args, const fs::path& out = "/dev/
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   const auto start = std::chrono::steady_clock::now();
@@ -160,7 +162,8 @@ std::string FileSystemOf(const fs::path& dir) {
     const std::string prefix = point == "/" ? point : point + "/";
     if (path.compare(0, prefix.size(), prefix) == 0 && prefix.size() >= longest) {
       longest = prefix.size();
-      found = type + " (" + options + ")";
+      found = type;
+      found.append(" (").append(options).append(")");
     }
   }
   return found;
@@ -227,7 +230,7 @@ void Measure(const Bench& bench, long lines) {
               uninstall.CpuMedian(), uninstall.CpuMedian() / floor.CpuMedian(),
               uninstall.CpuMedian() / byHand.CpuMedian(), grep.CpuMedian(), uninstall.CpuMedian() / grep.CpuMedian(),
               sed.CpuMedian(), uninstall.CpuMedian() / sed.CpuMedian());
-  std::fflush(stdout);
+  static_cast<void>(std::fflush(stdout));
   fs::remove(sedList);
 }
 
