@@ -34,6 +34,7 @@
 
 #include "config/module_config.h"
 #include "config/module_names.h"
+#include "frame/text_helpers.h"
 
 extern char** environ;
 
@@ -43,13 +44,14 @@ namespace fs = std::filesystem;
 
 // Small lists take milliseconds, where a process's start varies most: more
 // rounds for them.
-int RoundsFor(long lines) { return lines >= 10'000'000 ? 15 : lines >= 1'000'000 ? 31 : 61; }
+int RoundsFor(long lines) { return lines >= 10'000'000 ? 21 : lines >= 1'000'000 ? 61 : 101; }
 
 std::string OtherModules(long lines) {
   std::string list;
   char line[96];
   for (long i = 0; i < lines / 2; ++i) {
-    std::snprintf(line, sizeof line, "C:\\IGM%07ld\\GAME.EXE *\r\n`%ldModule number %ld\r\n", i, i % 10, i);
+    static_cast<void>(
+        std::snprintf(line, sizeof line, "C:\\IGM%07ld\\GAME.EXE *\r\n`%ldModule number %ld\r\n", i, i % 10, i));
     list += line;
   }
   return list;
@@ -79,6 +81,7 @@ void Spawn(Run& run, std::vector<std::string> args, const fs::path& out = "/dev/
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   const auto start = std::chrono::steady_clock::now();
@@ -159,14 +162,16 @@ std::string FileSystemOf(const fs::path& dir) {
     const std::string prefix = point == "/" ? point : point + "/";
     if (path.compare(0, prefix.size(), prefix) == 0 && prefix.size() >= longest) {
       longest = prefix.size();
-      found = type + " (" + options + ")";
+      found = type;
+      found.append(" (").append(options).append(")");
     }
   }
   return found;
 }
 
 void Measure(const Bench& bench, long lines) {
-  const std::string entry = (bench.Dir / "mod").string() + "\\" + ModuleCommand + "\r\n" + DisplayName + "\r\n";
+  // The module directory is a Linux path: joined with a slash, as install joins it.
+  const std::string entry = WithBackslash((bench.Dir / "mod").string()) + ModuleCommand + "\r\n" + DisplayName + "\r\n";
   const std::string without = OtherModules(lines), with = without + entry;
   const fs::path list = bench.Lord / "3rdparty.dat", copy = bench.Dir / "copy.dat", grepOut = bench.Dir / "grep.out",
                  sedList = bench.Dir / "sed.dat", patterns = bench.Dir / "patterns";
@@ -225,7 +230,7 @@ void Measure(const Bench& bench, long lines) {
               uninstall.CpuMedian(), uninstall.CpuMedian() / floor.CpuMedian(),
               uninstall.CpuMedian() / byHand.CpuMedian(), grep.CpuMedian(), uninstall.CpuMedian() / grep.CpuMedian(),
               sed.CpuMedian(), uninstall.CpuMedian() / sed.CpuMedian());
-  std::fflush(stdout);
+  static_cast<void>(std::fflush(stdout));
   fs::remove(sedList);
 }
 

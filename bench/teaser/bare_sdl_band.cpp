@@ -24,7 +24,7 @@ int main() {
     int pitch;
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
       for (int y = 4; y < 76; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
         for (int x = 0; x < 320; ++x) row[x] = 0xFF000000u | static_cast<uint32_t>((x + frame) * 0x010203);
       }
       SDL_UnlockTexture(texture);

@@ -179,13 +179,14 @@ bool MakeAnimation(const std::filesystem::path& gif, Region region) {
     }
   }
   char script[1024];
-  std::snprintf(script, sizeof script,
-                "from PIL import Image\n"
-                "data = open('%s', 'rb').read()\n"
-                "size = %d\n"
-                "frames = [Image.frombytes('RGB', (%d, %d), data[i:i + size]) for i in range(0, len(data), size)]\n"
-                "frames[0].save('%s', save_all=True, append_images=frames[1:], duration=20, loop=0)\n",
-                raw.c_str(), region.Width * region.Height * 3, region.Width, region.Height, gif.c_str());
+  static_cast<void>(
+      std::snprintf(script, sizeof script,
+                    "from PIL import Image\n"
+                    "data = open('%s', 'rb').read()\n"
+                    "size = %d\n"
+                    "frames = [Image.frombytes('RGB', (%d, %d), data[i:i + size]) for i in range(0, len(data), size)]\n"
+                    "frames[0].save('%s', save_all=True, append_images=frames[1:], duration=20, loop=0)\n",
+                    raw.c_str(), region.Width * region.Height * 3, region.Width, region.Height, gif.c_str()));
   std::string command = std::string("/usr/bin/python3 -c \"") + script + "\"";
   bool made = std::system(command.c_str()) == 0;
   std::filesystem::remove(raw);
@@ -245,7 +246,7 @@ pid_t StartInTerminal(std::vector<const char*> argv, int cols, int rows, int& ma
   return child;
 }
 
-TerminalFigures TerminalRun(std::vector<const char*> argv, bool chafa, int cols, int rows) {
+TerminalFigures TerminalRun(const std::vector<const char*>& argv, bool chafa, int cols, int rows) {
   int master;
   const pid_t child = StartInTerminal(argv, cols, rows, master);
   if (child < 0) return {};
@@ -289,6 +290,7 @@ TerminalFigures TerminalRun(std::vector<const char*> argv, bool chafa, int cols,
 
 double Median(const std::vector<TerminalFigures>& runs, double TerminalFigures::*figure) {
   std::vector<double> values;
+  values.reserve(runs.size());
   for (const auto& run : runs) values.push_back(run.*figure);
   return Median(values);
 }
@@ -322,7 +324,8 @@ CellFigures CellsInProcess(const TerminalLayout& layout, const TerminalCaps& cap
   auto teaser = TeaserAt(FirstFrame);
   auto palette = ArgbPalette();
   std::vector<uint32_t> blocks;
-  CellGrid wanted{layout.Cols, layout.BandRows, std::vector<TerminalCell>(layout.Cols * layout.BandRows)};
+  CellGrid wanted{layout.Cols, layout.BandRows,
+                  std::vector<TerminalCell>(static_cast<size_t>(layout.Cols) * layout.BandRows)};
   CellGrid shown = wanted;
   for (TerminalCell& cell : shown.Cells) cell.Char = 0;
   std::string out;
@@ -522,6 +525,34 @@ struct ThrottledReader {
 // A new pseudo-terminal's line modes, which the teaser turns off and back on.
 constexpr tcflag_t KeyModes = ICANON | ECHO;
 
+// A key to the teaser behind the link, then the link read on until the
+// teaser has ended and its terminal is given back (or a minute has passed):
+// the seconds from the key to each.
+void PressKeyAndWait(ThrottledReader& reader, pid_t child, LinkFigures& figures) {
+  const size_t keyAt = reader.Output.size();
+  const int64_t keyNs = MonotonicNs();
+  [[maybe_unused]] ssize_t sent = write(reader.Master, "x", 1);
+  bool ended = false;
+  for (int64_t giveUp = keyNs + 60'000'000'000; MonotonicNs() < giveUp && (!ended || figures.GiveBack < 0);) {
+    reader.Step();
+    const double since = static_cast<double>(MonotonicNs() - keyNs) / 1e9;
+    int status;
+    if (!ended && waitpid(child, &status, WNOHANG) == child) {
+      ended = true;
+      figures.KeyToEnd = since;
+    }
+    termios now{};
+    tcgetattr(reader.Master, &now);
+    if (figures.GiveBack < 0 && reader.Output.find("\x1b[?1049l", keyAt) != std::string::npos &&
+        (now.c_lflag & KeyModes) == KeyModes)
+      figures.GiveBack = since;
+  }
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+}
+
 // One run of the teaser behind a link of `rate` bytes a second: the warm-up
 // takes two full pseudo-terminals' worth at that rate (the teaser measures
 // the link with the first), the stretch measured is ten seconds, then a key.
@@ -544,28 +575,7 @@ LinkFigures LinkRun(const char* program, int cols, int rows, double rate) {
     if (MonotonicNs() >= from) samples.push_back({MonotonicNs(), reader.Read});
   }
   LinkFigures figures;
-  const size_t keyAt = reader.Output.size();
-  const int64_t keyNs = MonotonicNs();
-  [[maybe_unused]] ssize_t sent = write(master, "x", 1);
-  bool ended = false;
-  for (int64_t giveUp = keyNs + 60'000'000'000; MonotonicNs() < giveUp && (!ended || figures.GiveBack < 0);) {
-    reader.Step();
-    const double since = static_cast<double>(MonotonicNs() - keyNs) / 1e9;
-    int status;
-    if (!ended && waitpid(child, &status, WNOHANG) == child) {
-      ended = true;
-      figures.KeyToEnd = since;
-    }
-    termios now{};
-    tcgetattr(master, &now);
-    if (figures.GiveBack < 0 && reader.Output.find("\x1b[?1049l", keyAt) != std::string::npos &&
-        (now.c_lflag & KeyModes) == KeyModes)
-      figures.GiveBack = since;
-  }
-  if (!ended) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-  }
+  PressKeyAndWait(reader, child, figures);
   close(master);
 
   const std::vector<FrameSpan> frames = FramesOf(ReadWriteLog(logPath));
@@ -614,7 +624,7 @@ void BenchLinks(const char* program) {
       std::printf("  %3dx%-3d %-13s %8.1f %9.0f %8.3f %6.1f / %4.0f %10.2f %10.2f %8.2f%s\n", cols, rows, link.Name,
                   f.FramesPerSecond, f.BytesPerFrame, frameSeconds, f.BehindMedian, f.BehindMost, f.KeyToEnd,
                   f.GiveBack, goal, met ? "" : "  (not met)");
-      std::fflush(stdout);
+      static_cast<void>(std::fflush(stdout));
     }
   }
 }

@@ -1,6 +1,7 @@
 // Every replacement of TC.Cfg, tcbank.cfg and 3RDPARTY.DAT keeps the file
 // as it was in BACKUP, newest first, and a restore puts one back: a table
 // of runs, each followed by the files, the backups and the listing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -400,6 +401,72 @@ TEST(NumberedBackups, FailedBackupChangesNothing) {
               << entry.path();
         ASSERT_LT(step, 20);
       }
+}
+
+// Where the file system allows, the list's backup is the old list itself,
+// which the rename leaves to it, with the time of the backup; elsewhere a
+// copy. No backup is ever a second name of the live list, which an editor
+// saving in place would change: not after a replacement that failed, and
+// not after a run killed before its rename, whose link the next backup
+// removes.
+TEST(NumberedBackups, TheListsBackupIsTheOldListAndNeverTheLiveOne) {
+  struct Case {
+    const char* Name;
+    std::function<void(ProgramRun&)> Before;
+    FileOp FaultOp;
+    int FaultErr;
+    bool Installed, OldFileKept;
+  };
+  const Case cases[] = {
+      {"a plain install", [](ProgramRun&) {}, FileOp::Count, 0, true, true},
+      {"a link the system refuses", [](ProgramRun&) {}, FileOp::Backup, EXDEV, true, false},
+      {"the list's rename fails", [](ProgramRun&) {}, FileOp::Rename, EIO, false, false},
+      {"a killed run's link at number 1",
+       [](ProgramRun& run) {
+         fs::create_directories(run.WorkDir() / "BACKUP");
+         fs::create_hard_link(run.WorkDir() / "lord/3rdparty.dat", run.WorkDir() / "BACKUP/3RDPARTY.1");
+       },
+       FileOp::Count, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ProgramRun run;
+    WriteBoard(run);
+    const fs::path list = run.WorkDir() / "lord/3rdparty.dat", one = run.WorkDir() / "BACKUP/3RDPARTY.1";
+    const timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};  // 2001
+    ASSERT_EQ(utimensat(AT_FDCWD, list.c_str(), old, 0), 0);
+    struct stat before;
+    ASSERT_EQ(stat(list.c_str(), &before), 0);
+    c.Before(run);
+    // The backup's second step is its link; the list's first rename is its own.
+    if (c.FaultOp != FileOp::Count) InjectFileFault(c.FaultOp, c.FaultOp == FileOp::Backup ? 2 : 1, c.FaultErr);
+    const CommandResult result = RunIn(run, CommandId::Install);
+    ClearFileFaults();
+    EXPECT_EQ(result.ExitCode == 0, c.Installed) << result.Err;
+    EXPECT_EQ(run.ReadFile("lord/3rdparty.dat"),
+              c.Installed ? Other + "MOD\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n" : Other);
+    struct stat now;
+    ASSERT_EQ(stat(list.c_str(), &now), 0);
+    if (fs::is_directory(run.WorkDir() / "BACKUP"))
+      for (const auto& entry : fs::directory_iterator(run.WorkDir() / "BACKUP")) {
+        struct stat info;
+        ASSERT_EQ(lstat(entry.path().c_str(), &info), 0);
+        EXPECT_FALSE(info.st_dev == now.st_dev && info.st_ino == now.st_ino) << entry.path() << " is the live list";
+        EXPECT_EQ(info.st_nlink, 1u) << entry.path();
+      }
+    if (!c.Installed) {
+      EXPECT_FALSE(fs::exists(one));
+      continue;
+    }
+    struct stat backup;
+    ASSERT_EQ(stat(one.c_str(), &backup), 0);
+    EXPECT_EQ(run.ReadFile("BACKUP/3RDPARTY.1"), Other);
+    EXPECT_EQ(backup.st_mode & 07777, 0604u);
+    EXPECT_EQ(backup.st_ino == before.st_ino, c.OldFileKept);
+    EXPECT_GT(backup.st_mtime, before.st_mtime) << "the backup's own time";
+    EXPECT_EQ(Listing(run).back().substr(0, 33), "3RDPARTY.DAT  1   TIME       20  ");
+    EXPECT_NE(Listing(run).back().find("install"), std::string::npos) << "the index names the run";
+  }
 }
 
 // A fresh board: a failed first backup leaves no BACKUP directory.

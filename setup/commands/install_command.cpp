@@ -25,8 +25,8 @@ int RefusedByEntryRule(PlainLines& output, bool newList) {
 // The screen takes the module's name under another module directory for
 // an entry of its own; a script is told which entry it is, as uninstall
 // tells it.
-bool RefusedAsInstalledElsewhere(PlainLines& output) {
-  const std::optional<ElsewhereEntry> entry = InstalledElsewhere(Location);
+bool RefusedAsInstalledElsewhere(PlainLines& output, const ListScan& list) {
+  const std::optional<ElsewhereEntry> entry = ElsewhereIn(list.Entries);
   if (!entry) return false;
   output.ErrorLine("igmsetup: " + InstalledElsewhereText(*entry) + ": nothing changed");
   output.ErrorLine(entry->ThisProgram ? "igmsetup: " + ThisProgramFix() + ", then install"
@@ -55,10 +55,13 @@ int RunInstallCommand(const std::vector<std::string>& arguments, PlainLines& out
   // The command line lets only --new-list through.
   const bool newList = !arguments.empty();
   if (const int refused = RefusedByEntryRule(output, newList)) return refused;
-  if (RefusedAsInstalledElsewhere(output)) return InstalledElsewhereExitCode;
-  const bool mended = ListHasLinuxLineEnds(ModuleConfig.RedDragonDir, Location);
+  // One read of the list serves the checks and, while the list stays as it
+  // is, install's search for the entry.
+  const ListScan list = ScanListForInstall(Location);
+  if (RefusedAsInstalledElsewhere(output, list)) return InstalledElsewhereExitCode;
+  const bool mended = list.LinuxLineEnds;
   const bool news = FileExists(WithBackslash(ModuleConfig.RedDragonDir) + NewsName, Location);
-  const ListOutcome outcome = InstallCommand();
+  const ListOutcome outcome = InstallCommand(&list);
   if (mended && (outcome == ListOutcome::Installed || outcome == ListOutcome::AlreadyInstalled))
     output.Line("3RDPARTY.DAT had Linux line ends, which Lord reads as one line: written back with DOS line ends");
   if (outcome == ListOutcome::Installed && !news)

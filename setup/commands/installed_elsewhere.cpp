@@ -10,6 +10,10 @@
 std::optional<ElsewhereEntry> InstalledElsewhere(const char* stopAt) {
   const ModuleEntries found = FindModuleEntries(ModuleConfig.RedDragonDir, ModuleConfig.ModuleDir);
   if (stopAt != nullptr && found.Error != FileNotFound) InOutCheck(found.Error, stopAt);
+  return ElsewhereIn(found);
+}
+
+std::optional<ElsewhereEntry> ElsewhereIn(const ModuleEntries& found) {
   if (found.Error != 0 || found.Entries != 0 || found.OtherEntries.empty()) return std::nullopt;
   ElsewhereEntry entry{found.OtherEntries.front()};
   // The line's program as DOS finds it from Lord's directory: its first word.

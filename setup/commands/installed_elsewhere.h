@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "lord/module_list.h"
+
 struct ElsewhereEntry {
   std::string Line;           // the list's line before the module's name
   bool ProgramFound = false;  // whether the TC.EXE that line starts is there
@@ -18,6 +20,8 @@ struct ElsewhereEntry {
 // read is nothing too, unless stopAt names where that is the run-time
 // error.
 std::optional<ElsewhereEntry> InstalledElsewhere(const char* stopAt = nullptr);
+// The same from what a read of the list found.
+std::optional<ElsewhereEntry> ElsewhereIn(const ModuleEntries& found);
 
 // The list's line and the one install writes, both as they would show.
 std::string InstalledElsewhereText(const ElsewhereEntry& entry);

@@ -293,6 +293,7 @@ int PutReplacementInPlace(FileReplacement& file) {
     TakeBackBackup(file.Backup);
     return Discard(file);
   }
+  SettleBackup(file.Backup);
   if (file.KeepWritten) KeepWrittenFile(file.TargetPath, file.BackupStem);
   return 0;
 }

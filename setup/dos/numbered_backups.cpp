@@ -48,6 +48,10 @@ bool StepWrite(int fd, const char* bytes, size_t count) {
 
 int StepFsync(int fd) { return FaultDue(FileOp::Backup) ? -1 : fsync(fd); }
 
+int StepLink(const std::string& from, const std::string& to) {
+  return FaultDue(FileOp::Backup) ? -1 : link(from.c_str(), to.c_str());
+}
+
 int StepRename(const std::string& from, const std::string& to) {
   return FaultDue(FileOp::Backup) ? -1 : rename(from.c_str(), to.c_str());
 }
@@ -145,6 +149,35 @@ int CopyWhole(int from, const struct stat& original, const std::string& temp) {
   }
   if (error != 0) unlink(temp.c_str());
   return error;
+}
+
+// Where the system gives no second name (another file system, one
+// without links, a link the kernel's rules refuse), the backup is a copy.
+bool LinkRefused(int err) {
+  return err == EXDEV || err == EPERM || err == EMLINK || err == EOPNOTSUPP || err == ENOSYS || err == EEXIST;
+}
+
+// The original, open at from, kept at temp: by a second name of its own
+// file where nothing tells the two apart (one name, no set-id bits), since
+// the replacement renames a new file over the original and never writes
+// the original in place: the old file then lives on as the backup alone,
+// without a copy of its bytes or a flush. Elsewhere a copy. linked tells
+// which.
+int KeepWhole(int from, const struct stat& original, const std::string& target, const std::string& temp, bool& linked) {
+  linked = false;
+  if (original.st_nlink == 1 && (original.st_mode & 07000) == 0) {
+    unlink(temp.c_str());  // a leftover, or a link planted under the name
+    if (StepLink(target, temp) == 0) {
+      struct stat made;
+      linked = lstat(temp.c_str(), &made) == 0 && made.st_dev == original.st_dev && made.st_ino == original.st_ino;
+      if (linked) return 0;
+      unlink(temp.c_str());  // another file came under the original's name meanwhile
+    } else if (!LinkRefused(errno)) {
+      NoteFailedFile(temp, errno);
+      return DosErrorOfOpen(errno, temp, IoDirection::Writing);
+    }
+  }
+  return CopyWhole(from, original, temp);
 }
 
 // What tells one backup from any other file: its inode, which a rename
@@ -286,6 +319,8 @@ int LeaveNoTrace(NumberedBackup& backup, int error) {
 }  // namespace
 
 NumberedBackup::~NumberedBackup() {
+  // A second name of a file that was never replaced would change with it.
+  if (Made && Linked && !Settled) TakeBackBackup(*this);
   if (!Made) return;
   if (!Dropped.empty()) unlink(Dropped.c_str());
   RemoveBackupsPast(Dir, Stem, Backups.Keep);
@@ -306,7 +341,13 @@ int BackUpFile(NumberedBackup& backup, const std::string& target, std::string_vi
   const std::string last = dir + "/" + NumberedName(stem, Backups.Keep);
   const std::string temp = RunCopyPath(numberOne, RunCopy::New), dropped = RunCopyPath(numberOne, RunCopy::Old);
   RemoveCopiesOfDeadRuns(numberOne);
-  if (const int error = CopyWhole(from, original, temp)) return LeaveNoTrace(backup, error);
+  // A run killed before its replacement left number 1 a second name of the
+  // file itself: the backup about to be made holds the same.
+  struct stat one;
+  if (lstat(numberOne.c_str(), &one) == 0 && one.st_dev == original.st_dev && one.st_ino == original.st_ino &&
+      unlink(numberOne.c_str()) == 0)
+    fstat(from, &original);
+  if (const int error = KeepWhole(from, original, target, temp, backup.Linked)) return LeaveNoTrace(backup, error);
   int error = WriteIndex(dir, IndexLine{std::string(stem), KeyOf(temp), Backups.Run});
   // The oldest kept waits under a name of the run's own until the file is
   // in place.
@@ -331,6 +372,14 @@ int BackUpFile(NumberedBackup& backup, const std::string& target, std::string_vi
   backup.Stem = stem;
   backup.Dropped = drops ? dropped : "";
   return 0;
+}
+
+void SettleBackup(NumberedBackup& backup) {
+  if (!backup.Made || !backup.Linked || backup.Settled) return;
+  backup.Settled = true;
+  const std::string numberOne = backup.Dir + "/" + NumberedName(backup.Stem, 1);
+  utimensat(AT_FDCWD, numberOne.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+  if (WriteIndex(backup.Dir, IndexLine{backup.Stem, KeyOf(numberOne), Backups.Run}) == 0) SyncDirectory(backup.Dir);
 }
 
 void TakeBackBackup(NumberedBackup& backup) {

@@ -3,14 +3,21 @@
 // goes in place, the old one is kept in the directory BACKUP of the module's
 // own directory under an 8.3 name, its stem and a number, newest first
 // (TC_CFG.1 is the TC.Cfg that the last replacement replaced, TC_CFG.2 the
-// one before; TC_CFG.0 the one it wrote, see KeepWrittenFile). A backup is a whole copy with the original's bytes, mode
-// and owner (the set-id bits dropped), written under a temporary name,
-// flushed and then renamed to number 1 after the older ones have moved up
-// one; the one that would pass the number kept is removed once the new file
-// is in place. A link would
-// share the bytes that another program may still rewrite in place. Names
-// inside BACKUP are never followed as links: a link planted there is
-// replaced or removed, never written through.
+// one before; TC_CFG.0 the one it wrote, see KeepWrittenFile). A backup has
+// the original's bytes, mode and owner, made under a temporary name and
+// renamed to number 1 after the older ones have moved up one; the one that
+// would pass the number kept is removed once the new file is in place.
+// Where the file system allows, the backup is a second name of the
+// original file itself, since the new file is renamed over the original,
+// which nothing of the program writes in place: once the new file is in
+// place the old one is the backup alone, and it takes the time of the
+// backup (SettleBackup). Until then it is no backup but the file: a
+// replacement that does not go through takes it back, and a run killed
+// before its replacement leaves it to the next backup, which removes it.
+// Elsewhere, and for a file of more names or with set-id bits, a whole
+// copy, flushed (the set-id bits dropped). Names inside BACKUP are never
+// followed as links: a link planted there is replaced or removed, never
+// written through.
 //
 // Which run made each backup is noted in BACKUP\INDEX.TXT, one line a
 // backup, "STEM KEY RUN" (the key its inode and time, which renames keep),
@@ -53,6 +60,8 @@ struct NumberedBackup {
 
   bool Made = false;
   bool CreatedDir = false;  // the backup made the directory
+  bool Linked = false;      // a second name of the original
+  bool Settled = false;     // the original replaced: the backup stands alone
   std::string Dir, Stem;
   std::string Dropped;  // the oldest backup, under the run's own name until final
   DirectoryLock Lock;
@@ -62,6 +71,11 @@ struct NumberedBackup {
 // 0 or the DOS error; after a failure (a full disk, a directory that
 // cannot be written) the backups are as they were.
 int BackUpFile(NumberedBackup& backup, const std::string& target, std::string_view stem);
+// After the file is in place: a backup that is the old file itself takes the
+// time it is made, and its line in the index the key that follows (what a
+// program that still had the old file open wrote to it after the rename
+// changes that too).
+void SettleBackup(NumberedBackup& backup);
 // The backup removed and the older ones given their numbers back.
 void TakeBackBackup(NumberedBackup& backup);
 

@@ -1,6 +1,7 @@
 #include "dos/source_watch.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -29,6 +30,22 @@ off_t AppendTail(int oldFd, off_t from, const std::string& path) {
   return written > 0 ? from + written : from;
 }
 
+// Whether no process has the old file open for writing: only then does the
+// kernel give a read lease, which is let go at once. After the rename no
+// program can open the old file by its name any more, so then no late
+// append can come. Without the rights to a lease, or where the file system
+// gives none, the answer is no.
+bool NoWriterLeft(int fd) {
+  // A lease broken meanwhile would send SIGIO, which would end the program.
+  struct sigaction ignore = {}, before = {};
+  ignore.sa_handler = SIG_IGN;
+  if (sigaction(SIGIO, &ignore, &before) != 0) return false;
+  const bool none = fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+  if (none) fcntl(fd, F_SETLEASE, F_UNLCK);
+  sigaction(SIGIO, &before, nullptr);
+  return none;
+}
+
 }  // namespace
 
 SourceWatch::~SourceWatch() {
@@ -43,13 +60,15 @@ void WatchSource(SourceWatch& watch, int fd) {
   watch.Fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
 }
 
+bool SameFileState(const struct stat& then, const struct stat& now) {
+  return now.st_dev == then.st_dev && now.st_ino == then.st_ino && now.st_size == then.st_size &&
+         SameTime(now.st_mtim, then.st_mtim);
+}
+
 bool SourceUnchanged(const SourceWatch& watch, const std::string& path) {
   if (!watch.Read) return true;
   struct stat now;
-  if (stat(path.c_str(), &now) != 0) return false;
-  const struct stat& then = *watch.Read;
-  return now.st_dev == then.st_dev && now.st_ino == then.st_ino && now.st_size == then.st_size &&
-         SameTime(now.st_mtim, then.st_mtim);
+  return stat(path.c_str(), &now) == 0 && SameFileState(*watch.Read, now);
 }
 
 void KeepLateAppends(SourceWatch& watch, const std::string& path) {
@@ -57,6 +76,7 @@ void KeepLateAppends(SourceWatch& watch, const std::string& path) {
   off_t kept = watch.Read->st_size;
   for (int check = 0; check < LateAppendChecks; ++check) {
     kept = AppendTail(watch.Fd, kept, path);
+    if (check == 0 && NoWriterLeft(watch.Fd)) break;
     const timespec pause = {0, LateAppendPauseNs};
     nanosleep(&pause, nullptr);
   }

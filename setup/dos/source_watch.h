@@ -6,7 +6,8 @@
 // or the copy is given up and the work done again. What the other program
 // appends to the old file in the moment of the rename itself (it opened the
 // old file just before) is appended to the new one: the old file is
-// watched for 20 ms after the rename.
+// watched for 20 ms after the rename, unless no program has it open for
+// writing any more (which a read lease tells).
 #include <sys/stat.h>
 
 #include <optional>
@@ -21,6 +22,10 @@ struct SourceWatch {
   std::optional<struct stat> Read;  // none: the file is not watched
   int Fd = -1;                      // the old file, for what comes after the rename
 };
+
+// The same file, of the same size and time of change: what tells that no
+// other program wrote it between the two looks.
+bool SameFileState(const struct stat& then, const struct stat& now);
 
 // The file was read from fd.
 void WatchSource(SourceWatch& watch, int fd);

@@ -15,6 +15,7 @@
 
 #include "console/console.h"
 #include "dos/dos_error.h"
+#include "dos/end_bytes.h"
 #include "dos/end_of_file.h"
 #include "dos/file_ops.h"
 #include "dos/open_dos_file.h"
@@ -22,9 +23,8 @@
 namespace {
 
 constexpr size_t ReadChunk = size_t{64} * 1024;
-// The scan reads the buffer 64 bytes at a time, past its data too: a line
-// of the list is about 25 bytes, and each step costs a mispredicted branch.
-constexpr size_t ScanStep = 64;
+// The scan reads the buffer a step at a time, past its data too.
+constexpr size_t ScanStep = EndBytesStep;
 constexpr size_t MaxTextLine = 255;
 
 int Fail(TextReader& reader, int error) {
@@ -147,31 +147,6 @@ bool TakeBufferedLine(TextReader& reader, std::string_view& line) {
   reader.Pos += line.size();
   SkipLineEnd(reader);
   return true;
-}
-
-// The carriage returns and line feeds among the 64 bytes from `from`.
-struct EndBytes {
-  uint64_t Cr = 0, Lf = 0;
-};
-
-EndBytes EndBytesAt(const char* from) {
-  EndBytes found;
-#if defined(__SSE2__)
-  for (int part = 0; part < 4; ++part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + std::ptrdiff_t{16} * part));
-    const auto bitsOf = [bytes](char c) {
-      return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))));
-    };
-    found.Cr |= bitsOf('\r') << (16 * part);
-    found.Lf |= bitsOf('\n') << (16 * part);
-  }
-#else
-  for (unsigned i = 0; i < ScanStep; ++i) {
-    found.Cr |= uint64_t{from[i] == '\r'} << i;
-    found.Lf |= uint64_t{from[i] == '\n'} << i;
-  }
-#endif
-  return found;
 }
 
 // Both kinds as one set of bits, where telling them apart is not needed.

@@ -1,6 +1,10 @@
 #include "lord/module_list.h"
 
-#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <span>
 #include <vector>
@@ -18,7 +22,11 @@
 #include "dos/dos_path.h"
 #include "dos/dry_run.h"
 #include "dos/file_lookup.h"
+#include "dos/file_ops.h"
 #include "dos/file_replacement.h"
+#include "dos/line_scan.h"
+#include "dos/open_dos_file.h"
+#include "dos/source_watch.h"
 #include "dos/text_reader.h"
 #include "frame/colour_text.h"
 #include "frame/file_exists.h"
@@ -113,60 +121,51 @@ bool ListPresent(std::string_view location) {
   return present;
 }
 
-// Install knows the entry by its bare command line or by its display name.
-// A line too long to be held whole is neither.
-bool IsInstalledLine(std::string_view line, const std::string& commandLine, const std::string& displayName) {
-  return line == commandLine || line == displayName;
-}
-
-// Reads the list for the entry, writing nothing: only a line of the
-// entry's lengths can be it.
-bool ListHoldsEntry(TextReader& list, const std::string& commandLine, const std::string& displayName) {
-  const size_t lengths[] = {commandLine.size(), displayName.size()};
-  bool lineStart = true, scan = true, lineEnded;
-  std::string_view piece;
-  LineRun run;
-  while (!TextEof(list)) {
-    if (lineStart && scan) {
-      if (ScanBufferedLines(list, lengths, false, run)) {
-        if (IsInstalledLine(run.Line, commandLine, displayName)) return true;
-      } else {
-        scan = false;
-      }
-      continue;
-    }
-    InOutCheck(ReadLinePiece(list, piece, lineEnded), InstallLocation);
-    if (lineStart && lineEnded && IsInstalledLine(piece, commandLine, displayName)) return true;
-    lineStart = lineEnded;
-    scan = true;
-  }
-  InOutCheck(list.Error, InstallLocation);
-  return false;
-}
-
-// The list is read for the entry first; only when it is missing is the
-// copy for the append made, the list's bytes copied as they are. True when
-// the entry is there, with the list left as it is; nullopt when the list
-// changed meanwhile and nothing was changed.
-std::optional<bool> AppendEntryUnlessListed(const std::string& commandLine, const std::string& displayName) {
-  TextReader list;
-  list.LineFeedEndsLine = true;
-  InOutCheck(OpenTextForReading(list, InLord(ListName)), InstallLocation);
-  if (ListHoldsEntry(list, commandLine, displayName)) {
-    InOutCheck(CloseText(list), InstallLocation);
+// The list is read for the entry first (scan); only when it is missing is
+// the copy for the append made, the list's bytes copied as they are, from
+// the list as it was read. True when the entry is there, with the list left
+// as it is; nullopt when the list changed meanwhile and nothing was
+// changed. With mended, the scan is of the list before its line ends were
+// mended: its lines are the list's.
+std::optional<bool> AppendEntryUnlessListed(const ListScan& scan, bool mended, const std::string& commandLine,
+                                            const std::string& displayName) {
+  if (scan.Holds) {
     RemoveReplacementLeftovers(InLord(ListName), InLord(TempListName));
     return true;
   }
+  TextReader list;
+  InOutCheck(OpenTextForReading(list, InLord(ListName)), InstallLocation);
+  // What another program appended since the scan is copied too, as it
+  // lies; a list that was replaced is read again.
+  struct stat now;
+  if (!mended && (fstat(list.Fd, &now) != 0 || now.st_dev != scan.Read.st_dev || now.st_ino != scan.Read.st_ino))
+    return std::nullopt;
   AppendCopy copy;
   BeginAppendCopy(copy, InLord(ListName), InLord(TempListName));
   copy.File.BackupStem = ListBackupStem;
   NoteSourceRead(copy.File, list.Fd);
-  AddWholeFile(copy, list.Fd);  // what follows an end mark too, which the reader leaves unread
+  AddWholeFile(copy, list.Fd);  // what follows an end mark too
   InOutCheck(CloseText(list), InstallLocation);
   const int error = FinishAppendCopy(copy, {ModuleConfig.ModuleDir + commandLine, displayName});
   if (error == ChangedSinceRead) return std::nullopt;
   InOutCheck(error, InstallLocation);
   return false;
+}
+
+// The list as known stands for it while it is the same file, unchanged;
+// otherwise it is read again. The caller holds the lock.
+ListScan ListAsItIs(const ListScan* known, const std::string& commandLine, const std::string& displayName) {
+  if (known != nullptr && known->Error == 0) {
+    int fd = -1;
+    struct stat now;
+    const bool same = OpenDosFile(InLord(ListName), O_RDONLY, IoDirection::Reading, fd) == 0 && fstat(fd, &now) == 0 &&
+                      SameFileState(known->Read, now);
+    if (fd >= 0) close(fd);
+    if (same) return *known;
+  }
+  ListScan scan = ScanList(InLord(ListName), ModuleConfig.ModuleDir, commandLine, displayName);
+  InOutCheck(scan.Error, InstallLocation);
+  return scan;
 }
 
 void AnnounceInNews() {
@@ -283,7 +282,6 @@ bool ReplaceListWithoutEntry(const std::string& matchLine) {
 // uninstall writes every list. The caller holds the lock. False when the
 // list changed meanwhile and nothing was changed.
 bool MendLineEnds() {
-  if (!ListHasLinuxLineEnds(ModuleConfig.RedDragonDir, InstallLocation)) return true;
   TextReader list;
   list.LineFeedEndsLine = true;
   InOutCheck(OpenTextForReading(list, InLord(ListName)), InstallLocation);
@@ -322,33 +320,7 @@ void FatalError(std::string_view message) {
   EndProgram(1);
 }
 
-bool ListHasLinuxLineEnds(const std::string& lordDir, std::string_view location) {
-  const std::string path = WithBackslash(lordDir) + ListName;
-  bool present = false;
-  InOutCheck(LookUpDosName(path, present, LinkLookUp::Name), location);
-  if (!present) return false;
-  TextReader list;
-  InOutCheck(OpenTextForReading(list, path), location);
-  // A line feed but that of a CR LF, up to an end mark: the reader's buffer
-  // is looked through a read at a time, without going line by line.
-  bool found = false;
-  char before = 0;
-  while (!found && !TextEof(list)) {
-    const char* data = list.Buffer.data() + list.Pos;
-    const size_t length = list.End - list.Pos;
-    found = data[0] == '\n' && before != '\r';
-    unsigned lone = 0;
-    for (size_t i = 1; i < length; ++i) lone |= static_cast<unsigned>(data[i] == '\n') & (data[i - 1] != '\r');
-    found = found || lone != 0;
-    before = data[length - 1];
-    list.Pos = list.End;
-  }
-  InOutCheck(list.Error, location);
-  InOutCheck(CloseText(list), location);
-  return found;
-}
-
-ListOutcome InstallModule(const std::string& commandLine, const std::string& displayName) {
+ListOutcome InstallModule(const std::string& commandLine, const std::string& displayName, const ListScan* known) {
   NormaliseDirectories();
   ConsoleOut << LineEnd;
   ShowExamining();
@@ -372,9 +344,13 @@ ListOutcome InstallModule(const std::string& commandLine, const std::string& dis
                    ModuleConfig.ModuleDir + commandLine + "\r\n" + displayName + "\r\n");
     listed = false;
   }
+  if (created) known = nullptr;
   for (int tries = 0; !listed; ++tries) {
     if (tries == ListTries) FatalError(ListKeptChanging);
-    if (MendLineEnds()) listed = AppendEntryUnlessListed(commandLine, displayName);
+    const ListScan scan = ListAsItIs(known, commandLine, displayName);
+    known = nullptr;
+    if (scan.LinuxLineEnds && !MendLineEnds()) continue;
+    listed = AppendEntryUnlessListed(scan, scan.LinuxLineEnds, commandLine, displayName);
   }
   if (*listed) {
     ConsoleOut << LineEnd << LineEnd;
@@ -422,57 +398,63 @@ const MiscOptionItem* DirectoryWithControlChar() {
   return nullptr;
 }
 
-namespace {
-
-// As much of a line as ReadTextLine holds.
-constexpr size_t HeldLine = 255;
-
-// The last of whole lines, without its line end.
-std::string_view LastLineOf(std::string_view lines) {
-  lines.remove_suffix(lines.ends_with("\r\n") ? 2 : 1);
-  const size_t end = lines.find_last_of("\r\n");
-  return end == std::string_view::npos ? lines : lines.substr(end + 1);
-}
-
-}  // namespace
-
 ModuleEntries FindModuleEntries(const std::string& lordDir, const std::string& moduleDir) {
   return FindModuleEntriesIn(WithBackslash(lordDir) + ListName, moduleDir);
 }
 
 ModuleEntries FindModuleEntriesIn(const DosFileName& list, const std::string& moduleDir) {
-  ModuleEntries found;
-  const std::string matchLine = WithBackslash(moduleDir) + ModuleCommand;
-  TextReader reader;
-  reader.LineFeedEndsLine = true;
-  std::string line, before;
-  const size_t lengths[] = {matchLine.size(), std::strlen(DisplayName)};
-  LineRun run;
-  found.Error = OpenTextForReading(reader, list);
-  while (found.Error == 0 && !TextEof(reader)) {
-    // Only a line of the entry's or the name's length counts: the lines
-    // that lie whole in the buffer go by without a call each, but the last.
-    const bool stopped = ScanBufferedLines(reader, lengths, false, run);
-    if (!run.Passed.empty()) before.assign(LastLineOf(run.Passed).substr(0, HeldLine));
-    if (stopped) {
-      line.assign(run.Line.substr(0, HeldLine));
-    } else if (TextEof(reader) || (found.Error = ReadTextLine(reader, line)) != 0) {
-      break;
-    }
-    const bool entry = IsEntryLine(line, matchLine);
-    found.Entries += entry;
-    if (line == DisplayName) {
-      ++found.Names;
-      if (!IsEntryLine(before, matchLine)) found.OtherEntries.push_back(before.empty() ? line : before);
-    }
-    before = line;
-  }
-  if (const int error = CloseText(reader); found.Error == 0) found.Error = error;
-  return found;
+  return ScanList(list, moduleDir, ModuleCommand, DisplayName).Entries;
 }
 
-ListOutcome InstallCommand() {
-  const ListOutcome outcome = InstallModule(ModuleCommand, DisplayName);
+ListScan ScanList(const DosFileName& list, const std::string& moduleDir, const std::string& commandLine,
+                  const std::string& displayName) {
+  ListScan scan;
+  int fd = -1;
+  if ((scan.Error = OpenDosFile(list, O_RDONLY, IoDirection::Reading, fd)) != 0) {
+    scan.Entries.Error = scan.Error;
+    return scan;
+  }
+  fstat(fd, &scan.Read);
+  const std::string matchLine = WithBackslash(moduleDir) + ModuleCommand;
+  const std::string_view name = DisplayName;
+  // Only a line of one of these lengths can matter.
+  std::vector<size_t> lengths;
+  for (const size_t length : {matchLine.size(), name.size(), commandLine.size(), displayName.size()})
+    if (std::find(lengths.begin(), lengths.end(), length) == lengths.end()) lengths.push_back(length);
+  int error = 0;
+  std::string before;
+  LineScan lines;
+  lines.Lengths = lengths;
+  lines.Found = [&](std::string_view line, off_t start) {
+    scan.Holds = scan.Holds || line == commandLine || line == displayName;
+    scan.Entries.Entries += IsEntryLine(line, matchLine);
+    if (line != name || error != 0) return;
+    ++scan.Entries.Names;
+    error = LineBefore(fd, start, before);
+    if (!IsEntryLine(before, matchLine))
+      scan.Entries.OtherEntries.push_back(before.empty() ? std::string(line) : before);
+  };
+  if (error == 0) error = ScanLines(fd, lines);
+  scan.LinuxLineEnds = lines.LoneLineFeed;
+  if (SysClose(fd) != 0 && error == 0) error = DosErrorFromErrno(errno, IoDirection::Reading);
+  scan.Error = scan.Entries.Error = error;
+  return scan;
+}
+
+ListScan ScanListForInstall(std::string_view location) {
+  const std::string path = WithBackslash(ModuleConfig.RedDragonDir) + ListName;
+  bool present = false;
+  InOutCheck(LookUpDosName(path, present, LinkLookUp::Name), location);
+  ListScan scan;
+  scan.Error = scan.Entries.Error = FileNotFound;
+  if (!present) return scan;
+  scan = ScanList(path, ModuleConfig.ModuleDir, ModuleCommand, DisplayName);
+  InOutCheck(scan.Error, location);
+  return scan;
+}
+
+ListOutcome InstallCommand(const ListScan* known) {
+  const ListOutcome outcome = InstallModule(ModuleCommand, DisplayName, known);
   ConsoleOut << LineEnd;
   return outcome;
 }

@@ -3,6 +3,8 @@
 // its announcement in Lord's news, Lognow.txt. Both routines take the
 // module's command line and display name, write their progress below the
 // main menu and return; a failed removal ends the program.
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,12 +34,17 @@ enum class ListOutcome {
   PathRefused
 };
 
-ListOutcome InstallModule(const std::string& commandLine, const std::string& displayName);
+struct ListScan;
+
+// known: the list as install's checks read it, which stands for the list
+// while the list is that file still, unchanged.
+ListOutcome InstallModule(const std::string& commandLine, const std::string& displayName,
+                          const ListScan* known = nullptr);
 ListOutcome RemoveModule(const std::string& commandLine, const std::string& displayName);
 
 // The main menu's I and U commands between the menu and their wait for
 // Enter, which igmsetup install and uninstall run too.
-ListOutcome InstallCommand();
+ListOutcome InstallCommand(const ListScan* known = nullptr);
 // Removal only when TC.Cfg is in the current directory.
 ListOutcome UninstallCommand();
 
@@ -60,10 +67,24 @@ ModuleEntries FindModuleEntriesIn(const DosFileName& list, const std::string& mo
 // saves upper-case the directories), and "/" and "\\" both separate parts.
 bool IsEntryLine(std::string_view line, std::string_view matchLine);
 
-// Whether Lord's list holds a line feed without a carriage return before
-// it, which Lord reads as part of a line (install mends it). A failed
-// read stops at location.
-bool ListHasLinuxLineEnds(const std::string& lordDir, std::string_view location);
+// What one read of Lord's list tells install and its checks.
+struct ListScan {
+  int Error = 0;        // the DOS error of reading the list
+  struct stat Read {};  // the list as it was read
+  ModuleEntries Entries;
+  // A line that is the bare command line or the display name: the entry
+  // install looks for.
+  bool Holds = false;
+  // A line feed without a carriage return before it, which Lord reads as
+  // part of a line (install mends it).
+  bool LinuxLineEnds = false;
+};
+ListScan ScanList(const DosFileName& list, const std::string& moduleDir, const std::string& commandLine,
+                  const std::string& displayName);
+// Lord's list of the directories in ModuleConfig for install: none (Error
+// FileNotFound) where there is no list; a failed look-up or read stops at
+// location.
+ListScan ScanListForInstall(std::string_view location);
 
 // The first directory setting that holds a control character, which
 // install and uninstall refuse before any file work; nullptr when none.
