@@ -457,43 +457,33 @@ TEST_F(GameAgrees, NewListInAFreshLordDirectory) {
 }
 
 // A list with an end-of-file mark far before its end: Lord stops reading
-// there, and the entry appended after it would be one Lord never reads.
-// check and the install command refuse it alike until the mark is gone.
+// there, and the entry appended after it is one Lord never reads. check
+// and install say so alike, in the same words.
 TEST_F(GameAgrees, AnEndOfFileMarkFarBeforeTheListsEnd) {
   const std::string hidden = "\x1a" + std::string(200, 'j') + "\r\n";
-  const std::string entry = "C:\\DOORS\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n";
   const std::string problem = "C:\\LORD\\3RDPARTY.DAT ends for Lord at the end-of-file mark (character 26) at byte " +
                               std::to_string(Other.size() + 1) + " of " + std::to_string((Other + hidden).size()) +
                               ": Lord reads no line after it, and so would not read the entry install adds at the "
                               "end; delete the mark, or the lines after it, from the list";
-  for (const std::string& after : {hidden, hidden + entry}) {
-    SCOPED_TRACE(after.size());
-    ProgramRun run;
-    Prepare(run, {"", "C:\\LORD", "C:\\DOORS\\TC", {{"LORD/3RDPARTY.DAT", Other + after}, {"DOORS/TC/TC.EXE", ""}}});
-    const auto before = BoardFiles(run);
-    const CommandResult check = RunIn(run, CommandId::Check);
-    EXPECT_EQ(check.ExitCode, CheckFailedExitCode);
-    EXPECT_NE(check.Out.find("\nERROR: " + problem.substr(0, problem.find(" of ")) + " of " +
-                             std::to_string((Other + after).size()) + ":"),
-              std::string::npos)
-        << check.Out;
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"--new-list"}}) {
-      const CommandResult install = RunIn(run, CommandId::Install, arguments);
-      EXPECT_EQ(install.ExitCode, BadValueExitCode);
-      EXPECT_EQ(install.Out, "");
-      EXPECT_NE(install.Err.find("igmsetup: " + problem.substr(0, problem.find(" of "))), std::string::npos)
-          << install.Err;
-      EXPECT_TRUE(install.Err.ends_with("\nigmsetup: nothing changed\n")) << install.Err;
-    }
-    EXPECT_EQ(BoardFiles(run), before);
-  }
   ProgramRun run;
   Prepare(run, {"", "C:\\LORD", "C:\\DOORS\\TC", {{"LORD/3RDPARTY.DAT", Other + hidden}, {"DOORS/TC/TC.EXE", ""}}});
-  EXPECT_EQ(RunIn(run, CommandId::Install).Err, "igmsetup: " + problem + "\nigmsetup: nothing changed\n");
-  // The sysop takes the mark out; the entry then comes where Lord reads it.
-  run.WriteFile("LORD/3RDPARTY.DAT", Other + hidden.substr(1));
-  EXPECT_EQ(RunIn(run, CommandId::Check).ExitCode, 0);
-  EXPECT_EQ(RunIn(run, CommandId::Install).ExitCode, 0);
+  const CommandResult check = RunIn(run, CommandId::Check);
+  EXPECT_EQ(check.ExitCode, 0);
+  EXPECT_NE(check.Out.find("\nWARNING: " + problem + "\n"), std::string::npos) << check.Out;
+  const CommandResult install = RunIn(run, CommandId::Install);
+  EXPECT_EQ(install.ExitCode, 0);
+  EXPECT_EQ(install.Err, "igmsetup: warning: " + problem + "\n");
+  // As the warning says: the entry is in the list, and Lord does not read it.
+  const std::string list = BoardFiles(run)["LORD/3RDPARTY.DAT"];
+  EXPECT_EQ(list, Other + hidden + "C:\\DOORS\\TC\\TC.EXE *\r\n`0Tamberlyncitadel!\r\n");
+  EXPECT_EQ(GameFindsEntry(list), std::nullopt);
+  // The entry after the mark is none to check either, until the sysop
+  // takes the mark out; then Lord reads it.
+  EXPECT_NE(RunIn(run, CommandId::Check).Out.find("\nWARNING: " + problem.substr(0, problem.find(" of "))),
+            std::string::npos);
+  run.WriteFile("LORD/3RDPARTY.DAT", list.substr(0, Other.size()) + list.substr(Other.size() + 1));
+  const CommandResult mended = RunIn(run, CommandId::Check);
+  EXPECT_EQ(mended.Out.find("end-of-file mark"), std::string::npos) << mended.Out;
   EXPECT_EQ(GameFindsEntry(BoardFiles(run)["LORD/3RDPARTY.DAT"]), "C:\\DOORS\\TC\\TC.EXE *");
 }
 

@@ -160,12 +160,13 @@ std::optional<ListEnd> ReadListEnd(const DosFileName& list, const char* stopAt) 
 
 // Lord reads its list up to the first end-of-file mark, and an append cuts
 // the list only at a mark among its last bytes: an entry added after an
-// earlier mark is one that Lord never reads.
+// earlier mark is one that Lord never reads. check and install say so
+// alike; install goes on.
 void EntryAfterEndMark(Findings& findings, const std::string& dir) {
   const std::optional<ListEnd> end = ReadListEnd(dir + ListName, findings.Rules.StopAt);
   if (!end || end->FirstMark == std::string::npos || end->LoneLineFeed || end->FirstMark >= end->Kept) return;
   if (FindModuleEntries(ModuleConfig.RedDragonDir, ModuleConfig.ModuleDir).Entries != 0) return;
-  findings.Add(EntrySubject::RedDragonDir, Value,
+  findings.Add(EntrySubject::RedDragonDir, Warning,
                dir + "3RDPARTY.DAT ends for Lord at the end-of-file mark (character 26) at byte " +
                    std::to_string(end->FirstMark + 1) + " of " + std::to_string(end->Size) +
                    ": Lord reads no line after it, and so would not read the entry install adds at the end; delete "
