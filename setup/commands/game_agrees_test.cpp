@@ -487,6 +487,12 @@ TEST_F(GameAgrees, AnEndOfFileMarkFarBeforeTheListsEnd) {
   EXPECT_EQ(GameFindsEntry(BoardFiles(run)["LORD/3RDPARTY.DAT"]), "C:\\DOORS\\TC\\TC.EXE *");
 }
 
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text += part;
+  return text;
+}
+
 // An entry that starts module-dir's own TC.EXE, edited by hand (no "*", or
 // more after it): install and uninstall still change nothing, and all
 // three say to mend the line, not to set module-dir to where it already is.
@@ -504,16 +510,16 @@ TEST_F(GameAgrees, AHandEditedEntryOfThisModuleDirectory) {
         "3RDPARTY.DAT to \"C:\\DOORS\\TC\\TC.EXE *\", or delete it and the line after it";
     const CommandResult check = RunIn(run, CommandId::Check);
     EXPECT_EQ(check.ExitCode, CheckFailedExitCode);
-    EXPECT_NE(check.Out.find("\nERROR: " + found + " (its TC.EXE is there): install and uninstall change nothing; " +
-                             fix + "\n"),
+    EXPECT_NE(check.Out.find(Joined(
+                  {"\nERROR: ", found, " (its TC.EXE is there): install and uninstall change nothing; ", fix, "\n"})),
               std::string::npos)
         << check.Out;
     const CommandResult install = RunIn(run, CommandId::Install);
     EXPECT_EQ(install.ExitCode, InstalledElsewhereExitCode);
-    EXPECT_EQ(install.Err, "igmsetup: " + found + ": nothing changed\nigmsetup: " + fix + ", then install\n");
+    EXPECT_EQ(install.Err, Joined({"igmsetup: ", found, ": nothing changed\nigmsetup: ", fix, ", then install\n"}));
     const CommandResult uninstall = RunIn(run, CommandId::Uninstall);
     EXPECT_EQ(uninstall.ExitCode, InstalledElsewhereExitCode);
-    EXPECT_EQ(uninstall.Err, "igmsetup: " + found + ": nothing removed\nigmsetup: " + fix + "\n");
+    EXPECT_EQ(uninstall.Err, Joined({"igmsetup: ", found, ": nothing removed\nigmsetup: ", fix, "\n"}));
     EXPECT_EQ(BoardFiles(run), before);
   }
 }
