@@ -367,9 +367,9 @@ TEST_F(GameAgrees, CheckInstallAndTheScreenOnEveryBoard) {
       const CommandResult check = RunIn(run, CommandId::Check);
       EXPECT_EQ(check.ExitCode, board.CheckExit) << check.Out;
       if (!problem.empty()) {
-        EXPECT_NE(check.Out.find("\n" + std::string(board.Warning ? "WARNING: " : "ERROR: ") + problem),
-                  std::string::npos)
-            << check.Out;
+        std::string line = board.Warning ? "\nWARNING: " : "\nERROR: ";
+        line += problem;
+        EXPECT_NE(check.Out.find(line), std::string::npos) << check.Out;
       }
       EXPECT_EQ(check.Out.find("ERROR: ") != std::string::npos, board.CheckExit != 0) << check.Out;
       EXPECT_EQ(BoardFiles(run), before) << "check changed a file";
