@@ -2,6 +2,7 @@
 #include "commands/installed_elsewhere.h"
 #include "commands/settings.h"
 #include "config/module_config.h"
+#include "dos/dos_error.h"
 #include "frame/file_exists.h"
 #include "frame/text_helpers.h"
 #include "lord/entry_rule.h"
@@ -16,8 +17,9 @@ constexpr const char* Location = "InstallModule";
 // in the module's own directory, where Lord never looks, and writes
 // entries the host game cannot start. A script is stopped before any file
 // work by the rules that check applies too; their warnings are said.
-int RefusedByEntryRule(PlainLines& output, bool newList) {
-  std::vector<EntryFinding> findings = EntryFindings({.LordsDirectory = true, .NewList = newList, .StopAt = Location});
+int RefusedByEntryRule(PlainLines& output, bool newList, ListScan& scanned) {
+  std::vector<EntryFinding> findings =
+      EntryFindings({.LordsDirectory = true, .NewList = newList, .StopAt = Location, .Scanned = &scanned});
   for (EntryFinding& finding : GameRightsFindings(GameChange::Install)) findings.push_back(std::move(finding));
   return RefuseByFindings(findings, output);
 }
@@ -54,10 +56,12 @@ int RunInstallCommand(const std::vector<std::string>& arguments, PlainLines& out
   LoadSettings();
   // The command line lets only --new-list through.
   const bool newList = !arguments.empty();
-  if (const int refused = RefusedByEntryRule(output, newList)) return refused;
-  // One read of the list serves the checks and, while the list stays as it
-  // is, install's search for the entry.
-  const ListScan list = ScanListForInstall(Location);
+  // One read of the list serves the rules, the checks and, while the list
+  // stays as it is, install's search for the entry.
+  ListScan scanned;
+  scanned.Error = FileNotFound;
+  if (const int refused = RefusedByEntryRule(output, newList, scanned)) return refused;
+  const ListScan list = scanned.Error == 0 ? std::move(scanned) : ScanListForInstall(Location);
   if (RefusedAsInstalledElsewhere(output, list)) return InstalledElsewhereExitCode;
   const bool mended = list.LinuxLineEnds;
   const bool news = FileExists(WithBackslash(ModuleConfig.RedDragonDir) + NewsName, Location);

@@ -190,6 +190,7 @@ int ScanLines(int fd, LineScan& scan) {
     size_t got = static_cast<size_t>(n);
     if (const void* mark = std::memchr(buffer.data() + filled, EndOfFileMark, got)) {
       got = static_cast<size_t>(static_cast<const char*>(mark) - (buffer.data() + filled));
+      scan.EndMark = scanner.Base + static_cast<off_t>(filled + got);
       ended = true;
     }
     ended = ended || n == 0;

@@ -22,7 +22,8 @@ struct LineScan {
   // Each line of a length looked for, in the file's order, with the offset
   // of its first byte.
   std::function<void(std::string_view line, off_t start)> Found;
-  bool LoneLineFeed = false;  // set by the scan
+  bool LoneLineFeed = false;  // set by the scan, up to the end mark
+  off_t EndMark = -1;         // set by the scan: the first end mark's offset, -1 for none
   size_t ReadSize = size_t{256} * 1024;
 };
 

@@ -119,56 +119,39 @@ bool Present(Findings& findings, EntrySubject subject, const char* name, const s
   return dir.UnmappedDrive == 0 && dir.Exists;
 }
 
-// Where Lord's reading of the list ends, read as an append cuts it: the
-// first end-of-file mark, whether a lone line feed comes before it (install
-// then writes the list back, and nothing after the mark survives), the
-// length an append keeps and the file's size.
-struct ListEnd {
-  size_t FirstMark = std::string::npos, Kept = 0, Size = 0;
-  bool LoneLineFeed = false;
-};
-
-std::optional<ListEnd> ReadListEnd(const DosFileName& list, const char* stopAt) {
+// The length an append keeps of the list: it cuts the list at a mark
+// among its last bytes.
+size_t LengthKeptOf(const DosFileName& list, size_t size) {
   int fd = -1;
-  if (const int error = OpenDosFile(list, O_RDONLY | O_CLOEXEC, IoDirection::Reading, fd)) {
-    if (stopAt != nullptr && error != FileNotFound) InOutCheck(error, stopAt);
-    return std::nullopt;
-  }
-  ListEnd end;
-  char buffer[65536];
-  char before = 0;
-  for (ssize_t got; end.FirstMark == std::string::npos && (got = read(fd, buffer, sizeof buffer)) > 0;) {
-    const std::string_view piece(buffer, static_cast<size_t>(got));
-    const size_t mark = piece.find(EndOfFileMark);
-    for (size_t i = 0; i < std::min(mark, piece.size()); before = piece[i++])
-      end.LoneLineFeed = end.LoneLineFeed || (piece[i] == '\n' && before != '\r');
-    if (mark != std::string_view::npos) end.FirstMark = end.Size + mark;
-    end.Size += piece.size();
-  }
-  struct stat info;
+  if (OpenDosFile(list, O_RDONLY | O_CLOEXEC, IoDirection::Reading, fd) != 0) return size;
   std::string tail(EndMarkSearchLength, '\0');
-  if (fstat(fd, &info) == 0) {
-    end.Size = static_cast<size_t>(info.st_size);
-    const size_t start = end.Size - std::min(end.Size, EndMarkSearchLength);
-    const ssize_t got = pread(fd, tail.data(), tail.size(), static_cast<off_t>(start));
-    tail.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    end.Kept = LengthKeptByAppend(tail, start);
-  }
+  const size_t start = size - std::min(size, EndMarkSearchLength);
+  const ssize_t got = pread(fd, tail.data(), tail.size(), static_cast<off_t>(start));
+  tail.resize(got > 0 ? static_cast<size_t>(got) : 0);
   close(fd);
-  return end;
+  return LengthKeptByAppend(tail, start);
 }
 
 // Lord reads its list up to the first end-of-file mark, and an append cuts
 // the list only at a mark among its last bytes: an entry added after an
 // earlier mark is one that Lord never reads. check and install say so
-// alike; install goes on.
+// alike; install goes on. The scan is handed on, so install reads the list
+// once for its rules and its own checks.
 void EntryAfterEndMark(Findings& findings, const std::string& dir) {
-  const std::optional<ListEnd> end = ReadListEnd(dir + ListName, findings.Rules.StopAt);
-  if (!end || end->FirstMark == std::string::npos || end->LoneLineFeed || end->FirstMark >= end->Kept) return;
-  if (FindModuleEntries(ModuleConfig.RedDragonDir, ModuleConfig.ModuleDir).Entries != 0) return;
+  const std::string list = dir + ListName;
+  ListScan scan = ScanList(list, ModuleConfig.ModuleDir, ModuleCommand, DisplayName);
+  if (scan.Error != 0) {
+    if (findings.Rules.StopAt != nullptr && scan.Error != FileNotFound) InOutCheck(scan.Error, findings.Rules.StopAt);
+    return;
+  }
+  const off_t mark = scan.EndMark;
+  const bool lost = mark >= 0 && !scan.LinuxLineEnds && scan.Entries.Entries == 0;
+  const size_t size = static_cast<size_t>(scan.Read.st_size);
+  if (findings.Rules.Scanned != nullptr) *findings.Rules.Scanned = std::move(scan);
+  if (!lost || static_cast<size_t>(mark) >= LengthKeptOf(list, size)) return;
   findings.Add(EntrySubject::RedDragonDir, Warning,
                dir + "3RDPARTY.DAT ends for Lord at the end-of-file mark (character 26) at byte " +
-                   std::to_string(end->FirstMark + 1) + " of " + std::to_string(end->Size) +
+                   std::to_string(mark + 1) + " of " + std::to_string(size) +
                    ": Lord reads no line after it, and so would not read the entry install adds at the end; delete "
                    "the mark, or the lines after it, from the list");
 }

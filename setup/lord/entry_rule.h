@@ -9,6 +9,8 @@
 
 #include "config/module_names.h"
 
+struct ListScan;
+
 enum class EntrySubject { RedDragonDir, ModuleDir, Program, GameRights };
 
 // Warning: said, and install goes on. Value: a setting's value makes the
@@ -34,6 +36,9 @@ struct EntryRules {
   // program with the run-time error (install); without it, such a file
   // counts as missing (check's report).
   const char* StopAt = nullptr;
+  // Where given, the scan of Lord's list that the rules made, for install's
+  // own checks (left as it is where they made none).
+  ListScan* Scanned = nullptr;
   // The program the entry starts, in the module directory.
   std::string Program = ProgramFileName;
 };

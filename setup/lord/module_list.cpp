@@ -436,6 +436,7 @@ ListScan ScanList(const DosFileName& list, const std::string& moduleDir, const s
   };
   if (error == 0) error = ScanLines(fd, lines);
   scan.LinuxLineEnds = lines.LoneLineFeed;
+  scan.EndMark = lines.EndMark;
   if (SysClose(fd) != 0 && error == 0) error = DosErrorFromErrno(errno, IoDirection::Reading);
   scan.Error = scan.Entries.Error = error;
   return scan;

@@ -78,6 +78,8 @@ struct ListScan {
   // A line feed without a carriage return before it, which Lord reads as
   // part of a line (install mends it).
   bool LinuxLineEnds = false;
+  // Where Lord stops reading: the first end-of-file mark, -1 for none.
+  off_t EndMark = -1;
 };
 ListScan ScanList(const DosFileName& list, const std::string& moduleDir, const std::string& commandLine,
                   const std::string& displayName);
