@@ -71,7 +71,7 @@ struct Board {
   int CheckExit = 0, InstallExit = 0;
   // Lord's list after the install command; nullopt: as it was.
   std::optional<std::string> ListAfter = std::nullopt;
-  // The screen keeps the Part's layout, where red-dragon-dir may be any
+  // The screen keeps the DOS layout, where red-dragon-dir may be any
   // directory: its list afterwards, when it differs from the command's.
   std::optional<std::optional<std::string>> ScreenListAfter = std::nullopt;
   bool Warning = false;  // the problem is a WARNING: install goes on
@@ -293,7 +293,7 @@ const Board Boards[] = {
      std::nullopt},
 };
 
-// The screen keeps the Part where these boards are concerned: it makes the
+// The screen keeps its DOS ways where these boards are concerned: it makes the
 // list wherever red-dragon-dir points, and takes the module's name under
 // another directory for its entry.
 std::optional<std::string> ScreenList(const Board& board) {
@@ -685,7 +685,7 @@ TEST_F(GameRights, ChownAdviceForTheBoardsUserBesideRootsLord) {
   EXPECT_EQ(check.Out.find("\nOK: the files belong to"), std::string::npos) << check.Out;
 }
 
-// The screen's (I) refuses by the same rule, with the Part's last line.
+// The screen's (I) refuses by the same rule, with its own last line.
 TEST_F(GameRights, TheScreensInstallRefusesForTheGamesUser) {
   ProgramRun run;
   PrepareBoard(run, Other);

@@ -84,8 +84,9 @@ std::string InLord(const char* name) { return ModuleConfig.RedDragonDir + name; 
 // What makes the entry one the host game cannot start is refused: a
 // setting's value, and a file its user could not use, before any file
 // work, as the control characters are; a missing directory or program
-// where the Part looks for the program, with its not-found line. Each problem on a line of its own, then the request
-// to check the paths.
+// where the screen has always looked for the program, with its not-found
+// line. Each problem on a line of its own, then the request to check the
+// paths.
 std::optional<ListOutcome> RefuseUnusableEntry(EntryFault fault, const std::string& program) {
   bool refused = false;
   const std::vector<EntryFinding> findings = fault == EntryFault::Rights
