@@ -1,7 +1,6 @@
 #include "dos/source_watch.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -28,22 +27,6 @@ off_t AppendTail(int oldFd, off_t from, const std::string& path) {
   const ssize_t written = write(fd, tail.data(), static_cast<size_t>(got));
   close(fd);
   return written > 0 ? from + written : from;
-}
-
-// Whether no process has the old file open for writing: only then does the
-// kernel give a read lease, which is let go at once. After the rename no
-// program can open the old file by its name any more, so then no late
-// append can come. Without the rights to a lease, or where the file system
-// gives none, the answer is no.
-bool NoWriterLeft(int fd) {
-  // A lease broken meanwhile would send SIGIO, which would end the program.
-  struct sigaction ignore = {}, before = {};
-  ignore.sa_handler = SIG_IGN;
-  if (sigaction(SIGIO, &ignore, &before) != 0) return false;
-  const bool none = fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
-  if (none) fcntl(fd, F_SETLEASE, F_UNLCK);
-  sigaction(SIGIO, &before, nullptr);
-  return none;
 }
 
 }  // namespace
@@ -76,7 +59,6 @@ void KeepLateAppends(SourceWatch& watch, const std::string& path) {
   off_t kept = watch.Read->st_size;
   for (int check = 0; check < LateAppendChecks; ++check) {
     kept = AppendTail(watch.Fd, kept, path);
-    if (check == 0 && NoWriterLeft(watch.Fd)) break;
     const timespec pause = {0, LateAppendPauseNs};
     nanosleep(&pause, nullptr);
   }

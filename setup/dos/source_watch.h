@@ -6,8 +6,9 @@
 // or the copy is given up and the work done again. What the other program
 // appends to the old file in the moment of the rename itself (it opened the
 // old file just before) is appended to the new one: the old file is
-// watched for 20 ms after the rename, unless no program has it open for
-// writing any more (which a read lease tells).
+// watched for 20 ms after the rename. (A read lease cannot say that no
+// append is on its way: an open that found the old name just before the
+// rename is not yet a writer the lease sees.)
 #include <sys/stat.h>
 
 #include <optional>
